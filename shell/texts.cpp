@@ -1,0 +1,57 @@
+#include "shell/texts.h"
+
+int UiLanguage = 0;
+
+namespace {
+
+// English, Spanish, French, German.
+const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
+    /* TXT_MAP_TITLE */
+    {L"Lunar terrain", L"Terreno lunar", L"Relief lunaire", L"Mondrelief"},
+    /* TXT_PROFILE_TITLE */
+    {L"Elevation profile", L"Perfil de elevaci\u00f3n", L"Profil d\u2019altitude", L"H\u00f6henprofil"},
+    /* TXT_CHOOSE_B */
+    {L"Choose endpoint B", L"Selecciona el punto B", L"Choisissez le point B", L"Endpunkt B w\u00e4hlen"},
+    /* TXT_HELP */
+    {L"Click A, then B. Drag to pan. Scroll to zoom. Hover over the profile to inspect.",
+     L"Marca A y B. Arrastra para mover. Usa la rueda para ampliar. Explora el perfil con el puntero.",
+     L"Cliquez sur A puis B. Glissez pour d\u00e9placer, zoomez \u00e0 la molette et survolez le profil.",
+     L"A und B anklicken. Ziehen zum Verschieben, Mausrad zum Zoomen. Profil mit der Maus abtasten."},
+    /* TXT_CLICK_TO_FINISH */
+    {L"Click the map to finish the section.", L"Haz clic en el mapa para completar el perfil.",
+     L"Cliquez sur la carte pour terminer le profil.", L"Klicken Sie f\u00fcr den zweiten Punkt auf die Karte."},
+    /* TXT_FULL_MAP */
+    {L"Full map", L"Mapa total", L"Vue globale", L"Vollkarte"},
+    /* TXT_OPEN */
+    {L"Open profile", L"Abrir perfil", L"Ouvrir le profil", L"Profil \u00f6ffnen"},
+    /* TXT_QUIT */
+    {L"Quit", L"Salir", L"Quitter", L"Beenden"},
+    /* TXT_OPEN_FAILED */
+    {L"The lunar terrain viewer could not be opened.", L"No se pudo abrir el visor lunar.",
+     L"Impossible d\u2019ouvrir la carte lunaire.", L"Die Mondkarte konnte nicht ge\u00f6ffnet werden."},
+};
+
+const wchar_t* const LOCALE_NAMES[4] = {L"en-US", L"es-ES", L"fr-FR", L"de-DE"};
+
+}  // namespace
+
+const wchar_t* LocalizedText(TextKey key)
+{
+    const int language = UiLanguage >= 0 && UiLanguage < 4 ? UiLanguage : 0;
+    return TEXT_TABLE[key][language];
+}
+
+int UiLanguageForPrimaryLanguage(std::uint32_t primary)
+{
+    switch (primary) {
+    case 0x07: return 3;  // LANG_GERMAN
+    case 0x0A: return 1;  // LANG_SPANISH
+    case 0x0C: return 2;  // LANG_FRENCH
+    default: return 0;
+    }
+}
+
+const wchar_t* UiLocaleName(int language)
+{
+    return LOCALE_NAMES[language >= 0 && language < 4 ? language : 0];
+}
