@@ -18,4 +18,7 @@ find_program(WINE64_LOADER NAMES wine64 PATHS /usr/lib/wine /usr/bin NO_DEFAULT_
 if(NOT WINE64_LOADER)
     set(WINE64_LOADER /usr/lib/wine/wine64)
 endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE64_LOADER})
+# Every Windows program that CTest runs goes to the build's own Wine prefix, without Wine's
+# debug chatter.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
+    ${WINE64_LOADER})
