@@ -6,7 +6,11 @@ TerrainData Terrain;
 
 double WrapLongitude(double lon)
 {
-    return lon - std::floor((lon + 180.0) / 360.0) * 360.0;
+    const double w = lon - std::floor((lon + 180.0) / 360.0) * 360.0;
+    // Just below +180 (179.99999999999997, say) the quotient rounds up to a whole number,
+    // and the formula alone would give a hair below -180: outside the range every caller
+    // relies on. The value it meant lies one turn up.
+    return w < -180.0 ? w + 360.0 : w;
 }
 
 // Truncation toward zero, then the clamp to [0, count - 1]. The comparisons in double

@@ -144,7 +144,8 @@ TEST_F(MapViewTest, ZoomWhoseCentreWouldPassAPoleIsClamped)
 
 TEST_F(MapViewTest, NormalizeWrapsAndClamps)
 {
-    const double lons[][2] = {{180.0, -180.0}, {540.0, -180.0}, {-540.0, -180.0}, {-180.0, -180.0}, {179.999, 179.999}};
+    const double lons[][2] = {{180.0, -180.0}, {540.0, -180.0}, {-540.0, -180.0}, {-180.0, -180.0}, {179.999, 179.999},
+                              {179.99999999999997, 179.99999999999997}};
     for (const auto& c : lons) {
         View.centre_lon = c[0];
         NormalizeView();

@@ -1,0 +1,151 @@
+// Seeded random operations on the core: random points, views (extreme but NaN-free
+// values included) and panel sizes. Under AddressSanitizer a read outside a dataset ends
+// the run; every step checks the invariants that the rest of the program relies on.
+// MAROVIK_FUZZ_SEED chooses (and replays) a run, MAROVIK_FUZZ_STEPS sets its length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+
+#include "../core/test_terrain.h"
+
+namespace {
+
+std::uint64_t EnvOr(const char* name, std::uint64_t fallback)
+{
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0' ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+struct Random {
+    std::mt19937_64 engine;
+
+    double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(engine); }
+    std::int32_t Int(std::int32_t lo, std::int32_t hi) { return std::uniform_int_distribution<std::int32_t>(lo, hi)(engine); }
+    bool Chance(int percent) { return Int(0, 99) < percent; }
+
+    // Mostly ordinary angles, sometimes cell edges, poles, the antimeridian, or far out.
+    double Longitude()
+    {
+        switch (Int(0, 5)) {
+        case 0: return 180.0 * Int(-3, 3);
+        case 1: return -180.0 + Int(0, 5760) / 16.0;
+        case 2: return Uniform(-1e9, 1e9);
+        default: return Uniform(-540.0, 540.0);
+        }
+    }
+    double Latitude()
+    {
+        switch (Int(0, 5)) {
+        case 0: return 90.0 * Int(-1, 1);
+        case 1: return 90.0 - Int(0, 2880) / 16.0;
+        case 2: return Uniform(-95.0, 95.0);
+        default: return Uniform(-90.0, 90.0);
+        }
+    }
+};
+
+void ExpectViewInBounds(std::uint64_t seed, int step)
+{
+    ASSERT_TRUE(View.centre_lon >= -180.0 && View.centre_lon < 180.0)
+        << "seed " << seed << " step " << step << " centre_lon " << View.centre_lon;
+    ASSERT_TRUE(View.centre_lat >= -90.0 && View.centre_lat <= 90.0)
+        << "seed " << seed << " step " << step << " centre_lat " << View.centre_lat;
+    ASSERT_TRUE(View.zoom >= 1.0 && View.zoom <= 64.0) << "seed " << seed << " step " << step << " zoom " << View.zoom;
+}
+
+void ExpectProfileSound(std::uint64_t seed, int step)
+{
+    if (AwaitingB == 1) {
+        ASSERT_TRUE(Profile.samples.empty()) << "seed " << seed << " step " << step;
+    } else {
+        ASSERT_GE(Profile.samples.size(), 2u) << "seed " << seed << " step " << step;
+        ASSERT_LE(Profile.samples.size(), 5761u) << "seed " << seed << " step " << step;
+        ASSERT_EQ(Profile.samples.front().lon, PointA.lon) << "seed " << seed << " step " << step;
+        ASSERT_EQ(Profile.samples.back().lat, PointB.lat) << "seed " << seed << " step " << step;
+        for (const ProfileSample& s : Profile.samples)
+            ASSERT_TRUE(Profile.min_m <= s.elevation_m && s.elevation_m <= Profile.max_m)
+                << "seed " << seed << " step " << step;
+    }
+    ASSERT_TRUE(HoverIndex == -1 || (HoverIndex >= 0 && static_cast<std::size_t>(HoverIndex) < Profile.samples.size()))
+        << "seed " << seed << " step " << step << " hover " << HoverIndex;
+}
+
+TEST(CoreRandomOperations, KeepTheirInvariants)
+{
+    // A fixed seed by default keeps every run of the suite the same; exploring runs set one.
+    const std::uint64_t seed = EnvOr("MAROVIK_FUZZ_SEED", 20261218);
+    const int steps = static_cast<int>(EnvOr("MAROVIK_FUZZ_STEPS", 20000));
+    std::printf("seed %llu, %d steps (MAROVIK_FUZZ_SEED=%llu replays this run)\n",
+                static_cast<unsigned long long>(seed), steps, static_cast<unsigned long long>(seed));
+    Random r{std::mt19937_64(seed)};
+
+    ResetSharedState();
+    SampleTransect(Profile, PointA, PointB, Terrain);
+
+    for (int step = 0; step < steps; ++step) {
+        switch (r.Int(0, 11)) {
+        case 0: {  // a new layout, from the minimum client size to a large screen
+            const std::int32_t w = r.Int(260, 3800), h = r.Int(1, 1900);
+            const std::int32_t left = r.Int(0, 40), top = r.Int(0, 200);
+            MapRect = {left, top, left + w, top + h};
+            ProfileRect = {left, top + h + 43, left + w, top + h + 138};
+            MapDirty = true;
+            break;
+        }
+        case 1: ZoomAt(WheelZoomFactor(r.Int(-32768, 32767)), {r.Int(-100, 4000), r.Int(-100, 2200)}); break;
+        case 2: ZoomAt(r.Chance(50) ? 2.0 : 0.5, MapCenterPoint()); break;
+        case 3:
+            // A drag begins only with a press inside MapRect, so it never pans an empty map.
+            if (MapRect.right > MapRect.left && MapRect.bottom > MapRect.top)
+                PanView(r.Int(-5000, 5000), r.Int(-5000, 5000));
+            break;
+        case 4: StepView(static_cast<ArrowKey>(r.Int(0, 3))); break;
+        case 5:
+            if (r.Chance(5)) {
+                ResetView();
+            } else {
+                View = {r.Longitude(), r.Latitude(), r.Uniform(1.0, 64.0)};
+                NormalizeView();
+            }
+            break;
+        case 6: {
+            const GeoHit hit = ScreenToGeo({r.Int(-10, 4000), r.Int(-10, 2200)});
+            if (hit.valid) {
+                ASSERT_TRUE(hit.point.lon >= -180.0 && hit.point.lon < 180.0) << "seed " << seed << " step " << step;
+                ASSERT_TRUE(std::fabs(hit.point.lat) <= 90.0) << "seed " << seed << " step " << step;
+                PickPoint(hit.point);
+            }
+            break;
+        }
+        case 7: PickPoint({r.Longitude(), r.Latitude()}); break;
+        case 8:
+            if (!Profile.samples.empty() && ProfileRect.right > ProfileRect.left + 1)
+                UpdateHover(r.Int(ProfileRect.left, ProfileRect.right - 1));
+            break;
+        case 9: ClearHover(); break;
+        case 10: {
+            ElevationProfile p;
+            SampleTransect(p, {r.Longitude(), r.Latitude()}, {r.Longitude(), r.Latitude()}, Terrain);
+            ASSERT_GE(p.samples.size(), 2u) << "seed " << seed << " step " << step;
+            ASSERT_LE(p.samples.size(), 5761u) << "seed " << seed << " step " << step;
+            break;
+        }
+        default: {
+            const GeoPoint g{r.Longitude(), r.Latitude()};
+            const std::int32_t col = GridColumn(g.lon, RELIEF_COLUMNS), row = GridRow(g.lat, RELIEF_ROWS);
+            ASSERT_TRUE(col >= 0 && col < RELIEF_COLUMNS && row >= 0 && row < RELIEF_ROWS)
+                << "seed " << seed << " step " << step;
+            const double e = ElevationAt(Terrain.elevation, g.lon, g.lat);
+            ASSERT_TRUE(e >= -10000.0 && e <= 22767.5) << "seed " << seed << " step " << step;
+            break;
+        }
+        }
+        ExpectViewInBounds(seed, step);
+        ExpectProfileSound(seed, step);
+    }
+}
+
+}  // namespace
