@@ -1,7 +1,12 @@
-// The GDI half of rendering: what the window procedure calls to lay out and paint.
+// The GDI half of rendering: what the window procedure calls to lay out and paint, and
+// the drawing steps of a frame.
 #pragma once
 
 #include <windows.h>
+
+#include <cstdint>
+
+#include "terrain/geo_types.h"
 
 // A new font of character height ScaleToDpi(size) pixels; the caller selects, uses and
 // deletes it.
@@ -16,3 +21,26 @@ void LayoutPanels();
 
 // WM_PAINT of MainWindow: the whole frame off-screen, then one copy to the screen.
 void PaintFrame();
+
+// The frame of a W x H client area composed off-screen and copied to (0, 0) of
+// window_dc; PaintFrame's work between BeginPaint and EndPaint.
+void ComposeFrame(HDC window_dc, std::int32_t W, std::int32_t H);
+
+// The cached relief raster at MapRect, rebuilt first while MapDirty is set.
+void DrawMapRaster(HDC dc);
+
+// Path, centre cross, markers and hovered-sample square, clipped to MapRect; the DC's
+// clip region, objects, text colour and background mode are left as found.
+void DrawMapOverlay(HDC dc);
+
+// A labelled disc at point, or nothing when its pixel lies outside MapRect.
+void DrawMarker(HDC dc, GeoPoint point, const wchar_t* label, COLORREF colour);
+
+// The raster and its overlay; nothing while MapRect is empty.
+void DrawMapPanel(HDC dc);
+
+// A solid line of ScaleToDpi(width) pixels from `from` up to, not including, `to`.
+void DrawLine(HDC hdc, PixelPoint from, PixelPoint to, COLORREF colour, int width);
+
+// The chart panel: the filled profile with its hover marks, or the prompt for B.
+void DrawProfileChart(HDC hdc);

@@ -1,0 +1,117 @@
+#include "render/frame_layout.h"
+#include "render/paint_win.h"
+#include "render/status_line.h"
+#include "shell/app_state.h"
+
+namespace {
+
+// One line, vertically centred, no ampersands, an ellipsis when too wide.
+constexpr UINT LEFT_TEXT = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+constexpr UINT RIGHT_TEXT = LEFT_TEXT | DT_RIGHT;
+
+struct FrameTextStyle {
+    FrameText place;
+    const wchar_t* face;
+    int size;
+    int weight;
+    COLORREF colour;
+    UINT flags;
+};
+
+constexpr FrameTextStyle TITLE = {FrameText::Title, L"Georgia", 30, 400, COLOR_CREAM, LEFT_TEXT};
+constexpr FrameTextStyle CREDIT = {FrameText::Credit, L"Segoe UI", 14, 600, COLOR_CREDIT, RIGHT_TEXT};
+constexpr FrameTextStyle MAP_TITLE = {FrameText::MapTitle, L"Segoe UI", 21, 600, COLOR_DARK_TEAL, LEFT_TEXT};
+constexpr FrameTextStyle CHART_TITLE = {FrameText::ChartTitle, L"Segoe UI", 18, 600, COLOR_DARK_TEAL, LEFT_TEXT};
+constexpr FrameTextStyle STATUS = {FrameText::Status, L"Segoe UI", 15, 400, COLOR_DARK_TEAL, RIGHT_TEXT};
+constexpr FrameTextStyle HELP = {FrameText::Help, L"Segoe UI", 14, 400, COLOR_MUTED_TEXT, LEFT_TEXT};
+
+void DrawFrameText(HDC dc, const wchar_t* text, const FrameTextStyle& style, std::int32_t H)
+{
+    const PixelRect place = FrameTextRect(style.place, H);
+    RECT rect = {place.left, place.top, place.right, place.bottom};
+    const HFONT font = CreateUiFont(style.size, style.weight, style.face);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    SetTextColor(dc, style.colour);
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text, -1, &rect, style.flags);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+}
+
+void Fill(HDC dc, const RECT& rect, COLORREF colour)
+{
+    SetDCBrushColor(dc, colour);
+    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void MoveButton(HWND button, const ButtonPlace& place)
+{
+    MoveWindow(button, place.x, place.y, place.width, place.height, TRUE);
+}
+
+}  // namespace
+
+HFONT CreateUiFont(int size, int weight, const wchar_t* face)
+{
+    return CreateFontW(-ScaleToDpi(size), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, face);
+}
+
+HWND CreateButton(int id, const wchar_t* caption)
+{
+    const HWND button = CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10,
+                                        MainWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont), 0);
+    return button;
+}
+
+void LayoutPanels()
+{
+    RECT client = {};
+    GetClientRect(MainWindow, &client);
+    PanelLayout layout;
+    if (!ComputeLayout(client.right, client.bottom, layout))
+        return;
+    MapRect = layout.map;
+    ProfileRect = layout.profile;
+    MoveButton(ZoomOutButton, layout.zoom_out);
+    MoveButton(ZoomInButton, layout.zoom_in);
+    MoveButton(FullMapButton, layout.full_map);
+    MapDirty = true;
+    InvalidateRect(MainWindow, nullptr, FALSE);
+}
+
+void ComposeFrame(HDC window_dc, std::int32_t W, std::int32_t H)
+{
+    const HDC dc = CreateCompatibleDC(window_dc);
+    const HBITMAP frame = CreateCompatibleBitmap(window_dc, W, H);
+    const HGDIOBJ kept = SelectObject(dc, frame);
+
+    Fill(dc, {0, 0, W, H}, COLOR_WINDOW_BACKGROUND);
+    Fill(dc, {0, 0, W, ScaleToDpi(64)}, COLOR_DARK_TEAL);
+    DrawFrameText(dc, TXT_PROGRAM_NAME, TITLE, H);
+    DrawFrameText(dc, TXT_DATA_CREDIT, CREDIT, H);
+    DrawFrameText(dc, LocalizedText(TXT_MAP_TITLE), MAP_TITLE, H);
+    DrawMapPanel(dc);
+    DrawFrameText(dc, LocalizedText(TXT_PROFILE_TITLE), CHART_TITLE, H);
+    wchar_t status[STATUS_CAPACITY];
+    DrawFrameText(dc, StatusLineText(status), STATUS, H);
+    DrawProfileChart(dc);
+    DrawFrameText(dc, LocalizedText(TXT_HELP), HELP, H);
+
+    BitBlt(window_dc, 0, 0, W, H, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, kept);
+    DeleteObject(frame);
+    DeleteDC(dc);
+}
+
+void PaintFrame()
+{
+    PAINTSTRUCT paint;
+    const HDC window_dc = BeginPaint(MainWindow, &paint);
+    RECT client = {};
+    GetClientRect(MainWindow, &client);
+    if (client.right > 0 && client.bottom > 0)
+        ComposeFrame(window_dc, client.right, client.bottom);
+    EndPaint(MainWindow, &paint);
+}

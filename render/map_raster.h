@@ -1,0 +1,22 @@
+// The cached relief raster of the map panel: one 32-bit pixel per pixel of MapRect,
+// rebuilt only while MapDirty is set, so that a frame caused by a hover or a pick costs
+// one copy and no relief lookups.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// RGB(21, 62, 65): every pixel that shows no part of the Moon.
+constexpr std::uint32_t MAP_BACKGROUND_PIXEL = 0x153E41;
+
+// width x height pixels of MapRect, row-major from its top-left corner, each 0x00RRGGBB
+// (in memory blue, green, red, 0: a 32-bit top-down device-independent bitmap).
+extern std::vector<std::uint32_t> MapPixels;
+
+// Fills MapPixels for the current MapRect size and view from the relief image and
+// clears MapDirty. The storage is reused when the new size fits.
+void RebuildMapPixels();
+
+// False when MapRect has no pixels (nothing to draw; MapDirty keeps its value).
+// Otherwise rebuilds MapPixels first if MapDirty is set, and returns true.
+bool PrepareMapPixels();

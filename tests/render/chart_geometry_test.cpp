@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/chart_geometry.h"
+#include "test_terrain.h"
+
+namespace {
+
+// The chart panel of an 800 x 582 client area at 96 DPI: 95 pixels tall, 79 drawable.
+constexpr PixelRect EXAMPLE_CHART = {20, 449, 780, 544};
+
+class ChartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedState();
+        ProfileRect = EXAMPLE_CHART;
+    }
+};
+
+void SetElevations(std::initializer_list<double> elevations, double min_m, double max_m)
+{
+    Profile.samples.clear();
+    for (double e : elevations)
+        Profile.samples.push_back({0.0, 0.0, e});
+    Profile.min_m = min_m;
+    Profile.max_m = max_m;
+}
+
+struct Vertex {
+    std::int32_t x, y;
+    bool operator==(const Vertex&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Vertex& v)
+{
+    return os << "(" << v.x << ", " << v.y << ")";
+}
+
+std::vector<Vertex> Vertices(std::size_t* capacity = nullptr)
+{
+    const std::vector<PixelPoint> points = ChartVertices();
+    if (capacity != nullptr)
+        *capacity = points.capacity();
+    std::vector<Vertex> out;
+    for (const PixelPoint& p : points)
+        out.push_back({p.x, p.y});
+    return out;
+}
+
+struct ChartCase {
+    const char* what;
+    std::vector<double> elevations;
+    double min_m, max_m;
+    std::vector<Vertex> expected;  // samples, then the two closing corners
+};
+
+TEST_F(ChartTest, VertexLists)
+{
+    const ChartCase cases[] = {
+        {"three samples", {-200.0, 1000.0, 300.0}, -200.0, 1000.0,
+         // (79 * 500 / 1200) = 32.9 truncated
+         {{20, 536}, {399, 457}, {779, 504}, {779, 543}, {20, 543}}},
+        {"two samples: a quadrilateral", {10.0, 20.0}, 10.0, 20.0, {{20, 536}, {779, 457}, {779, 543}, {20, 543}}},
+        {"flat profile: range 1, a band 8 pixels above the bottom", {5.0, 5.0, 5.0}, 5.0, 5.0,
+         {{20, 536}, {399, 536}, {779, 536}, {779, 543}, {20, 543}}},
+        {"0.5 m range: half the drawable height", {100.0, 100.5, 100.25}, 100.0, 100.5,
+         {{20, 536}, {399, 497}, {779, 517}, {779, 543}, {20, 543}}},
+    };
+    for (const ChartCase& c : cases) {
+        SetElevations({}, c.min_m, c.max_m);
+        for (double e : c.elevations)
+            Profile.samples.push_back({0.0, 0.0, e});
+        std::size_t capacity = 0;
+        EXPECT_EQ(Vertices(&capacity), c.expected) << c.what;
+        EXPECT_EQ(capacity, c.elevations.size() + 2) << c.what;
+    }
+}
+
+TEST_F(ChartTest, MoreSamplesThanColumns)
+{
+    const std::size_t n = 2000;
+    Profile.samples.assign(n, {0.0, 0.0, 0.0});
+    for (std::size_t i = 0; i < n; ++i)
+        Profile.samples[i].elevation_m = static_cast<double>(i % 7);
+    Profile.min_m = 0.0;
+    Profile.max_m = 6.0;
+    std::size_t capacity = 0;
+    const std::vector<Vertex> v = Vertices(&capacity);
+    ASSERT_EQ(v.size(), n + 2);
+    EXPECT_EQ(capacity, n + 2);
+    int shared = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(v[i].x, static_cast<std::int32_t>(20 + 759 * i / (n - 1))) << i;
+        EXPECT_EQ(v[i].y, 536 - static_cast<std::int32_t>(79.0 * static_cast<double>(i % 7) / 6.0)) << i;
+        if (i > 0 && v[i].x == v[i - 1].x)
+            ++shared;
+    }
+    EXPECT_GT(shared, 0);
+    EXPECT_EQ(v[0].x, 20);
+    EXPECT_EQ(v[n - 1].x, 779);
+    EXPECT_EQ(v[n], (Vertex{779, 543}));
+    EXPECT_EQ(v[n + 1], (Vertex{20, 543}));
+}
+
+TEST_F(ChartTest, EmptyProfileHasNoAreaAndNoHover)
+{
+    HoverIndex = 3;
+    const std::vector<PixelPoint> vertices = ChartVertices();
+    EXPECT_TRUE(vertices.empty());
+    EXPECT_FALSE(ChartHoverMarks(vertices).shown);
+}
+
+TEST_F(ChartTest, HoverMarksAtBothEnds)
+{
+    SetElevations({-200.0, 1000.0, 300.0}, -200.0, 1000.0);
+    const struct {
+        std::int32_t index;
+        bool shown;
+        std::int32_t x, y;  // the hovered vertex
+    } cases[] = {{-1, false, 0, 0}, {0, true, 20, 536}, {1, true, 399, 457}, {2, true, 779, 504}};
+    for (const auto& c : cases) {
+        HoverIndex = c.index;
+        const ChartHover h = ChartHoverMarks(ChartVertices());
+        EXPECT_EQ(h.shown, c.shown) << c.index;
+        if (!c.shown)
+            continue;
+        EXPECT_EQ(h.line_from.x, c.x);
+        EXPECT_EQ(h.line_from.y, 449);
+        EXPECT_EQ(h.line_to.x, c.x);
+        EXPECT_EQ(h.line_to.y, 544);
+        EXPECT_EQ(h.square.left, c.x - 3) << c.index;
+        EXPECT_EQ(h.square.top, c.y - 3);
+        EXPECT_EQ(h.square.right, c.x + 4);
+        EXPECT_EQ(h.square.bottom, c.y + 4);
+    }
+}
+
+TEST_F(ChartTest, At144Dpi)
+{
+    Dpi = 144;
+    ProfileRect = {30, 674, 1170, 816};  // 142 pixels tall: 118 drawable, margins 24 and 12
+    SetElevations({0.0, 50.0, 100.0}, 0.0, 100.0);
+    HoverIndex = 2;
+    const std::vector<Vertex> expected = {{30, 804}, {599, 745}, {1169, 686}, {1169, 815}, {30, 815}};
+    EXPECT_EQ(Vertices(), expected);
+    const ChartHover h = ChartHoverMarks(ChartVertices());
+    EXPECT_EQ(h.square.left, 1169 - 5);
+    EXPECT_EQ(h.square.right, 1169 + 6);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "render/map_raster.h"
+#include "test_terrain.h"
+
+namespace {
+
+// The map panel of an 800 x 582 client area at 96 DPI: 760 x 292, centre (400, 260).
+constexpr PixelRect EXAMPLE_MAP = {20, 114, 780, 406};
+
+class MapRasterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedState(true);
+        MapRect = EXAMPLE_MAP;
+    }
+};
+
+std::uint32_t PixelAt(std::int32_t column, std::int32_t row)
+{
+    const std::int32_t width = MapRect.right - MapRect.left;
+    return MapPixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)];
+}
+
+struct RasterCase {
+    double centre_lon, centre_lat, zoom;
+    std::int32_t column, row;
+    std::int32_t texel_column, texel_row;  // -1: background
+};
+
+TEST_F(MapRasterTest, WorkedExamples)
+{
+    const RasterCase cases[] = {
+        // Zoom 1, centre (0, 0): the globe spans columns 88 to 672; all rows are valid.
+        {0, 0, 1, 87, 146, -1, -1},
+        {0, 0, 1, 88, 146, 0, 2048},
+        {0, 0, 1, 89, 146, 14, 2048},
+        {0, 0, 1, 380, 146, 4096, 2048},
+        {0, 0, 1, 671, 146, 8177, 2048},
+        {0, 0, 1, 672, 146, 0, 2048},  // +180 wraps to -180
+        {0, 0, 1, 673, 146, -1, -1},
+        {0, 0, 1, 380, 0, 4096, 0},
+        {0, 0, 1, 380, 291, 4096, 4081},
+        {0, 0, 1, 0, 0, -1, -1},
+        // Zoom 2: every column is inside.
+        {0, 0, 2, 0, 0, 1430, 1024},
+        {0, 0, 2, 759, 0, 6754, 1024},
+        // Centre (170, 80): the rows north of the pole are background.
+        {170, 80, 1, 380, 129, -1, -1},
+        {170, 80, 1, 380, 146, 7964, 227},
+        {170, 80, 1, 88, 146, 3868, 227},
+        {170, 80, 1, 672, 146, 3868, 227},
+        {170, 80, 1, 87, 146, -1, -1},
+        {170, 80, 1, 673, 146, -1, -1},
+    };
+    for (const RasterCase& c : cases) {
+        View = {c.centre_lon, c.centre_lat, c.zoom};
+        MapDirty = true;
+        RebuildMapPixels();
+        ASSERT_EQ(MapPixels.size(), 760u * 292u);
+        EXPECT_FALSE(MapDirty);
+        const std::uint32_t expected =
+            c.texel_column < 0 ? MAP_BACKGROUND_PIXEL : TestReliefValue(c.texel_column, c.texel_row);
+        EXPECT_EQ(PixelAt(c.column, c.row), expected)
+            << "centre (" << c.centre_lon << ", " << c.centre_lat << ") zoom " << c.zoom << ", column " << c.column
+            << ", row " << c.row;
+    }
+    // The first valid row of the (170, 80) view.
+    View = {170, 80, 1};
+    RebuildMapPixels();
+    EXPECT_NE(PixelAt(380, 130), MAP_BACKGROUND_PIXEL);
+}
+
+// Every pixel shows the texel of the point ScreenToGeo gives for its client pixel, or the
+// background where that point is invalid.
+void ExpectRasterMatchesProjection()
+{
+    const std::int32_t width = MapRect.right - MapRect.left;
+    const std::int32_t height = MapRect.bottom - MapRect.top;
+    ASSERT_EQ(MapPixels.size(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    int mismatches = 0;
+    for (std::int32_t row = 0; row < height; ++row)
+        for (std::int32_t column = 0; column < width; ++column) {
+            const GeoHit hit = ScreenToGeo({MapRect.left + column, MapRect.top + row});
+            const std::uint32_t expected =
+                hit.valid ? TestReliefValue(GridColumn(hit.point.lon, RELIEF_COLUMNS), GridRow(hit.point.lat, RELIEF_ROWS))
+                          : MAP_BACKGROUND_PIXEL;
+            if (PixelAt(column, row) != expected && ++mismatches <= 5)
+                ADD_FAILURE() << "column " << column << ", row " << row;
+        }
+    EXPECT_EQ(mismatches, 0);
+}
+
+struct PanelCase {
+    PixelRect rect;
+    MapView view;
+    const char* what;
+};
+
+TEST_F(MapRasterTest, EveryPixelAgreesWithTheProjection)
+{
+    const PanelCase cases[] = {
+        {EXAMPLE_MAP, {0, 0, 1}, "example panel"},
+        {EXAMPLE_MAP, {170, 80, 1}, "across the antimeridian, near the pole"},
+        {EXAMPLE_MAP, {-179.7, -90, 3.3}, "south pole at the centre, odd zoom"},
+        {{0, 0, 1001, 200}, {0, 0, 1}, "wider than twice its height: background columns either side"},
+        {{5, 7, 205, 507}, {0, 0, 1}, "narrower than twice its height: background bands"},
+        {{3, 3, 4, 4}, {12.5, 45, 64}, "a single pixel"},
+    };
+    for (const PanelCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapRect = c.rect;
+        View = c.view;
+        RebuildMapPixels();
+        ExpectRasterMatchesProjection();
+    }
+}
+
+TEST_F(MapRasterTest, WideAndNarrowPanels)
+{
+    // 1000 x 180 at zoom 1: one pixel per degree, the globe 360 pixels wide around
+    // cx = 500, both of its edge columns inside.
+    MapRect = {0, 0, 1000, 180};
+    RebuildMapPixels();
+    for (std::int32_t row : {0, 90, 179}) {
+        EXPECT_EQ(PixelAt(319, row), MAP_BACKGROUND_PIXEL);
+        EXPECT_EQ(PixelAt(320, row), TestReliefValue(0, GridRow(90.0 - row, RELIEF_ROWS)));
+        EXPECT_EQ(PixelAt(680, row), TestReliefValue(0, GridRow(90.0 - row, RELIEF_ROWS)));
+        EXPECT_EQ(PixelAt(681, row), MAP_BACKGROUND_PIXEL);
+    }
+    // 360 x 400 at zoom 1: one pixel per degree, the globe 180 pixels tall around
+    // cy = 200, with latitude 90 (row 110) and -90 (row 290, texel row 4095 by the clamp)
+    // still inside.
+    MapRect = {0, 0, 360, 400};
+    RebuildMapPixels();
+    for (std::int32_t column : {0, 180, 359}) {
+        const std::int32_t texel_column = GridColumn(column - 180.0, RELIEF_COLUMNS);
+        EXPECT_EQ(PixelAt(column, 109), MAP_BACKGROUND_PIXEL);
+        EXPECT_EQ(PixelAt(column, 110), TestReliefValue(texel_column, 0));
+        EXPECT_EQ(PixelAt(column, 290), TestReliefValue(texel_column, 4095));
+        EXPECT_EQ(PixelAt(column, 291), MAP_BACKGROUND_PIXEL);
+    }
+}
+
+TEST_F(MapRasterTest, EmptyPanelDrawsNothingAndKeepsTheFlag)
+{
+    MapRect = EXAMPLE_MAP;
+    RebuildMapPixels();
+    MapPixels[0] = 0xABCDEF;
+    const PixelRect empty[] = {{20, 114, 20, 406}, {20, 114, 780, 114}, {780, 406, 20, 114}, {0, 0, 0, 0}};
+    for (bool dirty : {true, false})
+        for (const PixelRect& r : empty) {
+            MapRect = r;
+            MapDirty = dirty;
+            EXPECT_FALSE(PrepareMapPixels());
+            EXPECT_EQ(MapDirty, dirty);
+            EXPECT_EQ(MapPixels.size(), 760u * 292u);
+            EXPECT_EQ(MapPixels[0], 0xABCDEFu);
+        }
+}
+
+TEST_F(MapRasterTest, StorageGrowsOnlyWhenItMust)
+{
+    MapRect = {0, 0, 800, 400};
+    RebuildMapPixels();
+    const std::uint32_t* const storage = MapPixels.data();
+    MapRect = EXAMPLE_MAP;
+    RebuildMapPixels();
+    EXPECT_EQ(MapPixels.data(), storage);
+    EXPECT_EQ(MapPixels.size(), 760u * 292u);
+    ExpectRasterMatchesProjection();
+}
+
+TEST_F(MapRasterTest, OnlyViewAndLayoutChangesRebuild)
+{
+    ProfileRect = {20, 449, 780, 544};
+    SampleTransect(Profile, PointA, PointB, Terrain);
+    ASSERT_TRUE(PrepareMapPixels());
+    ASSERT_FALSE(MapDirty);
+
+    // A marked pixel survives every frame that only the transect or the hover changed.
+    MapPixels[0] = 0xABCDEF;
+    UpdateHover(300);
+    ASSERT_GE(HoverIndex, 0);
+    EXPECT_TRUE(PrepareMapPixels());
+    PickPoint({10.0, 10.0});
+    EXPECT_TRUE(PrepareMapPixels());
+    PickPoint({20.0, -5.0});
+    ClearHover();
+    EXPECT_TRUE(PrepareMapPixels());
+    EXPECT_EQ(MapPixels[0], 0xABCDEFu);
+
+    PanView(1, 0);
+    EXPECT_TRUE(PrepareMapPixels());
+    EXPECT_FALSE(MapDirty);
+    EXPECT_NE(MapPixels[0], 0xABCDEFu);
+}
+
+}  // namespace

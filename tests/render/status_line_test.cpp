@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "render/number_format.h"
+#include "render/status_line.h"
+#include "shell/texts.h"
+#include "test_terrain.h"
+#include "utf16.h"
+
+namespace {
+
+std::u16string Formatted(const wchar_t* format, double value)
+{
+    wchar_t out[400];
+    const double args[] = {value};
+    FormatNumbers(out, 400, format, args);
+    return Utf16(out);
+}
+
+struct NumberCase {
+    const wchar_t* format;
+    double value;
+    const char16_t* expected;
+};
+
+// The exact binary value decides, and a true tie goes to the even digit.
+TEST(FormatNumbers, RoundsTheExactBinaryValue)
+{
+    const NumberCase cases[] = {
+        {L"%.1f", 0.0, u"0.0"},
+        {L"%.1f", -0.0, u"-0.0"},
+        {L"%.1f", 819.857, u"819.9"},
+        {L"%.1f", 0.05, u"0.1"},     // 0.05000000000000000277
+        {L"%.1f", 0.15, u"0.1"},     // 0.14999999999999999445
+        {L"%.1f", 0.25, u"0.2"},     // a tie: even
+        {L"%.1f", 0.35, u"0.3"},     // 0.34999999999999997780
+        {L"%.1f", 0.45, u"0.5"},     // 0.45000000000000001110
+        {L"%.1f", 9.95, u"9.9"},     // 9.94999999999999928946
+        {L"%.1f", 99.95, u"100.0"},  // 99.95000000000000284217: carries into a new digit
+        {L"%.1f", -0.04, u"-0.0"},
+        {L"%.1f", 5458.203, u"5458.2"},
+        {L"%.2f", 0.125, u"0.12"},   // a tie: even
+        {L"%.2f", 0.375, u"0.38"},   // a tie: even
+        {L"%.2f", 1.005, u"1.00"},   // 1.00499999999999989342
+        {L"%.2f", 2.675, u"2.67"},   // 2.67499999999999982236
+        {L"%.2f", -18.125, u"-18.12"},
+        {L"%.2f", -18.135, u"-18.14"},  // -18.13500000000000156
+        {L"%.2f", 179.995, u"180.00"},  // 179.99500000000000455
+        {L"%.2f", -89.999, u"-90.00"},
+        {L"%.2f", 5e-324, u"0.00"},
+        {L"%.2f", 1e20, u"100000000000000000000.00"},
+        {L"%+.0f", 0.0, u"+0"},
+        {L"%+.0f", 0.5, u"+0"},
+        {L"%+.0f", 1.5, u"+2"},
+        {L"%+.0f", 2.5, u"+2"},
+        {L"%+.0f", -2.5, u"-2"},
+        {L"%+.0f", -0.5, u"-0"},
+        {L"%+.0f", -8981.5, u"-8982"},
+        {L"%+.0f", 10685.5, u"+10686"},
+        {L"%+.0f", 0.50000000000000011, u"+1"},
+        {L"%+.0f", 1234567.49999999977, u"+1234567"},
+        {L"%.0f", 1e300,
+         u"1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864"
+         u"0437044438328838781769425232353604305756447921847867069828483872009265758037378302337947880900593689"
+         u"5323497079994508111903896764088007465274278014249457925878882005684283811566947219638686545940054016"
+         u"0"},
+        {L"%+.0f", std::numeric_limits<double>::infinity(), u"+inf"},
+        {L"%.1f", -std::numeric_limits<double>::infinity(), u"-inf"},
+        {L"%.1f", std::numeric_limits<double>::quiet_NaN(), u"nan"},
+        {L"%f", 1.0 / 3.0, u"0.333333"},
+        {L"%% %.1f%%", 12.25, u"% 12.2%"},
+    };
+    for (const NumberCase& c : cases)
+        EXPECT_EQ(Formatted(c.format, c.value), c.expected) << Utf16(c.format).size() << " " << c.value;
+}
+
+TEST(FormatNumbers, StaysWithinItsCapacity)
+{
+    wchar_t out[8];
+    for (wchar_t& c : out)
+        c = L'#';
+    const double args[] = {12345.678, 1.0};
+    EXPECT_EQ(FormatNumbers(out, 6, L"%.2f km", args), 5u);
+    EXPECT_EQ(Utf16(out), u"12345");
+    EXPECT_EQ(out[6], L'#');
+    EXPECT_EQ(FormatNumbers(out, 0, L"%.2f", args), 0u);
+    EXPECT_EQ(out[0], L'1');
+    EXPECT_EQ(FormatNumbers(out, 8, L"%.1f|%.1f|%.1f", args), 7u);
+    EXPECT_EQ(Utf16(out), u"12345.7");
+}
+
+#ifndef _WIN32
+// glibc's own printf rounds the exact binary value, ties to even: the formatter must agree
+// with it everywhere, not only on the cases above.
+TEST(FormatNumbers, AgreesWithGlibc)
+{
+    std::mt19937_64 random(20261218);
+    std::uniform_real_distribution<double> magnitude(-6.0, 6.0);
+    const wchar_t* const formats[] = {L"%.1f", L"%+.0f", L"%.2f", L"%.0f", L"%+.3f"};
+    for (int i = 0; i < 200000; ++i) {
+        double v = std::pow(10.0, magnitude(random)) * ((random() & 1) != 0 ? -1.0 : 1.0);
+        if ((i & 3) == 0)
+            v = std::round(v * 1000.0) / 1000.0 + ((random() & 1) != 0 ? 0.0005 : 0.005);  // near ties
+        if ((i & 7) == 1)
+            v = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) / 8.0;  // exact ties
+        for (const wchar_t* format : formats) {
+            wchar_t reference[400];
+            std::swprintf(reference, 400, format, v);
+            ASSERT_EQ(Formatted(format, v), Utf16(reference)) << v;
+        }
+    }
+}
+#endif
+
+class StatusLineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedState();
+        Profile.samples = {{-18.125, -7.005, 12.5}, {-0.5, -0.004, -0.5}, {170.0, 45.994, -8981.5}};
+        Profile.length_km = 819.857;
+        Profile.min_m = -8981.5;
+        Profile.max_m = 10685.5;
+    }
+    void TearDown() override { UiLanguage = 0; }
+};
+
+TEST_F(StatusLineTest, Texts)
+{
+    const struct {
+        std::int32_t hover;
+        const char16_t* expected;
+    } cases[] = {
+        {-1, u"A\u2013B   819.9 km     |     -8982 \u2026 +10686 m"},
+        {0, u"0.0 km   \u00b7   +12 m    |    -7.00\u00b0 N,  -18.12\u00b0 E"},
+        {1, u"409.9 km   \u00b7   -0 m    |    -0.00\u00b0 N,  -0.50\u00b0 E"},
+        {2, u"819.9 km   \u00b7   -8982 m    |    45.99\u00b0 N,  170.00\u00b0 E"},
+    };
+    for (int language = 0; language < 4; ++language) {
+        UiLanguage = language;  // the formats are the same in every language
+        for (const auto& c : cases) {
+            HoverIndex = c.hover;
+            wchar_t buffer[STATUS_CAPACITY];
+            const wchar_t* text = StatusLineText(buffer);
+            EXPECT_EQ(text, buffer);
+            EXPECT_EQ(Utf16(text), c.expected) << "hover " << c.hover << ", language " << language;
+        }
+    }
+}
+
+TEST_F(StatusLineTest, EmptyProfileAsksForB)
+{
+    Profile.samples.clear();
+    HoverIndex = -1;
+    wchar_t buffer[STATUS_CAPACITY];
+    EXPECT_EQ(Utf16(StatusLineText(buffer)), u"Choose endpoint B");
+    UiLanguage = 3;
+    EXPECT_EQ(Utf16(StatusLineText(buffer)), u"Endpunkt B w\u00e4hlen");
+}
+
+TEST_F(StatusLineTest, DefaultTransect)
+{
+    SampleTransect(Profile, PointA, PointB, Terrain);
+    ASSERT_EQ(Profile.samples.size(), 867u);
+    wchar_t buffer[STATUS_CAPACITY];
+    HoverIndex = 866;
+    const std::u16string last = Utf16(StatusLineText(buffer));
+    EXPECT_EQ(last.substr(0, 11), u"819.9 km   ");
+    EXPECT_NE(last.find(u"|    4.00\u00b0 N,  9.00\u00b0 E"), std::u16string::npos) << std::string(last.begin(), last.end());
+}
+
+}  // namespace
