@@ -1,0 +1,244 @@
+#include "render/paint_win.h"
+#include "shell/app_state.h"
+#include "shell/shell_win.h"
+#include "terrain/load_dataset_win.h"
+
+#include <cmath>
+#include <cstdlib>
+
+UINT TaskbarCreatedMessage = 0;
+bool MapPressed = false;
+bool MapDragging = false;
+POINT PressPoint = {0, 0};
+POINT DragPoint = {0, 0};
+
+namespace {
+
+// Mouse coordinates are signed 16-bit values: left of or above the window they are negative.
+POINT PointFromLParam(LPARAM lParam)
+{
+    POINT p;
+    p.x = static_cast<short>(LOWORD(lParam));
+    p.y = static_cast<short>(HIWORD(lParam));
+    return p;
+}
+
+PixelPoint ToPixel(POINT p)
+{
+    return {p.x, p.y};
+}
+
+bool InRect(const PixelRect& r, POINT p)
+{
+    const RECT rect = {r.left, r.top, r.right, r.bottom};
+    return PtInRect(&rect, p) != FALSE;
+}
+
+void InvalidateMainWindow()
+{
+    InvalidateRect(MainWindow, nullptr, FALSE);
+}
+
+LRESULT OnCreate(HWND window)
+{
+    MainWindow = window;
+    RepaintRequest = InvalidateMainWindow;
+
+    Terrain.relief = LoadDataset(IDR_RELIEF_IMAGE, RELIEF_IMAGE_BYTES);
+    Terrain.elevation = LoadDataset(IDR_ELEVATION_GRID, ELEVATION_GRID_BYTES);
+    if (Terrain.relief.empty() || Terrain.elevation.empty())
+        return -1;
+
+    SampleTransect(Profile, PointA, PointB, Terrain);
+
+    UiFont = CreateUiFont(15, 400, L"Segoe UI");
+    ZoomOutButton = CreateButton(CMD_ZOOM_OUT, TXT_ZOOM_OUT_CAPTION);
+    ZoomInButton = CreateButton(CMD_ZOOM_IN, TXT_ZOOM_IN_CAPTION);
+    FullMapButton = CreateButton(CMD_FULL_MAP, LocalizedText(TXT_FULL_MAP));
+
+    TaskbarCreatedMessage = RegisterWindowMessageW(L"TaskbarCreated");
+    LayoutPanels();
+    AddTrayIcon();
+    return 0;
+}
+
+void OnDestroy()
+{
+    RemoveTrayIcon();
+    DeleteObject(UiFont);
+    UiFont = nullptr;
+    PostQuitMessage(0);
+}
+
+void OnSize(WPARAM kind)
+{
+    // A minimized window has no client area to lay out; restoring lays it out again.
+    if (kind != SIZE_MINIMIZED)
+        LayoutPanels();
+}
+
+void OnClose(HWND window)
+{
+    // With the icon there is a way back, so closing only hides the window.
+    if (TrayIconAdded)
+        ShowWindow(window, SW_HIDE);
+    else
+        DestroyWindow(window);
+}
+
+void OnSettingChange()
+{
+    SelectUiLanguage();
+    SetWindowTextW(FullMapButton, LocalizedText(TXT_FULL_MAP));
+    AskForRepaint();
+}
+
+void OnGetMinMaxInfo(LPARAM lParam)
+{
+    MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    info->ptMinTrackSize.x = ScaleToDpi(620);
+    info->ptMinTrackSize.y = ScaleToDpi(470);
+}
+
+// False for keys that are not the map's.
+bool OnKeyDown(WPARAM key)
+{
+    switch (key) {
+    case VK_RETURN: PickPoint({View.centre_lon, View.centre_lat}); return true;
+    case VK_HOME: ResetView(); return true;
+    case VK_LEFT: StepView(ArrowKey::Left); return true;
+    case VK_UP: StepView(ArrowKey::Up); return true;
+    case VK_RIGHT: StepView(ArrowKey::Right); return true;
+    case VK_DOWN: StepView(ArrowKey::Down); return true;
+    case VK_ADD:
+    case VK_OEM_PLUS: ZoomAt(2.0, MapCenterPoint()); return true;
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS: ZoomAt(0.5, MapCenterPoint()); return true;
+    default: return false;
+    }
+}
+
+void OnTimer()
+{
+    if (!TrayIconAdded)
+        AddTrayIcon();
+}
+
+void OnMouseMove(HWND window, POINT p)
+{
+    if (MapPressed) {
+        if (!MapDragging) {
+            // The vertical threshold is asked for only when the horizontal one is not reached.
+            if (std::abs(p.x - PressPoint.x) >= GetSystemMetrics(SM_CXDRAG))
+                MapDragging = true;
+            else if (std::abs(p.y - PressPoint.y) >= GetSystemMetrics(SM_CYDRAG))
+                MapDragging = true;
+            else
+                return;
+        }
+        PanView(p.x - DragPoint.x, p.y - DragPoint.y);
+        DragPoint = p;
+        return;
+    }
+    if (InRect(ProfileRect, p) && !Profile.samples.empty()) {
+        UpdateHover(p.x);
+        // Renewed on every move, so that leaving the window clears the hovered sample.
+        TRACKMOUSEEVENT track = {};
+        track.cbSize = sizeof(track);
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = window;
+        track.dwHoverTime = 0;
+        TrackMouseEvent(&track);
+    } else {
+        ClearHover();
+    }
+}
+
+void OnLButtonDown(HWND window, POINT p)
+{
+    if (!InRect(MapRect, p))
+        return;
+    PressPoint = p;
+    DragPoint = p;
+    MapPressed = true;
+    MapDragging = false;
+    SetCapture(window);
+    SetFocus(window);
+}
+
+void OnLButtonUp(HWND window, POINT p)
+{
+    const bool click = MapPressed && !MapDragging;
+    // Cleared before the capture goes: its release delivers WM_CAPTURECHANGED at once.
+    MapPressed = false;
+    if (GetCapture() == window)
+        ReleaseCapture();
+    if (click) {
+        const GeoHit hit = ScreenToGeo(ToPixel(p));
+        if (hit.valid)
+            PickPoint(hit.point);
+    }
+}
+
+void OnMouseWheel(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    POINT p = PointFromLParam(lParam);  // screen coordinates
+    ScreenToClient(window, &p);
+    if (!InRect(MapRect, p))
+        return;
+    const int delta = static_cast<short>(HIWORD(wParam));
+    ZoomAt(std::pow(2.0, delta / 120.0), ToPixel(p));
+}
+
+}  // namespace
+
+void HandleCommand(int id)
+{
+    switch (id) {
+    case CMD_OPEN:
+        ShowWindow(MainWindow, SW_RESTORE);
+        SetForegroundWindow(MainWindow);
+        break;
+    case CMD_QUIT: DestroyWindow(MainWindow); break;
+    case CMD_ZOOM_OUT: ZoomAt(0.5, MapCenterPoint()); break;
+    case CMD_ZOOM_IN: ZoomAt(2.0, MapCenterPoint()); break;
+    case CMD_FULL_MAP: ResetView(); break;
+    default: break;
+    }
+}
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // A re-created taskbar has forgotten the icon; the registered id is not a constant,
+    // so it is tested before the table.
+    if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {
+        TrayIconAdded = false;
+        AddTrayIcon();
+        return 0;
+    }
+    switch (message) {
+    case WM_CREATE: return OnCreate(window);
+    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_SIZE: OnSize(wParam); return 0;
+    case WM_PAINT: PaintFrame(); return 0;
+    case WM_CLOSE: OnClose(window); return 0;
+    case WM_ERASEBKGND: return 1;  // every frame covers the whole client area
+    case WM_SETTINGCHANGE: OnSettingChange(); return 0;
+    case WM_GETMINMAXINFO: OnGetMinMaxInfo(lParam); return 0;
+    case WM_KEYDOWN:
+        if (OnKeyDown(wParam))
+            return 0;
+        break;
+    case WM_COMMAND: HandleCommand(LOWORD(wParam)); return 0;
+    case WM_TIMER: OnTimer(); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(window, PointFromLParam(lParam)); return 0;
+    case WM_LBUTTONDOWN: OnLButtonDown(window, PointFromLParam(lParam)); return 0;
+    case WM_LBUTTONUP: OnLButtonUp(window, PointFromLParam(lParam)); return 0;
+    case WM_MOUSEWHEEL: OnMouseWheel(window, wParam, lParam); return 0;
+    case WM_CAPTURECHANGED: MapPressed = false; return 0;
+    case WM_MOUSELEAVE: ClearHover(); return 0;
+    case WM_TRAYICON: HandleTrayNotification(lParam); return 0;
+    default: break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}

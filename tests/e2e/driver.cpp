@@ -1,0 +1,1249 @@
+// Drives the real Marovik.exe in a real window: starts it, posts and injects input,
+// reads the window's pixels, texts and the process's exit code. One case per run:
+//
+//   e2e_driver <case> <programs folder> <screenshots folder> [argument]
+//
+// Every failed check prints "FAIL <case>: ..." and the first one saves a screenshot of
+// the whole screen as <screenshots folder>\<case>.bmp. The exit code is the number of
+// failed checks (capped), 0 when the case passed.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "terrain/datasets.h"
+#include "terrain/map_view.h"
+#include "terrain/transect.h"
+#include "terrain/transect_edit.h"
+#include "terrain/window_state.h"
+#include "tools/data/test_pattern.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Reporting
+
+std::wstring ProgramsFolder;
+std::wstring ShotsFolder;
+std::string CaseName;
+int Failures = 0;
+
+void SaveScreenshot(const std::wstring& path);
+
+void Fail(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::printf("FAIL %s: %s\n", CaseName.c_str(), text);
+    std::fflush(stdout);
+    if (Failures++ == 0)
+        SaveScreenshot(ShotsFolder + L"\\" + std::wstring(CaseName.begin(), CaseName.end()) + L".bmp");
+}
+
+#define CHECK(cond, ...)       \
+    do {                       \
+        if (!(cond))           \
+            Fail(__VA_ARGS__); \
+    } while (0)
+
+std::string Narrow(const std::wstring& w)
+{
+    std::string s;
+    for (wchar_t c : w)
+        s.push_back(c < 128 ? static_cast<char>(c) : '?');
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------
+// Waiting: the driver's own window (the stand-in notification area) needs its messages
+// handled while the driver waits.
+
+void Pump(DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeout_ms)
+{
+    const ULONGLONG end = GetTickCount64() + timeout_ms;
+    for (;;) {
+        if (condition())
+            return true;
+        if (GetTickCount64() >= end)
+            return false;
+        Pump(25);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Pixels, as 0x00RRGGBB
+
+constexpr std::uint32_t Rgb(int r, int g, int b)
+{
+    return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+}
+
+constexpr std::uint32_t WINDOW_BACKGROUND = Rgb(242, 246, 237);
+constexpr std::uint32_t HEADER_BAND = Rgb(20, 57, 60);
+constexpr std::uint32_t CREAM = Rgb(246, 244, 219);
+constexpr std::uint32_t AMBER = Rgb(255, 225, 130);
+constexpr std::uint32_t MINT = Rgb(113, 242, 212);
+constexpr std::uint32_t CHART_BACKGROUND = Rgb(225, 237, 224);
+constexpr std::uint32_t CHART_FILL = Rgb(85, 145, 129);
+constexpr std::uint32_t MAP_BACKGROUND = 0x153E41;
+
+struct Image {
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint32_t> px;
+    std::uint32_t At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return 0xFFFFFFFFu;
+        return px[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+    }
+};
+
+Image Capture(HDC source, int x, int y, int w, int h)
+{
+    Image image;
+    if (w <= 0 || h <= 0)
+        return image;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, source, x, y, SRCCOPY);
+    GdiFlush();
+    image.w = w;
+    image.h = h;
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    image.px.assign(p, p + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::uint32_t& v : image.px)
+        v &= 0xFFFFFFu;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return image;
+}
+
+Image CaptureClient(HWND window)
+{
+    RECT rect;
+    GetClientRect(window, &rect);
+    HDC dc = GetDC(window);
+    Image image = Capture(dc, 0, 0, rect.right, rect.bottom);
+    ReleaseDC(window, dc);
+    return image;
+}
+
+Image CaptureScreen(int x, int y, int w, int h)
+{
+    HDC dc = GetDC(nullptr);
+    Image image = Capture(dc, x, y, w, h);
+    ReleaseDC(nullptr, dc);
+    return image;
+}
+
+void SaveBmp(const std::wstring& path, const Image& image)
+{
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (file == nullptr)
+        return;
+    const DWORD pixel_bytes = static_cast<DWORD>(image.px.size() * 4);
+    BITMAPFILEHEADER file_header = {};
+    file_header.bfType = 0x4D42;
+    file_header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file_header.bfSize = file_header.bfOffBits + pixel_bytes;
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = image.w;
+    header.biHeight = -image.h;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    std::fwrite(&file_header, sizeof file_header, 1, file);
+    std::fwrite(&header, sizeof header, 1, file);
+    std::fwrite(image.px.data(), 4, image.px.size(), file);
+    std::fclose(file);
+}
+
+void SaveScreenshot(const std::wstring& path)
+{
+    SaveBmp(path, CaptureScreen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+}
+
+// Two captures in a row that agree: the frame has settled.
+Image SettledClient(HWND window)
+{
+    Image last = CaptureClient(window);
+    for (int i = 0; i < 60; ++i) {
+        Pump(40);
+        Image next = CaptureClient(window);
+        if (next.px == last.px && next.w == last.w)
+            return next;
+        last = std::move(next);
+    }
+    return last;
+}
+
+// ---------------------------------------------------------------------------------------
+// The test pattern: every map pixel names the texel it shows.
+
+struct Texel {
+    bool valid;
+    int col;
+    int row;
+};
+
+Texel TexelAt(const Image& image, int x, int y)
+{
+    Texel t = {false, -1, -1};
+    std::int32_t col = 0;
+    std::int32_t row = 0;
+    if (TestPatternTexelOf(image.At(x, y), &col, &row)) {
+        t.valid = true;
+        t.col = col;
+        t.row = row;
+    }
+    return t;
+}
+
+// The same texel or a neighbour (a pixel on the edge between two texels may round either
+// way after a view change); columns wrap around the globe, rows are known in pairs.
+bool NearTexel(Texel a, Texel b)
+{
+    if (!a.valid || !b.valid)
+        return false;
+    int dc = std::abs(a.col - b.col);
+    if (dc > RELIEF_COLUMNS / 2)
+        dc = RELIEF_COLUMNS - dc;
+    return dc <= 1 && std::abs(a.row - b.row) <= 2;
+}
+
+std::string Describe(Texel t)
+{
+    char text[64];
+    if (t.valid)
+        std::snprintf(text, sizeof text, "texel (%d, %d)", t.col, t.row);
+    else
+        std::snprintf(text, sizeof text, "no texel");
+    return text;
+}
+
+// The elevation grid of the test pattern, for computing the profile the program should show.
+std::vector<std::uint8_t> PatternElevation;
+std::vector<std::uint8_t> PatternRelief;
+
+void LoadPatternTerrain()
+{
+    if (!PatternElevation.empty())
+        return;
+    PatternElevation.resize(ELEVATION_GRID_BYTES);
+    for (std::int32_t row = 0; row < ELEVATION_ROWS; ++row) {
+        for (std::int32_t col = 0; col < ELEVATION_COLUMNS; ++col) {
+            const std::uint16_t v = TestPatternElevationValue(col, row);
+            const std::size_t i = (static_cast<std::size_t>(row) * ELEVATION_COLUMNS + static_cast<std::size_t>(col)) * 2;
+            PatternElevation[i] = static_cast<std::uint8_t>(v & 0xFF);
+            PatternElevation[i + 1] = static_cast<std::uint8_t>(v >> 8);
+        }
+    }
+    Terrain.elevation = ByteSpan(PatternElevation.data(), PatternElevation.size());
+}
+
+// ---------------------------------------------------------------------------------------
+// The program under test
+
+constexpr wchar_t WINDOW_CLASS[] = L"Marovik.Profile.1";
+
+struct Program {
+    PROCESS_INFORMATION pi = {};
+    HWND window = nullptr;
+};
+
+std::wstring ProgramPath(const wchar_t* variant)
+{
+    return ProgramsFolder + L"\\" + variant + L"\\Marovik.exe";
+}
+
+struct WindowSearch {
+    DWORD pid;
+    const wchar_t* cls;
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    wchar_t cls[64] = {};
+    GetClassNameW(window, cls, 64);
+    if (pid == search->pid && std::wcscmp(cls, search->cls) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND TopWindowOf(DWORD pid, const wchar_t* cls)
+{
+    WindowSearch search = {pid, cls, nullptr};
+    EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool Running(const Program& p)
+{
+    return p.pi.hProcess != nullptr && WaitForSingleObject(p.pi.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+// Starts a variant with the given text after the quoted program name (the argument text
+// starts after the blanks that follow the name).
+void PointerAway();
+
+bool Launch(Program& p, const wchar_t* variant, const std::wstring& after_name)
+{
+    // A pointer resting over the chart would hover a sample from the first frame on.
+    PointerAway();
+    const std::wstring path = ProgramPath(variant);
+    std::wstring command = L"\"" + path + L"\"" + after_name;
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.pi)) {
+        Fail("cannot start %s (error %lu)", Narrow(path).c_str(), GetLastError());
+        return false;
+    }
+    return true;
+}
+
+// Starts the program and waits until its window exists (shown or not).
+bool Start(Program& p, const wchar_t* variant = L"pattern", const std::wstring& after_name = L"")
+{
+    if (!Launch(p, variant, after_name))
+        return false;
+    const bool found = WaitUntil([&] { return (p.window = TopWindowOf(p.pi.dwProcessId, WINDOW_CLASS)) != nullptr || !Running(p); }, 15000);
+    if (!found || p.window == nullptr) {
+        Fail("no main window from %s", Narrow(variant).c_str());
+        return false;
+    }
+    return true;
+}
+
+// Waits until the first frame is on the screen: the header band and the map.
+bool WaitPainted(const Program& p)
+{
+    const bool painted = WaitUntil([&] {
+        const Image image = CaptureClient(p.window);
+        return image.At(2, 2) == HEADER_BAND && image.At(25, 200) == MAP_BACKGROUND;
+    }, 10000);
+    if (!painted)
+        Fail("the first frame did not appear");
+    return painted;
+}
+
+bool StartShown(Program& p, const wchar_t* variant = L"pattern")
+{
+    return Start(p, variant) && WaitPainted(p);
+}
+
+bool WaitExit(Program& p, DWORD timeout_ms, DWORD* code)
+{
+    const bool ended = WaitUntil([&] { return !Running(p); }, timeout_ms);
+    if (ended)
+        GetExitCodeProcess(p.pi.hProcess, code);
+    return ended;
+}
+
+// Ends what the case started, if it still runs.
+void Stop(Program& p)
+{
+    if (p.pi.hProcess == nullptr)
+        return;
+    if (Running(p)) {
+        TerminateProcess(p.pi.hProcess, 99);
+        WaitForSingleObject(p.pi.hProcess, 5000);
+    }
+    CloseHandle(p.pi.hProcess);
+    CloseHandle(p.pi.hThread);
+    p.pi = {};
+    p.window = nullptr;
+}
+
+struct Scoped {
+    Program p;
+    ~Scoped() { Stop(p); }
+};
+
+std::wstring WindowText(HWND window)
+{
+    wchar_t text[256] = {};
+    SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    return text;
+}
+
+RECT ChildRect(HWND parent, int id)
+{
+    RECT r = {};
+    HWND child = GetDlgItem(parent, id);
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------
+// Input. Mouse presses, moves and keys for the window procedure are posted (client
+// coordinates); hovering moves the real pointer, since leaving is tracked by the platform;
+// keys that the message loop or the focus must see are real input.
+
+LPARAM ClientPoint(int x, int y)
+{
+    return static_cast<LPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) |
+                               static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16);
+}
+
+void PostMouse(HWND window, UINT message, int x, int y)
+{
+    const WPARAM buttons = message == WM_LBUTTONUP ? 0 : (message == WM_MOUSEMOVE ? 0 : MK_LBUTTON);
+    PostMessageW(window, message, buttons, ClientPoint(x, y));
+}
+
+void PostDragMove(HWND window, int x, int y)
+{
+    PostMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(x, y));
+}
+
+void Click(HWND window, int x, int y)
+{
+    PostMouse(window, WM_LBUTTONDOWN, x, y);
+    PostMouse(window, WM_LBUTTONUP, x, y);
+}
+
+void PostWheel(HWND window, int x, int y, int delta)
+{
+    POINT p = {x, y};
+    ClientToScreen(window, &p);
+    const WPARAM w = static_cast<WPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(delta)) << 16);
+    PostMessageW(window, WM_MOUSEWHEEL, w, ClientPoint(p.x, p.y));
+}
+
+void PostKey(HWND window, WPARAM key)
+{
+    PostMessageW(window, WM_KEYDOWN, key, 1);
+    PostMessageW(window, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+}
+
+void PointerTo(HWND window, int x, int y)
+{
+    POINT p = {x, y};
+    if (window != nullptr)
+        ClientToScreen(window, &p);
+    SetCursorPos(p.x, p.y);
+}
+
+void PointerAway()
+{
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 2, 2);
+}
+
+void TypeKey(WORD key, bool shift = false)
+{
+    INPUT in[4] = {};
+    int n = 0;
+    auto add = [&](WORD vk, DWORD flags) {
+        in[n].type = INPUT_KEYBOARD;
+        in[n].ki.wVk = vk;
+        in[n].ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+        in[n].ki.dwFlags = flags;
+        ++n;
+    };
+    if (shift)
+        add(VK_SHIFT, 0);
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+    if (shift)
+        add(VK_SHIFT, KEYEVENTF_KEYUP);
+    SendInput(static_cast<UINT>(n), in, sizeof(INPUT));
+}
+
+HWND FocusOf(const Program& p)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(p.pi.dwThreadId, &info);
+    return info.hwndFocus;
+}
+
+// ---------------------------------------------------------------------------------------
+// Geometry of the first frame at 96 DPI (800 x 582 client)
+
+constexpr PixelRect MAP = {20, 114, 780, 406};
+constexpr PixelRect CHART = {20, 449, 780, 544};
+
+// The view the program starts with, for the core's projection in the driver.
+void UseStartView()
+{
+    MapRect = MAP;
+    ProfileRect = CHART;
+    View = MapView{};
+}
+
+// The chart shows this profile: the fill starts just below the outline of every column and
+// the panel's background just above it.
+void CheckChartShows(const Image& image, const ElevationProfile& profile, const char* what)
+{
+    const int n = static_cast<int>(profile.samples.size());
+    if (n < 2) {
+        Fail("%s: no profile to compare", what);
+        return;
+    }
+    const std::int64_t w1 = CHART.right - CHART.left - 1;
+    const int h = CHART.bottom - CHART.top;
+    const double range = 1.0 > profile.max_m - profile.min_m ? 1.0 : profile.max_m - profile.min_m;
+    std::vector<int> top(static_cast<std::size_t>(CHART.right), 1 << 30);
+    std::vector<int> bottom(static_cast<std::size_t>(CHART.right), -1);
+    for (int i = 0; i < n; ++i) {
+        const int x = CHART.left + static_cast<int>(w1 * i / (n - 1));
+        const int y = CHART.bottom -
+                      static_cast<int>((h - 16) * (profile.samples[static_cast<std::size_t>(i)].elevation_m - profile.min_m) / range) - 8;
+        top[static_cast<std::size_t>(x)] = std::min(top[static_cast<std::size_t>(x)], y);
+        bottom[static_cast<std::size_t>(x)] = std::max(bottom[static_cast<std::size_t>(x)], y);
+    }
+    int bad = 0;
+    for (int x = CHART.left + 3; x < CHART.right - 3; x += 5) {
+        int lo = 1 << 30;
+        int hi = -1;
+        for (int k = x - 1; k <= x + 1; ++k) {
+            if (bottom[static_cast<std::size_t>(k)] < 0)
+                continue;
+            lo = std::min(lo, top[static_cast<std::size_t>(k)]);
+            hi = std::max(hi, bottom[static_cast<std::size_t>(k)]);
+        }
+        if (hi < 0)
+            continue;
+        if (lo - 2 > CHART.top && image.At(x, lo - 2) != CHART_BACKGROUND)
+            ++bad;
+        if (hi + 2 < CHART.bottom - 1 && image.At(x, hi + 2) != CHART_FILL)
+            ++bad;
+    }
+    CHECK(bad == 0, "%s: %d chart pixels do not follow the profile of %d samples", what, bad, n);
+}
+
+bool ChartIsEmpty(const Image& image)
+{
+    // The prompt sits in the middle; the corners of the panel are plain background.
+    return image.At(CHART.left + 3, CHART.bottom - 3) == CHART_BACKGROUND &&
+           image.At(CHART.right - 4, CHART.bottom - 3) == CHART_BACKGROUND &&
+           image.At(CHART.left + 3, CHART.top + 3) == CHART_BACKGROUND;
+}
+
+// ---------------------------------------------------------------------------------------
+// Cases
+
+// 1. Title, size, buttons, header, map pixels of the worked examples, path, markers, cross, chart.
+void CaseStart()
+{
+    Scoped s;
+    if (!StartShown(s.p))
+        return;
+    const HWND w = s.p.window;
+    CHECK(WindowText(w) == L"Marovik", "title is \"%s\"", Narrow(WindowText(w)).c_str());
+    RECT client;
+    GetClientRect(w, &client);
+    CHECK(client.right == 800 && client.bottom == 582, "client %ldx%ld, not 800x582", client.right, client.bottom);
+
+    const struct {
+        int id;
+        RECT rect;
+        const wchar_t* caption;
+    } buttons[] = {
+        {102, {606, 73, 643, 103}, L"\u2212"},
+        {103, {647, 73, 684, 103}, L"+"},
+        {104, {690, 73, 780, 103}, L"Full map"},
+    };
+    for (const auto& b : buttons) {
+        const RECT r = ChildRect(w, b.id);
+        CHECK(std::memcmp(&r, &b.rect, sizeof r) == 0, "button %d at (%ld, %ld, %ld, %ld)", b.id, r.left, r.top,
+              r.right, r.bottom);
+        const std::wstring caption = WindowText(GetDlgItem(w, b.id));
+        CHECK(caption == b.caption, "button %d reads \"%s\"", b.id, Narrow(caption).c_str());
+    }
+
+    const Image image = SettledClient(w);
+    const struct {
+        int x;
+        int y;
+        std::uint32_t colour;
+        const char* what;
+    } pixels[] = {
+        {1, 1, HEADER_BAND, "header band"},
+        {799, 63, HEADER_BAND, "header band's last row"},
+        {400, 64, WINDOW_BACKGROUND, "background below the header"},
+        {10, 300, WINDOW_BACKGROUND, "left margin"},
+        {790, 300, WINDOW_BACKGROUND, "right margin"},
+        {20, 200, MAP_BACKGROUND, "map column 0"},
+        {107, 200, MAP_BACKGROUND, "map column 87"},
+        {693, 300, MAP_BACKGROUND, "map column 673"},
+        {779, 405, MAP_BACKGROUND, "map's last pixel"},
+        {394, 260, CREAM, "cross, left end"},
+        {406, 260, CREAM, "cross, right end"},
+        {400, 266, CREAM, "cross, bottom end"},
+        {364, 249, AMBER, "marker A"},
+        {371, 242, AMBER, "marker A, top"},
+        {421, 254, CREAM, "marker B"},
+        {415, 262, CREAM, "marker B, bottom"},
+        {25, 540, CHART_FILL, "chart fill"},
+    };
+    for (const auto& px : pixels)
+        CHECK(image.At(px.x, px.y) == px.colour, "%s at (%d, %d) is %06X, not %06X", px.what, px.x, px.y,
+              image.At(px.x, px.y), px.colour);
+    // Outside the globe but inside the map, and just inside it.
+    CHECK(image.At(407, 260) != CREAM, "the cross's right arm reaches past 6 pixels");
+
+    const struct {
+        int x;
+        int y;
+        int col;
+        int row;
+    } texels[] = {
+        {108, 114, 0, 0}, {692, 114, 0, 0}, {400, 114, 4096, 0}, {109, 300, 14, -1},
+        {691, 300, 8177, -1}, {108, 260, 0, 2048}, {692, 405, 0, 4081}, {400, 405, 4096, 4081},
+    };
+    for (const auto& t : texels) {
+        const Texel got = TexelAt(image, t.x, t.y);
+        // The pattern tells rows apart in pairs only.
+        CHECK(got.valid && got.col == t.col && (t.row < 0 || got.row == (t.row & ~1)), "pixel (%d, %d) shows %s, not (%d, %d)",
+              t.x, t.y, Describe(got).c_str(), t.col, t.row);
+    }
+
+    // The path between the markers.
+    int path = 0;
+    for (int y = 244; y <= 258; ++y)
+        path += image.At(390, y) == AMBER ? 1 : 0;
+    CHECK(path >= 2 && path <= 4, "%d path pixels in column 390", path);
+
+    LoadPatternTerrain();
+    ElevationProfile first;
+    SampleTransect(first, DEFAULT_POINT_A, DEFAULT_POINT_B, Terrain);
+    CheckChartShows(image, first, "first profile");
+}
+
+// 1b. At 144 DPI the client area and the layout are scaled.
+void CaseDpi()
+{
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+    DWORD dpi = 144;
+    RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    {
+        Scoped s;
+        if (Start(s.p)) {
+            WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, 5000);
+            RECT client;
+            GetClientRect(s.p.window, &client);
+            CHECK(client.right == 1200 && client.bottom == 873, "client %ldx%ld at 144 DPI, not 1200x873", client.right,
+                  client.bottom);
+            const RECT r = ChildRect(s.p.window, 104);
+            CHECK(r.left == 1200 - 135 - 30 && r.top == 110 && r.right - r.left == 135 && r.bottom - r.top == 45,
+                  "full-map button at (%ld, %ld, %ld, %ld) at 144 DPI", r.left, r.top, r.right, r.bottom);
+            const Image image = SettledClient(s.p.window);
+            CHECK(image.At(600, 95) == HEADER_BAND && image.At(600, 97) == WINDOW_BACKGROUND,
+                  "header band does not end at row 96 at 144 DPI");
+        }
+    }
+    dpi = 96;
+    RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    RegCloseKey(key);
+}
+
+// 2. A click places A, a second B; hovering the chart marks the sample on the map.
+void CasePicks()
+{
+    Scoped s;
+    if (!StartShown(s.p))
+        return;
+    const HWND w = s.p.window;
+    PointerAway();
+    UseStartView();
+    LoadPatternTerrain();
+
+    const PixelPoint a_pixel = {250, 180};
+    const PixelPoint b_pixel = {560, 330};
+    Click(w, a_pixel.x, a_pixel.y);
+    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, 3000), "the first click did not empty the chart");
+    Image image = SettledClient(w);
+    CHECK(image.At(a_pixel.x - 6, a_pixel.y) == AMBER, "no A marker at the click");
+    CHECK(image.At(421, 254) != CREAM && image.At(415, 262) != CREAM, "the B marker is still drawn");
+    CHECK(image.At(390, 251) != AMBER && image.At(390, 252) != AMBER, "the old path is still drawn");
+
+    Click(w, b_pixel.x, b_pixel.y);
+    CHECK(WaitUntil([&] { return !ChartIsEmpty(CaptureClient(w)); }, 3000), "the second click drew no chart");
+    image = SettledClient(w);
+    CHECK(image.At(b_pixel.x + 6, b_pixel.y) == CREAM, "no B marker at the second click");
+    const GeoHit a = ScreenToGeo(a_pixel);
+    const GeoHit b = ScreenToGeo(b_pixel);
+    ElevationProfile profile;
+    SampleTransect(profile, a.point, b.point, Terrain);
+    CheckChartShows(image, profile, "profile of the two clicks");
+
+    // Hover the sample at offset 300 of the chart.
+    const int n = static_cast<int>(profile.samples.size());
+    const int offset = 300;
+    const int index = MulDivRounded(offset, n - 1, CHART.right - CHART.left - 1);
+    const ProfileSample& sample = profile.samples[static_cast<std::size_t>(index)];
+    const PixelPoint on_map = GeoToScreen({sample.lon, sample.lat});
+    PointerTo(w, CHART.left + offset, CHART.top + 10);
+    const bool marked = WaitUntil([&] { return CaptureClient(w).At(on_map.x, on_map.y) == MINT; }, 3000);
+    CHECK(marked, "no hover square at (%d, %d) for sample %d", on_map.x, on_map.y, index);
+    image = SettledClient(w);
+    CHECK(image.At(on_map.x - 3, on_map.y - 3) == MINT && image.At(on_map.x + 3, on_map.y + 3) == MINT &&
+              image.At(on_map.x + 4, on_map.y) != MINT,
+          "the hover square on the map is not 7 x 7 at (%d, %d)", on_map.x, on_map.y);
+    const int hx = CHART.left + offset;
+    CHECK(image.At(hx, CHART.top + 1) == HEADER_BAND, "no hover line in chart column %d", hx);
+
+    // Leaving the chart for the window's margin, then leaving the window.
+    PointerTo(w, 400, 570);
+    CHECK(WaitUntil([&] { return CaptureClient(w).At(on_map.x, on_map.y) != MINT; }, 3000),
+          "the hover square stays after leaving the chart");
+    PointerTo(w, CHART.left + offset + 40, CHART.top + 10);
+    CHECK(WaitUntil([&] { return CaptureClient(w).At(CHART.left + offset + 40, CHART.top + 1) == HEADER_BAND; }, 3000),
+          "hovering again shows no line");
+    PointerAway();
+    CHECK(WaitUntil([&] { return CaptureClient(w).At(CHART.left + offset + 40, CHART.top + 1) == CHART_BACKGROUND; }, 3000),
+          "the hover line stays after the pointer left the window");
+}
+
+// Probe points of the map, away from the markers, the cross and the path.
+constexpr PixelPoint PROBES[] = {{300, 210}, {500, 210}, {300, 300}, {500, 300}, {250, 170}, {560, 350}};
+
+// Every probe of `before`, moved by (dx, dy), shows the same texel in `after`.
+void CheckShifted(const Image& before, const Image& after, int dx, int dy, const char* what)
+{
+    for (const PixelPoint p : PROBES) {
+        const Texel was = TexelAt(before, p.x, p.y);
+        const Texel is = TexelAt(after, p.x + dx, p.y + dy);
+        CHECK(NearTexel(was, is), "%s: (%d, %d) showed %s, (%d, %d) shows %s", what, p.x, p.y, Describe(was).c_str(),
+              p.x + dx, p.y + dy, Describe(is).c_str());
+    }
+}
+
+// A zoom by `factor` about anchor: the probe at anchor + d before is at anchor + d * factor after.
+void CheckZoomed(const Image& before, const Image& after, PixelPoint anchor, double factor, const char* what)
+{
+    for (const PixelPoint p : PROBES) {
+        const int dx = (p.x - anchor.x) / 2;
+        const int dy = (p.y - anchor.y) / 2;
+        const PixelPoint from = factor > 1 ? PixelPoint{anchor.x + dx, anchor.y + dy} : PixelPoint{anchor.x + 2 * dx, anchor.y + 2 * dy};
+        const PixelPoint to = factor > 1 ? PixelPoint{anchor.x + 2 * dx, anchor.y + 2 * dy} : PixelPoint{anchor.x + dx, anchor.y + dy};
+        const Texel was = TexelAt(before, from.x, from.y);
+        const Texel is = TexelAt(after, to.x, to.y);
+        CHECK(NearTexel(was, is), "%s: (%d, %d) showed %s, (%d, %d) shows %s", what, from.x, from.y,
+              Describe(was).c_str(), to.x, to.y, Describe(is).c_str());
+    }
+}
+
+bool FrameChanges(HWND w, const Image& before)
+{
+    return WaitUntil([&] { return CaptureClient(w).px != before.px; }, 3000);
+}
+
+// 3. Drag, a sub-threshold click, the wheel, the keys and the buttons.
+void CaseView()
+{
+    Scoped s;
+    if (!StartShown(s.p))
+        return;
+    const HWND w = s.p.window;
+    PointerAway();
+    const Image start = SettledClient(w);
+
+    // A drag of (60, 30), in steps, the first of them below the threshold.
+    PostMouse(w, WM_LBUTTONDOWN, 300, 300);
+    PostDragMove(w, 302, 301);
+    PostDragMove(w, 330, 310);
+    PostDragMove(w, 360, 330);
+    PostMouse(w, WM_LBUTTONUP, 360, 330);
+    CHECK(FrameChanges(w, start), "a drag changed nothing");
+    Image before = SettledClient(w);
+    CheckShifted(start, before, 60, 30, "drag by (60, 30)");
+    CHECK(!ChartIsEmpty(before), "the drag placed a point");
+
+    // A move below the drag threshold (SM_CXDRAG, SM_CYDRAG) still clicks at the release point.
+    PostMouse(w, WM_LBUTTONDOWN, 320, 190);
+    PostDragMove(w, 323, 192);
+    PostMouse(w, WM_LBUTTONUP, 322, 191);
+    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, 3000), "a click with a small move placed no A");
+    Image after = SettledClient(w);
+    CHECK(after.At(316, 191) == AMBER, "A is not at the release point");
+    CheckShifted(before, after, 0, 0, "a click with a small move");
+
+    // The wheel zooms about the pointer; one notch back undoes it.
+    before = after;
+    const PixelPoint anchor = {520, 250};
+    PostWheel(w, anchor.x, anchor.y, 120);
+    CHECK(FrameChanges(w, before), "the wheel changed nothing");
+    after = SettledClient(w);
+    CheckZoomed(before, after, anchor, 2.0, "wheel forward");
+    before = after;
+    PostWheel(w, anchor.x, anchor.y, -120);
+    CHECK(FrameChanges(w, before), "the wheel back changed nothing");
+    after = SettledClient(w);
+    CheckZoomed(before, after, anchor, 0.5, "wheel back");
+    // Over the chart the wheel does nothing.
+    before = after;
+    PostWheel(w, 400, 500, 120);
+    Pump(300);
+    after = SettledClient(w);
+    CHECK(after.px == before.px, "the wheel over the chart changed the frame");
+
+    // Home returns to the full map.
+    PostKey(w, VK_HOME);
+    CHECK(FrameChanges(w, after), "Home changed nothing");
+    after = SettledClient(w);
+    CheckShifted(start, after, 0, 0, "Home");
+
+    // Arrow keys step 24 pixels: the terrain slides the other way.
+    const struct {
+        WPARAM key;
+        int dx;
+        int dy;
+        const char* what;
+    } arrows[] = {
+        {VK_LEFT, 24, 0, "Left"}, {VK_RIGHT, -24, 0, "Right"}, {VK_UP, 0, 24, "Up"}, {VK_DOWN, 0, -24, "Down"}};
+    for (const auto& a : arrows) {
+        before = after;
+        PostKey(w, a.key);
+        CHECK(FrameChanges(w, before), "%s changed nothing", a.what);
+        after = SettledClient(w);
+        CheckShifted(before, after, a.dx, a.dy, a.what);
+    }
+
+    // Zoom keys and buttons act about the middle of the map.
+    const PixelPoint centre = {400, 260};
+    const struct {
+        WPARAM key;
+        int button;
+        double factor;
+        const char* what;
+    } zooms[] = {
+        {VK_ADD, 0, 2.0, "keypad +"},           {VK_SUBTRACT, 0, 0.5, "keypad -"},
+        {VK_OEM_PLUS, 0, 2.0, "main-keyboard +"}, {VK_OEM_MINUS, 0, 0.5, "main-keyboard -"},
+        {0, 103, 2.0, "button +"},              {0, 102, 0.5, "button -"},
+    };
+    for (const auto& z : zooms) {
+        before = after;
+        if (z.key != 0)
+            PostKey(w, z.key);
+        else
+            PostMessageW(GetDlgItem(w, z.button), BM_CLICK, 0, 0);
+        CHECK(FrameChanges(w, before), "%s changed nothing", z.what);
+        after = SettledClient(w);
+        CheckZoomed(before, after, centre, z.factor, z.what);
+    }
+
+    // Full map: back to the start view from anywhere.
+    PostKey(w, VK_ADD);
+    PostKey(w, VK_LEFT);
+    before = SettledClient(w);
+    PostMessageW(GetDlgItem(w, 104), BM_CLICK, 0, 0);
+    CHECK(FrameChanges(w, before), "Full map changed nothing");
+    after = SettledClient(w);
+    CheckShifted(start, after, 0, 0, "Full map");
+    CHECK(after.At(60, 300) == MAP_BACKGROUND, "Full map shows no background beside the globe");
+}
+
+// 4. Tab and Shift+Tab cycle the focus; Enter clicks a focused button or picks the centre.
+void CaseKeyboard()
+{
+    Scoped s;
+    if (!StartShown(s.p))
+        return;
+    const HWND w = s.p.window;
+    PointerAway();
+    SetForegroundWindow(w);
+    const HWND out = GetDlgItem(w, 102);
+    const HWND in = GetDlgItem(w, 103);
+    const HWND full = GetDlgItem(w, 104);
+    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, 3000), "the main window does not start with the focus");
+
+    const struct {
+        bool shift;
+        HWND expected;
+        const char* name;
+    } steps[] = {
+        {false, out, "Tab to -"},        {false, in, "Tab to +"},           {false, full, "Tab to Full map"},
+        {false, w, "Tab to the window"}, {true, full, "Shift+Tab to Full map"}, {true, in, "Shift+Tab to +"},
+        {true, out, "Shift+Tab to -"},   {true, w, "Shift+Tab to the window"}, {true, full, "Shift+Tab again"},
+        {false, w, "Tab from Full map"},
+    };
+    for (const auto& step : steps) {
+        TypeKey(VK_TAB, step.shift);
+        CHECK(WaitUntil([&] { return FocusOf(s.p) == step.expected; }, 2000), "%s: the focus is elsewhere", step.name);
+    }
+
+    // Enter on the focused "+" zooms in about the middle of the map.
+    TypeKey(VK_TAB);
+    TypeKey(VK_TAB);
+    CHECK(WaitUntil([&] { return FocusOf(s.p) == in; }, 2000), "no focus on +");
+    Image before = SettledClient(w);
+    TypeKey(VK_RETURN);
+    CHECK(FrameChanges(w, before), "Enter on + changed nothing");
+    Image after = SettledClient(w);
+    CheckZoomed(before, after, {400, 260}, 2.0, "Enter on +");
+    CHECK(!ChartIsEmpty(after), "Enter on + placed a point");
+
+    // Enter with the main window focused places A under the centre cross.
+    TypeKey(VK_TAB);
+    TypeKey(VK_TAB);
+    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, 2000), "no focus on the main window");
+    TypeKey(VK_RETURN);
+    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, 3000), "Enter on the main window placed no A");
+    after = SettledClient(w);
+    CHECK(after.At(393, 260) == AMBER && after.At(407, 260) == AMBER, "A is not under the centre cross");
+}
+
+// 5. A second start shows, restores and activates the first window, also when hidden.
+void CaseSingleInstance()
+{
+    Scoped first;
+    if (!StartShown(first.p))
+        return;
+    const HWND w = first.p.window;
+    const struct {
+        const char* what;
+        int show;
+    } states[] = {{"minimized", SW_MINIMIZE}, {"hidden", -1}, {"maximized", SW_MAXIMIZE}};
+    for (const auto& state : states) {
+        if (state.show >= 0)
+            ShowWindow(w, state.show);
+        else
+            PostMessageW(w, WM_CLOSE, 0, 0);  // closing hides it behind the icon
+        WaitUntil([&] { return state.show < 0 ? !IsWindowVisible(w) : (state.show == SW_MINIMIZE ? IsIconic(w) != FALSE : IsZoomed(w) != FALSE); }, 3000);
+        Program second;
+        if (!Launch(second, L"pattern", L""))
+            return;
+        DWORD code = 99;
+        const bool ended = WaitExit(second, 10000, &code);
+        CHECK(ended && code == 0, "second start while %s: %s, exit code %lu", state.what, ended ? "ended" : "still runs",
+              code);
+        Stop(second);
+        CHECK(WaitUntil([&] { return IsWindowVisible(w) && !IsIconic(w) && !IsZoomed(w); }, 3000),
+              "the first window is not shown and restored after a second start while %s", state.what);
+        CHECK(WaitUntil([&] { return GetForegroundWindow() == w; }, 3000), "the first window is not in front after a second start while %s",
+              state.what);
+        CHECK(Running(first.p), "the first instance ended");
+    }
+}
+
+// 6. "--tray" exactly, after any number of blanks, starts hidden; anything else shows the window.
+void CaseTrayStart()
+{
+    const struct {
+        const wchar_t* after_name;
+        bool hidden;
+        const char* what;
+    } starts[] = {
+        {L" --tray", true, "--tray"},         {L"     --tray", true, "blanks before --tray"},
+        {L" --tray ", false, "--tray blank"}, {L" --TRAY", false, "--TRAY"},
+        {L" -tray", false, "-tray"},          {L"", false, "no argument"},
+    };
+    for (const auto& start : starts) {
+        Scoped s;
+        if (!Start(s.p, L"pattern", start.after_name))
+            continue;
+        if (start.hidden) {
+            WaitForInputIdle(s.p.pi.hProcess, 5000);
+            Pump(800);
+            CHECK(!IsWindowVisible(s.p.window), "%s: the window is shown", start.what);
+            CHECK(Running(s.p), "%s: the program ended", start.what);
+        } else {
+            CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, 5000), "%s: the window stays hidden",
+                  start.what);
+        }
+    }
+}
+
+// A stand-in for the notification area: a "Shell_TrayWnd" window of the driver that the
+// platform's Shell_NotifyIconW finds first and that refuses or accepts the icon.
+bool TrayAccepts = false;
+int TrayAdds = 0;
+int TrayDeletes = 0;
+
+LRESULT CALLBACK FakeTrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA) {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (data->dwData == NIM_ADD && TrayAccepts)
+            ++TrayAdds;
+        if (data->dwData == NIM_DELETE)
+            ++TrayDeletes;
+        return TrayAccepts ? TRUE : FALSE;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND CreateFakeTray()
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = FakeTrayProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"Shell_TrayWnd";
+    RegisterClassW(&wc);
+    return CreateWindowExW(WS_EX_TOPMOST, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+constexpr UINT WM_TRAYICON = WM_APP + 3;
+
+// 7. A refused icon: closing ends the program; after a retry succeeds closing hides it; the
+// icon's click restores; "TaskbarCreated" re-adds; menu Quit ends with 0.
+void CaseTrayRefused()
+{
+    HWND tray = CreateFakeTray();
+    TrayAccepts = false;
+    {
+        Scoped s;
+        if (!StartShown(s.p))
+            return;
+        PostMessageW(s.p.window, WM_CLOSE, 0, 0);
+        DWORD code = 99;
+        const bool ended = WaitExit(s.p, 5000, &code);
+        CHECK(ended && code == 0, "closing without an icon: %s, exit code %lu", ended ? "ended" : "still runs", code);
+    }
+    {
+        Scoped s;
+        if (!Start(s.p, L"pattern", L" --tray"))
+            return;
+        CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, 5000),
+              "--tray with the icon refused: the window stays hidden");
+        WaitPainted(s.p);
+        TrayAccepts = true;
+        CHECK(WaitUntil([&] { return TrayAdds > 0; }, 5000), "no retry within 3 s of the refusal");
+        ShowWindow(s.p.window, SW_MINIMIZE);
+        PostMessageW(s.p.window, WM_CLOSE, 0, 0);
+        CHECK(WaitUntil([&] { return !IsWindowVisible(s.p.window); }, 3000), "closing with the icon does not hide");
+        Pump(300);
+        CHECK(Running(s.p), "closing with the icon ended the program");
+
+        PostMessageW(s.p.window, WM_TRAYICON, 1, WM_LBUTTONUP);
+        CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) && !IsIconic(s.p.window); }, 3000),
+              "the icon's click does not show and restore the window");
+        PostMessageW(s.p.window, WM_TRAYICON, 1, WM_LBUTTONDBLCLK);
+        Pump(200);
+
+        const int adds = TrayAdds;
+        const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+        PostMessageW(s.p.window, taskbar_created, 0, 0);
+        CHECK(WaitUntil([&] { return TrayAdds > adds; }, 3000), "\"TaskbarCreated\" does not add the icon again");
+        CHECK(IsWindowVisible(s.p.window), "\"TaskbarCreated\" changed the window's visibility");
+
+        // The menu at the pointer; its second item quits.
+        const int deletes = TrayDeletes;
+        SetForegroundWindow(s.p.window);
+        PostMessageW(s.p.window, WM_TRAYICON, 1, WM_RBUTTONUP);
+        HWND menu = nullptr;
+        CHECK(WaitUntil([&] { return (menu = TopWindowOf(s.p.pi.dwProcessId, L"#32768")) != nullptr && IsWindowVisible(menu); }, 3000),
+              "no menu on the icon's right click");
+        if (menu != nullptr) {
+            TypeKey(VK_DOWN);
+            TypeKey(VK_DOWN);
+            TypeKey(VK_RETURN);
+        }
+        DWORD code = 99;
+        const bool ended = WaitExit(s.p, 5000, &code);
+        CHECK(ended && code == 0, "menu Quit: %s, exit code %lu", ended ? "ended" : "still runs", code);
+        CHECK(TrayDeletes > deletes, "menu Quit did not remove the icon");
+    }
+    DestroyWindow(tray);
+}
+
+// 8. The language of the display: button 104, also after a settings broadcast.
+void CaseLanguage(const std::wstring& language)
+{
+    const wchar_t* expected = language == L"de" ? L"Vollkarte"
+                              : language == L"es" ? L"Mapa total"
+                              : language == L"fr" ? L"Vue globale"
+                                                  : L"Full map";
+    Scoped s;
+    if (!StartShown(s.p))
+        return;
+    const HWND button = GetDlgItem(s.p.window, 104);
+    CHECK(WindowText(button) == expected, "button 104 reads \"%s\"", Narrow(WindowText(button)).c_str());
+    SendMessageTimeoutW(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"?"), SMTO_ABORTIFHUNG, 2000, nullptr);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 3000,
+                        &result);
+    CHECK(WaitUntil([&] { return WindowText(button) == expected; }, 3000), "after the broadcast button 104 reads \"%s\"",
+          Narrow(WindowText(button)).c_str());
+}
+
+// 9. A damaged executable: the error dialog in the start language stays until OK; exit code 1.
+void CaseDamaged(const std::wstring& variant, const std::wstring& language)
+{
+    const wchar_t* expected = language == L"de"   ? L"Die Mondkarte konnte nicht ge\u00f6ffnet werden."
+                              : language == L"es" ? L"No se pudo abrir el visor lunar."
+                              : language == L"fr" ? L"Impossible d\u2019ouvrir la carte lunaire."
+                                                  : L"The lunar terrain viewer could not be opened.";
+    Scoped s;
+    if (!Launch(s.p, variant.c_str(), L""))
+        return;
+    HWND dialog = nullptr;
+    CHECK(WaitUntil([&] { return (dialog = TopWindowOf(s.p.pi.dwProcessId, L"#32770")) != nullptr && IsWindowVisible(dialog); }, 10000),
+          "no error dialog");
+    if (dialog == nullptr)
+        return;
+    CHECK(TopWindowOf(s.p.pi.dwProcessId, WINDOW_CLASS) == nullptr, "a main window exists beside the error dialog");
+    CHECK(WindowText(dialog) == L"Marovik", "dialog caption \"%s\"", Narrow(WindowText(dialog)).c_str());
+    const std::wstring text = WindowText(GetDlgItem(dialog, 501));
+    CHECK(text == expected, "dialog text \"%s\"", Narrow(text).c_str());
+    CHECK(WindowText(GetDlgItem(dialog, IDOK)) == L"OK", "no OK button");
+    Pump(1500);
+    CHECK(IsWindow(dialog) && IsWindowVisible(dialog) && Running(s.p), "the dialog did not stay on the screen");
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    DWORD code = 99;
+    const bool ended = WaitExit(s.p, 5000, &code);
+    CHECK(ended && code == 1, "after OK: %s, exit code %lu", ended ? "ended" : "still runs", code);
+}
+
+// 10. Minimum tracking size, minimize and restore, close hides while the icon exists.
+void CaseWindowRules()
+{
+    Scoped s;
+    if (!StartShown(s.p))
+        return;
+    const HWND w = s.p.window;
+    ShowWindow(w, SW_MINIMIZE);
+    CHECK(WaitUntil([&] { return IsIconic(w) != FALSE; }, 3000), "not minimized");
+    Pump(200);
+    ShowWindow(w, SW_RESTORE);
+    CHECK(WaitUntil([&] { return !IsIconic(w) && IsWindowVisible(w); }, 3000), "not restored");
+    RECT client;
+    GetClientRect(w, &client);
+    CHECK(client.right == 800 && client.bottom == 582, "restored client %ldx%ld", client.right, client.bottom);
+    CHECK(WaitUntil([&] {
+              const Image image = CaptureClient(w);
+              return image.At(107, 200) == MAP_BACKGROUND && TexelAt(image, 108, 114).valid &&
+                     image.At(25, 540) == CHART_FILL;
+          }, 3000),
+          "the restored window is not painted with its layout");
+    const RECT button = ChildRect(w, 104);
+    CHECK(button.left == 690 && button.top == 73, "restored full-map button at (%ld, %ld)", button.left, button.top);
+
+    // Sizing below the minimum stops at ScaleToDpi(620) x ScaleToDpi(470) outer pixels.
+    SetWindowPos(w, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
+    Pump(200);
+    RECT outer;
+    GetWindowRect(w, &outer);
+    CHECK(outer.right - outer.left == 620 && outer.bottom - outer.top == 470, "smallest window %ldx%ld, not 620x470",
+          outer.right - outer.left, outer.bottom - outer.top);
+    SetWindowPos(w, nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER);
+    CHECK(WaitUntil([&] {
+              RECT r;
+              GetClientRect(w, &r);
+              return ChildRect(w, 104).left == r.right - 110;
+          }, 3000),
+          "the buttons do not follow a larger window");
+
+    PostMessageW(w, WM_CLOSE, 0, 0);
+    CHECK(WaitUntil([&] { return !IsWindowVisible(w); }, 3000), "closing does not hide");
+    Pump(300);
+    CHECK(Running(s.p), "closing with the icon ended the program");
+    PostMessageW(w, WM_COMMAND, 101, 0);
+    DWORD code = 99;
+    const bool ended = WaitExit(s.p, 5000, &code);
+    CHECK(ended && code == 0, "Quit: %s, exit code %lu", ended ? "ended" : "still runs", code);
+}
+
+// Starts the given program, waits for its first frame and saves the window as it is on
+// the screen.
+void Screenshot(const std::wstring& variant, const std::wstring& out)
+{
+    Scoped s;
+    if (!StartShown(s.p, variant.c_str()))
+        return;
+    PointerAway();
+    Pump(500);
+    SettledClient(s.p.window);
+    RECT r;
+    GetWindowRect(s.p.window, &r);
+    SaveBmp(out, CaptureScreen(r.left, r.top, r.right - r.left, r.bottom - r.top));
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 4) {
+        std::printf("usage: e2e_driver <case> <programs folder> <screenshots folder> [argument...]\n");
+        return 2;
+    }
+    const std::wstring name = argv[1];
+    ProgramsFolder = argv[2];
+    ShotsFolder = argv[3];
+    const std::wstring arg1 = argc > 4 ? argv[4] : L"";
+    const std::wstring arg2 = argc > 5 ? argv[5] : L"";
+    CaseName = Narrow(name);
+    if (!arg1.empty() && name != L"screenshot")
+        CaseName += '-', CaseName += Narrow(arg1);
+    if (!arg2.empty())
+        CaseName += '-', CaseName += Narrow(arg2);
+
+    if (name == L"start")
+        CaseStart();
+    else if (name == L"dpi")
+        CaseDpi();
+    else if (name == L"picks")
+        CasePicks();
+    else if (name == L"view")
+        CaseView();
+    else if (name == L"keyboard")
+        CaseKeyboard();
+    else if (name == L"single-instance")
+        CaseSingleInstance();
+    else if (name == L"tray-start")
+        CaseTrayStart();
+    else if (name == L"tray-refused")
+        CaseTrayRefused();
+    else if (name == L"language")
+        CaseLanguage(arg1);
+    else if (name == L"damaged")
+        CaseDamaged(arg1, arg2);
+    else if (name == L"window")
+        CaseWindowRules();
+    else if (name == L"screenshot")
+        Screenshot(arg1, arg2);
+    else {
+        std::printf("unknown case %s\n", CaseName.c_str());
+        return 2;
+    }
+    return Failures > 100 ? 100 : Failures;
+}
