@@ -807,6 +807,17 @@ void CaseView()
     CHECK(after.At(316, 191) == AMBER, "A is not at the release point");
     CheckShifted(before, after, 0, 0, "a click with a small move");
 
+    // A move of exactly the horizontal threshold is a drag: it pans and places nothing.
+    const int threshold = GetSystemMetrics(SM_CXDRAG);
+    before = after;
+    PostMouse(w, WM_LBUTTONDOWN, 300, 300);
+    PostDragMove(w, 300 + threshold, 300);
+    PostMouse(w, WM_LBUTTONUP, 300 + threshold, 300);
+    CHECK(FrameChanges(w, before), "a move of exactly the drag threshold changed nothing");
+    after = SettledClient(w);
+    CheckShifted(before, after, threshold, 0, "a drag of exactly the threshold");
+    CHECK(ChartIsEmpty(after), "a drag of exactly the threshold placed B");
+
     // The wheel zooms about the pointer; one notch back undoes it.
     before = after;
     const PixelPoint anchor = {520, 250};
@@ -1216,6 +1227,10 @@ int wmain(int argc, wchar_t** argv)
         CaseName += '-', CaseName += Narrow(arg1);
     if (!arg2.empty())
         CaseName += '-', CaseName += Narrow(arg2);
+    // The harness names its cases itself, and the screenshot after them.
+    wchar_t given[128] = {};
+    if (GetEnvironmentVariableW(L"MAROVIK_E2E_NAME", given, 128) > 0 && given[0] != L'\0')
+        CaseName = Narrow(given);
 
     if (name == L"start")
         CaseStart();
