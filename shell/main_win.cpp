@@ -33,6 +33,8 @@ HWND CreateMainWindow(HINSTANCE instance)
                            rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
 }
 
+}  // namespace
+
 void ShowStartupError(HINSTANCE instance)
 {
     // The refused window has already run its WM_DESTROY, which posted the quit request;
@@ -43,6 +45,8 @@ void ShowStartupError(HINSTANCE instance)
     }
     DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_STARTUP_ERROR), nullptr, StartupErrorDialogProc, 0);
 }
+
+namespace {
 
 // The focus ring: the main window, then the three buttons. Focus anywhere else counts as
 // being on the last entry, so Tab returns to the main window.

@@ -24,6 +24,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 void HandleCommand(int id);
 
 INT_PTR CALLBACK StartupErrorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The modal start-up error dialog; returns when the user has dismissed it, also when a
+// quit request was pending.
+void ShowStartupError(HINSTANCE instance);
 
 // UiLanguage and the thread's UI language from the user's display language.
 void SelectUiLanguage();

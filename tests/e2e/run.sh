@@ -71,9 +71,10 @@ start_wine() {
     "$WINE64" cmd /c exit >/dev/null 2>&1 || true
 }
 
-if [ ! -f "$DRIVER" ] || [ ! -f "$PROGRAMS/pattern/Marovik.exe" ]; then
+SHELL_TESTS="$BUILD/tests/shell/shell_tests.exe"
+if [ ! -f "$DRIVER" ] || [ ! -f "$PROGRAMS/pattern/Marovik.exe" ] || [ ! -f "$SHELL_TESTS" ]; then
     echo "== building the end-to-end programs in $BUILD"
-    cmake --build "$BUILD" -j "$(nproc)" --target e2e_driver || exit 1
+    cmake --build "$BUILD" -j "$(nproc)" --target e2e_driver shell_tests || exit 1
 fi
 
 start_display
@@ -93,7 +94,9 @@ if [ "${1:-}" = "--screenshot" ]; then
 fi
 
 # name | LC_ALL for the driver and the programs it starts | driver arguments
+# ("gtest" runs the shell's own Windows tests, which need this display, instead)
 CASES=(
+    "shell-tests||gtest"
     "start||start"
     "dpi||dpi"
     "picks||picks"
@@ -125,8 +128,12 @@ for entry in "${CASES[@]}"; do
     read -r -a words <<<"$args"
     rm -f "$SHOTS/$name.bmp" "$SHOTS/$name.png"
     start=$(date +%s.%N)
-    LC_ALL=${locale:-en_US.UTF-8} MAROVIK_E2E_NAME=$name timeout 180 "$WINE64" "$DRIVER" "${words[0]}" "$(winpath "$PROGRAMS")" \
-        "$(winpath "$SHOTS")" "${words[@]:1}"
+    if [ "${words[0]}" = gtest ]; then
+        LC_ALL=en_US.UTF-8 timeout 180 "$WINE64" "$SHELL_TESTS" --gtest_brief=1
+    else
+        LC_ALL=${locale:-en_US.UTF-8} MAROVIK_E2E_NAME=$name timeout 180 "$WINE64" "$DRIVER" "${words[0]}" \
+            "$(winpath "$PROGRAMS")" "$(winpath "$SHOTS")" "${words[@]:1}"
+    fi
     rc=$?
     seconds=$(printf '%.1f' "$(echo "$(date +%s.%N) - $start" | bc)")
     if [ $rc -eq 0 ]; then
