@@ -1,0 +1,221 @@
+// The drawing calls run into a memory device context of a 32-bit DIB section, whose
+// pixels are then read back.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "render/chart_geometry.h"
+#include "render/map_raster.h"
+#include "render/paint_win.h"
+#include "shell/app_state.h"
+#include "test_terrain.h"
+
+namespace {
+
+constexpr std::int32_t CLIENT_W = 800;
+constexpr std::int32_t CLIENT_H = 582;
+
+// 0x00RRGGBB as the DIB section holds it.
+constexpr std::uint32_t Pixel(COLORREF c)
+{
+    return (std::uint32_t{GetRValue(c)} << 16) | (std::uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+}
+
+class FrameSurface : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedState(true);
+        MapRect = {20, 114, 780, 406};
+        ProfileRect = {20, 449, 780, 544};
+        SampleTransect(Profile, PointA, PointB, Terrain);
+
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = CLIENT_W;
+        info.bmiHeader.biHeight = -CLIENT_H;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        dc_ = CreateCompatibleDC(nullptr);
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(bitmap_, nullptr);
+        pixels_ = static_cast<std::uint32_t*>(bits);
+        kept_ = SelectObject(dc_, bitmap_);
+    }
+    void TearDown() override
+    {
+        SelectObject(dc_, kept_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    std::uint32_t At(std::int32_t x, std::int32_t y) const
+    {
+        GdiFlush();
+        return pixels_[y * CLIENT_W + x] & 0xFFFFFFu;
+    }
+    // The cached raster's value for a client pixel of the map panel.
+    static std::uint32_t RasterAt(std::int32_t x, std::int32_t y)
+    {
+        return MapPixels[static_cast<std::size_t>((y - MapRect.top) * (MapRect.right - MapRect.left) + (x - MapRect.left))];
+    }
+    void Compose() { ComposeFrame(dc_, CLIENT_W, CLIENT_H); }
+
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ kept_ = nullptr;
+    std::uint32_t* pixels_ = nullptr;
+    std::vector<ProfileSample> spare_samples_;
+};
+
+TEST_F(FrameSurface, WholeFrame)
+{
+    Compose();
+    EXPECT_FALSE(MapDirty);
+    EXPECT_EQ(At(5, 5), Pixel(COLOR_DARK_TEAL));                  // header band
+    EXPECT_EQ(At(5, 64), Pixel(COLOR_WINDOW_BACKGROUND));         // first row below it
+    EXPECT_EQ(At(10, 300), Pixel(COLOR_WINDOW_BACKGROUND));       // side margin
+    EXPECT_EQ(At(30, 200), MAP_BACKGROUND_PIXEL);                 // off the globe at zoom 1
+    EXPECT_EQ(At(20 + 100, 114 + 10), RasterAt(120, 124));       // relief
+    EXPECT_EQ(At(779, 405), RasterAt(779, 405));                  // the panel's last pixel
+
+    // Centre cross at (400, 260): 6 pixels before and 6 after, the end points not drawn.
+    for (std::int32_t d = -6; d <= 6; ++d) {
+        EXPECT_EQ(At(400 + d, 260), Pixel(COLOR_CREAM)) << d;
+        EXPECT_EQ(At(400, 260 + d), Pixel(COLOR_CREAM)) << d;
+    }
+    EXPECT_EQ(At(407, 260), RasterAt(407, 260));
+    EXPECT_EQ(At(393, 260), RasterAt(393, 260));
+    EXPECT_EQ(At(400, 267), RasterAt(400, 267));
+
+    // Marker discs at A (371, 249) and B (415, 254), away from their letters.
+    EXPECT_EQ(At(371 - 7, 249), Pixel(COLOR_AMBER));
+    EXPECT_EQ(At(371, 249 - 7), Pixel(COLOR_AMBER));
+    EXPECT_EQ(At(415 + 7, 254), Pixel(COLOR_CREAM));
+    EXPECT_EQ(At(371 - 10, 249), RasterAt(361, 249));  // just outside the radius of 9
+
+    // The path between the markers.
+    const PixelPoint middle = GeoToScreen({Profile.samples[300].lon, Profile.samples[300].lat});
+    EXPECT_EQ(At(middle.x, middle.y), Pixel(COLOR_AMBER));
+
+    // Chart: background above the area, the fill inside it and the outline at its bottom.
+    EXPECT_EQ(At(400, 450), Pixel(COLOR_CHART_BACKGROUND));
+    EXPECT_EQ(At(400, 540), Pixel(COLOR_CHART_FILL));
+    EXPECT_EQ(At(400, 543), Pixel(COLOR_DARK_TEAL));
+    EXPECT_EQ(At(400, 544), Pixel(COLOR_WINDOW_BACKGROUND));
+}
+
+TEST_F(FrameSurface, HoverMarksAndNoRebuild)
+{
+    Compose();
+    MapPixels[0] = 0xABCDEF;  // survives every frame that rebuilds nothing
+    HoverIndex = 0;
+    Compose();
+    EXPECT_EQ(At(20, 114), 0xABCDEFu);
+    // The map square covers marker A; the chart's line runs down the panel's left column.
+    EXPECT_EQ(At(371, 249), Pixel(COLOR_MINT));
+    EXPECT_EQ(At(368, 246), Pixel(COLOR_MINT));
+    EXPECT_EQ(At(367, 246), Pixel(COLOR_AMBER));
+    EXPECT_EQ(At(20, 450), Pixel(COLOR_DARK_TEAL));
+    const std::vector<PixelPoint> vertices = ChartVertices();
+    EXPECT_EQ(At(17, vertices[0].y), Pixel(COLOR_AMBER));  // the square reaches into the margin
+    EXPECT_EQ(At(16, vertices[0].y), Pixel(COLOR_WINDOW_BACKGROUND));
+
+    const PixelPoint middle = GeoToScreen({Profile.samples[300].lon, Profile.samples[300].lat});
+    PickPoint({30.0, 30.0});  // A placed: no path, no B, no area
+    Compose();
+    EXPECT_EQ(At(20, 114), 0xABCDEFu);
+    EXPECT_EQ(At(415 + 7, 254), RasterAt(422, 254));
+    EXPECT_EQ(At(400, 540), Pixel(COLOR_CHART_BACKGROUND));
+    EXPECT_EQ(At(middle.x, middle.y), RasterAt(middle.x, middle.y));
+
+    PanView(1, 0);
+    Compose();
+    EXPECT_NE(At(20, 114), 0xABCDEFu);
+}
+
+TEST_F(FrameSurface, SizesAt144Dpi)
+{
+    Dpi = 144;
+    DrawMapPanel(dc_);
+    // Arms from 9 before the centre, with a 2-pixel pen whose round end reaches one
+    // pixel further; marker radius 14. (The B disc covers the arms' far ends.)
+    EXPECT_EQ(At(400 - 9, 260), Pixel(COLOR_CREAM));
+    EXPECT_EQ(At(400 - 11, 260), RasterAt(389, 260));
+    EXPECT_EQ(At(400, 260 - 9), Pixel(COLOR_CREAM));
+    EXPECT_EQ(At(400, 260 - 11), RasterAt(400, 249));
+    EXPECT_EQ(At(395, 259), Pixel(COLOR_CREAM));
+    EXPECT_EQ(At(395, 260), Pixel(COLOR_CREAM));
+    EXPECT_EQ(At(395, 258), RasterAt(395, 258));
+    EXPECT_EQ(At(395, 261), RasterAt(395, 261));
+    EXPECT_EQ(At(371 - 13, 249), Pixel(COLOR_AMBER));
+    EXPECT_EQ(At(371 - 16, 249), RasterAt(355, 249));
+}
+
+TEST_F(FrameSurface, DrawingLeavesTheContextAsFound)
+{
+    const HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    const HGDIOBJ old_pen = SelectObject(dc_, pen);
+    const HGDIOBJ brush = GetCurrentObject(dc_, OBJ_BRUSH);
+    const HGDIOBJ font = GetCurrentObject(dc_, OBJ_FONT);
+    SetTextColor(dc_, RGB(9, 8, 7));
+    SetBkMode(dc_, OPAQUE);
+    HoverIndex = 5;
+
+    DrawMapOverlay(dc_);
+    EXPECT_EQ(GetCurrentObject(dc_, OBJ_PEN), pen);
+    EXPECT_EQ(GetCurrentObject(dc_, OBJ_BRUSH), brush);
+    EXPECT_EQ(GetCurrentObject(dc_, OBJ_FONT), font);
+    EXPECT_EQ(GetTextColor(dc_), RGB(9, 8, 7));
+    EXPECT_EQ(GetBkMode(dc_), OPAQUE);
+    RECT clip = {};
+    EXPECT_EQ(GetClipBox(dc_, &clip), SIMPLEREGION);
+    EXPECT_EQ(clip.right, CLIENT_W);
+    EXPECT_EQ(clip.bottom, CLIENT_H);
+
+    DrawProfileChart(dc_);
+    EXPECT_EQ(GetCurrentObject(dc_, OBJ_PEN), pen);
+    EXPECT_EQ(GetCurrentObject(dc_, OBJ_BRUSH), brush);
+    EXPECT_EQ(GetCurrentObject(dc_, OBJ_FONT), font);
+    SelectObject(dc_, old_pen);
+    DeleteObject(pen);
+}
+
+// The highest slot of the GDI handle table in use: objects that a frame made and did not
+// delete keep their slots, so every later frame has to take new ones above them.
+std::uint32_t HandleHighWater()
+{
+    HPEN pens[64];
+    std::uint32_t highest = 0;
+    for (HPEN& pen : pens) {
+        pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+        const auto slot = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pen) & 0xFFFFu);
+        highest = slot > highest ? slot : highest;
+    }
+    for (HPEN pen : pens)
+        DeleteObject(pen);
+    return highest;
+}
+
+TEST_F(FrameSurface, ManyFramesLeakNothing)
+{
+    Compose();
+    const DWORD objects_before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const std::uint32_t high_water_before = HandleHighWater();
+    for (int i = 0; i < 200; ++i) {
+        AwaitingB = i % 3 == 0 ? 1 : 0;  // the chart's prompt and its area
+        HoverIndex = i % 2 == 0 && AwaitingB == 0 ? i : -1;
+        if (AwaitingB != 0)
+            Profile.samples.swap(spare_samples_);
+        Compose();
+        if (AwaitingB != 0)
+            Profile.samples.swap(spare_samples_);
+    }
+    AwaitingB = 0;
+    EXPECT_LE(HandleHighWater(), high_water_before);
+    // Where the platform counts its objects (Wine counts none), the count does not grow.
+    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), objects_before);
+}
+
+}  // namespace
