@@ -17,7 +17,8 @@ build_windows
 trap stop_wine EXIT
 start_wine
 log "Windows tests under Wine"
-ctest --preset windows -j 4
+# Some Windows tests make windows: give them a display of their own.
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --preset windows -j 4
 
 if [ -x tests/e2e/run.sh ]; then
     log "end-to-end tests in a real window"
