@@ -14,14 +14,14 @@ cmake --build --preset native-sanitize -j "$(nproc)"
 ctest --preset native-sanitize -j "$(nproc)"
 
 build_windows
-trap stop_wine EXIT
-start_wine
 log "Windows tests under Wine"
-# Some Windows tests make windows: give them a display of their own.
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --preset windows -j 4
+# Some Windows tests make windows: they get a virtual display of their own, and the
+# build's Wine prefix a warm server on it for the length of the run.
+trap stop_wine EXIT
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    bash -c 'source scripts/common.sh && start_wine && ctest --preset windows -j 4; rc=$?; stop_wine; exit $rc'
 
 if [ -x tests/e2e/run.sh ]; then
     log "end-to-end tests in a real window"
-    stop_wine
     tests/e2e/run.sh "$WINDOWS_BUILD"
 fi
