@@ -2,6 +2,7 @@
 // reads the window's pixels, texts and the process's exit code. One case per run:
 //
 //   e2e_driver <case> <programs folder> <screenshots folder> [argument]
+//   e2e_driver capture <bmp file>      (saves the window of a running instance)
 //
 // Every failed check prints "FAIL <case>: ..." and the first one saves a screenshot of
 // the whole screen as <screenshots folder>\<case>.bmp. The exit code is the number of
@@ -1209,10 +1210,32 @@ void Screenshot(const std::wstring& variant, const std::wstring& out)
     SaveBmp(out, CaptureScreen(r.left, r.top, r.right - r.left, r.bottom - r.top));
 }
 
+// Saves the window of an instance that is already running, once it is painted.
+int CaptureRunning(const std::wstring& out)
+{
+    PointerAway();  // no hovered sample in the picture
+    HWND window = nullptr;
+    const bool shown = WaitUntil([&] {
+        window = FindWindowW(WINDOW_CLASS, nullptr);
+        return window != nullptr && IsWindowVisible(window) && CaptureClient(window).At(2, 2) == HEADER_BAND;
+    }, 60000);
+    if (!shown) {
+        std::printf("no Marovik window appeared\n");
+        return 1;
+    }
+    SettledClient(window);
+    RECT r;
+    GetWindowRect(window, &r);
+    SaveBmp(out, CaptureScreen(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
+    if (argc == 3 && std::wstring(argv[1]) == L"capture")
+        return CaptureRunning(argv[2]);
     if (argc < 4) {
         std::printf("usage: e2e_driver <case> <programs folder> <screenshots folder> [argument...]\n");
         return 2;

@@ -89,7 +89,8 @@ if [ "${1:-}" = "--screenshot" ]; then
     "$WINE64" "$DRIVER" screenshot "$(winpath "$BUILD")" "$(winpath "$SHOTS")" . "$(winpath "$bmp")"
     [ -f "$bmp" ] || { echo "no screenshot was made" >&2; exit 1; }
     mkdir -p "$(dirname "$out")"
-    convert "$bmp" -strip -define png:compression-level=9 "$out" && echo "screenshot: $out"
+    # 256 colours keep the picture small enough for the repository.
+    convert "$bmp" -strip -colors 256 -define png:compression-level=9 "PNG8:$out" && echo "screenshot: $out"
     exit
 fi
 
