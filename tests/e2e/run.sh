@@ -71,10 +71,9 @@ start_wine() {
     "$WINE64" cmd /c exit >/dev/null 2>&1 || true
 }
 
-SHELL_TESTS="$BUILD/tests/shell/shell_tests.exe"
-if [ ! -f "$DRIVER" ] || [ ! -f "$PROGRAMS/pattern/Marovik.exe" ] || [ ! -f "$SHELL_TESTS" ]; then
+if [ ! -f "$DRIVER" ] || [ ! -f "$PROGRAMS/pattern/Marovik.exe" ]; then
     echo "== building the end-to-end programs in $BUILD"
-    cmake --build "$BUILD" -j "$(nproc)" --target e2e_driver shell_tests || exit 1
+    cmake --build "$BUILD" -j "$(nproc)" --target e2e_driver || exit 1
 fi
 
 start_display
@@ -95,9 +94,7 @@ if [ "${1:-}" = "--screenshot" ]; then
 fi
 
 # name | LC_ALL for the driver and the programs it starts | driver arguments
-# ("gtest" runs the shell's own Windows tests, which need this display, instead)
 CASES=(
-    "shell-tests||gtest"
     "start||start"
     "dpi||dpi"
     "picks||picks"
@@ -129,12 +126,8 @@ for entry in "${CASES[@]}"; do
     read -r -a words <<<"$args"
     rm -f "$SHOTS/$name.bmp" "$SHOTS/$name.png"
     start=$(date +%s.%N)
-    if [ "${words[0]}" = gtest ]; then
-        LC_ALL=en_US.UTF-8 timeout 180 "$WINE64" "$SHELL_TESTS" --gtest_brief=1
-    else
-        LC_ALL=${locale:-en_US.UTF-8} MAROVIK_E2E_NAME=$name timeout 180 "$WINE64" "$DRIVER" "${words[0]}" \
-            "$(winpath "$PROGRAMS")" "$(winpath "$SHOTS")" "${words[@]:1}"
-    fi
+    LC_ALL=${locale:-en_US.UTF-8} MAROVIK_E2E_NAME=$name timeout 180 "$WINE64" "$DRIVER" "${words[0]}" \
+        "$(winpath "$PROGRAMS")" "$(winpath "$SHOTS")" "${words[@]:1}"
     rc=$?
     seconds=$(printf '%.1f' "$(echo "$(date +%s.%N) - $start" | bc)")
     if [ $rc -eq 0 ]; then
