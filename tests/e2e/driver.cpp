@@ -518,6 +518,18 @@ void UseStartView()
     View = MapView{};
 }
 
+// The chart's vertex of sample i.
+PixelPoint ChartVertex(const ElevationProfile& profile, int i)
+{
+    const int n = static_cast<int>(profile.samples.size());
+    const std::int64_t w1 = CHART.right - CHART.left - 1;
+    const int h = CHART.bottom - CHART.top;
+    const double range = 1.0 > profile.max_m - profile.min_m ? 1.0 : profile.max_m - profile.min_m;
+    const double e = profile.samples[static_cast<std::size_t>(i)].elevation_m;
+    return {CHART.left + static_cast<int>(w1 * i / (n - 1)),
+            CHART.bottom - static_cast<int>((h - 16) * (e - profile.min_m) / range) - 8};
+}
+
 // The chart shows this profile: the fill starts just below the outline of every column and
 // the panel's background just above it.
 void CheckChartShows(const Image& image, const ElevationProfile& profile, const char* what)
@@ -527,17 +539,12 @@ void CheckChartShows(const Image& image, const ElevationProfile& profile, const 
         Fail("%s: no profile to compare", what);
         return;
     }
-    const std::int64_t w1 = CHART.right - CHART.left - 1;
-    const int h = CHART.bottom - CHART.top;
-    const double range = 1.0 > profile.max_m - profile.min_m ? 1.0 : profile.max_m - profile.min_m;
     std::vector<int> top(static_cast<std::size_t>(CHART.right), 1 << 30);
     std::vector<int> bottom(static_cast<std::size_t>(CHART.right), -1);
     for (int i = 0; i < n; ++i) {
-        const int x = CHART.left + static_cast<int>(w1 * i / (n - 1));
-        const int y = CHART.bottom -
-                      static_cast<int>((h - 16) * (profile.samples[static_cast<std::size_t>(i)].elevation_m - profile.min_m) / range) - 8;
-        top[static_cast<std::size_t>(x)] = std::min(top[static_cast<std::size_t>(x)], y);
-        bottom[static_cast<std::size_t>(x)] = std::max(bottom[static_cast<std::size_t>(x)], y);
+        const PixelPoint v = ChartVertex(profile, i);
+        top[static_cast<std::size_t>(v.x)] = std::min(top[static_cast<std::size_t>(v.x)], v.y);
+        bottom[static_cast<std::size_t>(v.x)] = std::max(bottom[static_cast<std::size_t>(v.x)], v.y);
     }
     int bad = 0;
     for (int x = CHART.left + 3; x < CHART.right - 3; x += 5) {
@@ -729,8 +736,10 @@ void CasePicks()
     CHECK(image.At(on_map.x - 3, on_map.y - 3) == MINT && image.At(on_map.x + 3, on_map.y + 3) == MINT &&
               image.At(on_map.x + 4, on_map.y) != MINT,
           "the hover square on the map is not 7 x 7 at (%d, %d)", on_map.x, on_map.y);
-    const int hx = CHART.left + offset;
-    CHECK(image.At(hx, CHART.top + 1) == HEADER_BAND, "no hover line in chart column %d", hx);
+    const PixelPoint vertex = ChartVertex(profile, index);
+    CHECK(image.At(vertex.x, CHART.top + 1) == HEADER_BAND, "no hover line in chart column %d", vertex.x);
+    CHECK(image.At(vertex.x - 3, vertex.y - 3) == AMBER && image.At(vertex.x + 3, vertex.y + 3) == AMBER,
+          "no hover square on the chart at (%d, %d)", vertex.x, vertex.y);
 
     // Leaving the chart for the window's margin, then leaving the window.
     PointerTo(w, 400, 570);
@@ -1138,7 +1147,16 @@ void CaseDamaged(const std::wstring& variant, const std::wstring& language)
     const std::wstring text = WindowText(GetDlgItem(dialog, 501));
     CHECK(text == expected, "dialog text \"%s\"", Narrow(text).c_str());
     CHECK(WindowText(GetDlgItem(dialog, IDOK)) == L"OK", "no OK button");
-    Pump(1500);
+    // A second start meanwhile finds the instance but no window: it shows nothing and ends with 0.
+    Program second;
+    if (Launch(second, L"pattern", L"")) {
+        DWORD second_code = 99;
+        const bool second_ended = WaitExit(second, 10000, &second_code);
+        CHECK(second_ended && second_code == 0, "second start beside the error dialog: %s, exit code %lu",
+              second_ended ? "ended" : "still runs", second_code);
+        Stop(second);
+    }
+    Pump(1000);
     CHECK(IsWindow(dialog) && IsWindowVisible(dialog) && Running(s.p), "the dialog did not stay on the screen");
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     DWORD code = 99;
