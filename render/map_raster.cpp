@@ -39,15 +39,26 @@ void RebuildMapPixels()
 
     const std::uint8_t* const relief = Terrain.relief.data();
     std::uint32_t* out = MapPixels.data();
+    std::int32_t previous_texel_row = -1;
     for (std::int64_t r = 0; r < height; ++r) {
         const double dy = static_cast<double>(top + r) - cy;
         const double lat = View.centre_lat - dy / ppd;
         if (!(std::fabs(lat) <= 90.0)) {
             out = std::fill_n(out, width, MAP_BACKGROUND_PIXEL);
+            previous_texel_row = -1;
             continue;
         }
+        const std::int32_t texel_row = GridRow(lat, RELIEF_ROWS);
+        // Zoomed in, one texel row covers several panel rows, and a row that shows the
+        // same texel row as the one above it is that row again: a copy instead of a
+        // lookup per pixel.
+        if (texel_row == previous_texel_row) {
+            out = std::copy_n(out - width, width, out);
+            continue;
+        }
+        previous_texel_row = texel_row;
         const std::uint8_t* const row =
-            relief + static_cast<std::size_t>(GridRow(lat, RELIEF_ROWS)) * static_cast<std::size_t>(RELIEF_ROW_STRIDE);
+            relief + static_cast<std::size_t>(texel_row) * static_cast<std::size_t>(RELIEF_ROW_STRIDE);
         for (const std::int32_t c : columns) {
             if (c < 0) {
                 *out++ = MAP_BACKGROUND_PIXEL;

@@ -107,6 +107,11 @@ TEST_F(MapRasterTest, EveryPixelAgreesWithTheProjection)
         {{0, 0, 1001, 200}, {0, 0, 1}, "wider than twice its height: background columns either side"},
         {{5, 7, 205, 507}, {0, 0, 1}, "narrower than twice its height: background bands"},
         {{3, 3, 4, 4}, {12.5, 45, 64}, "a single pixel"},
+        // Zoomed in, neighbouring rows share a texel row and are copied: the copy must
+        // restart after the background rows beyond a pole and follow every row change.
+        {EXAMPLE_MAP, {33.3, 89.9, 64}, "zoom 64 at the north pole: background rows, then copied rows"},
+        {EXAMPLE_MAP, {-120.0, -89.95, 40}, "zoom 40 at the south pole"},
+        {EXAMPLE_MAP, {0.01, 0.02, 8}, "zoom 8: rows repeat two or three times"},
     };
     for (const PanelCase& c : cases) {
         SCOPED_TRACE(c.what);
