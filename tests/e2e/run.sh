@@ -71,10 +71,12 @@ start_wine() {
     "$WINE64" cmd /c exit >/dev/null 2>&1 || true
 }
 
-if [ ! -f "$DRIVER" ] || [ ! -f "$PROGRAMS/pattern/Marovik.exe" ]; then
-    echo "== building the end-to-end programs in $BUILD"
-    cmake --build "$BUILD" -j "$(nproc)" --target e2e_driver || exit 1
-fi
+# The driver and the programs it drives (the test-pattern and damaged Marovik.exe); a
+# no-op when they are up to date.
+cmake --build "$BUILD" -j "$(nproc)" --target e2e_driver >/dev/null || {
+    echo "building the end-to-end programs in $BUILD failed" >&2
+    exit 1
+}
 
 start_display
 start_wine
