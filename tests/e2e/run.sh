@@ -127,11 +127,12 @@ for entry in "${CASES[@]}"; do
     fi
     read -r -a words <<<"$args"
     rm -f "$SHOTS/$name.bmp" "$SHOTS/$name.png"
-    start=$(date +%s.%N)
+    start_ms=$(($(date +%s%N) / 1000000))
     LC_ALL=${locale:-en_US.UTF-8} MAROVIK_E2E_NAME=$name timeout 180 "$WINE64" "$DRIVER" "${words[0]}" \
         "$(winpath "$PROGRAMS")" "$(winpath "$SHOTS")" "${words[@]:1}"
     rc=$?
-    seconds=$(printf '%.1f' "$(echo "$(date +%s.%N) - $start" | bc)")
+    ms=$(($(date +%s%N) / 1000000 - start_ms))
+    seconds="$((ms / 1000)).$((ms % 1000 / 100))"
     if [ $rc -eq 0 ]; then
         passed=$((passed + 1))
         echo "ok   $name (${seconds} s)"
