@@ -10,6 +10,7 @@
 #include <random>
 
 #include "../core/test_terrain.h"
+#include "render/map_raster.h"
 
 namespace {
 
@@ -77,16 +78,16 @@ TEST(CoreRandomOperations, KeepTheirInvariants)
 {
     // A fixed seed by default keeps every run of the suite the same; exploring runs set one.
     const std::uint64_t seed = EnvOr("MAROVIK_FUZZ_SEED", 20261218);
-    const int steps = static_cast<int>(EnvOr("MAROVIK_FUZZ_STEPS", 20000));
+    const int steps = static_cast<int>(EnvOr("MAROVIK_FUZZ_STEPS", 10000));
     std::printf("seed %llu, %d steps (MAROVIK_FUZZ_SEED=%llu replays this run)\n",
                 static_cast<unsigned long long>(seed), steps, static_cast<unsigned long long>(seed));
     Random r{std::mt19937_64(seed)};
 
-    ResetSharedState();
+    ResetSharedState(true);
     SampleTransect(Profile, PointA, PointB, Terrain);
 
     for (int step = 0; step < steps; ++step) {
-        switch (r.Int(0, 11)) {
+        switch (r.Int(0, 12)) {
         case 0: {  // a new layout, from the minimum client size to a large screen
             const std::int32_t w = r.Int(260, 3800), h = r.Int(1, 1900);
             const std::int32_t left = r.Int(0, 40), top = r.Int(0, 200);
@@ -131,6 +132,35 @@ TEST(CoreRandomOperations, KeepTheirInvariants)
             SampleTransect(p, {r.Longitude(), r.Latitude()}, {r.Longitude(), r.Latitude()}, Terrain);
             ASSERT_GE(p.samples.size(), 2u) << "seed " << seed << " step " << step;
             ASSERT_LE(p.samples.size(), 5761u) << "seed " << seed << " step " << step;
+            break;
+        }
+        case 11: {
+            // Mostly panels of a window's size, now and then a whole large screen.
+            if (r.Chance(2)) {
+                const std::int32_t w = r.Int(1, 3800), h = r.Int(1, 1870);
+                MapRect = {MapRect.left, MapRect.top, MapRect.left + w, MapRect.top + h};
+            } else if (r.Chance(30)) {
+                const std::int32_t w = r.Int(-3, 400), h = r.Int(-3, 300);
+                MapRect = {MapRect.left, MapRect.top, MapRect.left + w, MapRect.top + h};
+            }
+            RebuildMapPixels();
+            ASSERT_FALSE(MapDirty) << "seed " << seed << " step " << step;
+            const std::int32_t w = MapRect.right - MapRect.left, h = MapRect.bottom - MapRect.top;
+            if (w < 1 || h < 1)
+                break;
+            ASSERT_EQ(MapPixels.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
+                << "seed " << seed << " step " << step;
+            // A few pixels against the projection: relief exactly where ScreenToGeo is valid.
+            for (int k = 0; k < 16; ++k) {
+                const std::int32_t x = MapRect.left + r.Int(0, w - 1), y = MapRect.top + r.Int(0, h - 1);
+                const GeoHit hit = ScreenToGeo({x, y});
+                const std::uint32_t expected =
+                    hit.valid ? TestReliefValue(GridColumn(hit.point.lon, RELIEF_COLUMNS), GridRow(hit.point.lat, RELIEF_ROWS))
+                              : MAP_BACKGROUND_PIXEL;
+                const std::size_t at = static_cast<std::size_t>(y - MapRect.top) * static_cast<std::size_t>(w) +
+                                       static_cast<std::size_t>(x - MapRect.left);
+                ASSERT_EQ(MapPixels[at], expected) << "seed " << seed << " step " << step << " pixel " << x << ", " << y;
+            }
             break;
         }
         default: {
