@@ -156,6 +156,12 @@ def main():
     lines += transect_section(results)
     lines += frame_section(results)
     lines += in_program_section(results)
+    # The analysis of missed goals is written by hand next to this script, from the
+    # profiles, and travels with every report.
+    analysis = os.path.join(os.path.dirname(os.path.abspath(__file__)), "analysis.md")
+    if os.path.exists(analysis):
+        with open(analysis) as f:
+            lines += [f.read().rstrip(), ""]
     os.makedirs(os.path.dirname(output) or ".", exist_ok=True)
     with open(output, "w") as f:
         f.write("\n".join(lines).rstrip() + "\n")
