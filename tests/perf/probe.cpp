@@ -1,0 +1,613 @@
+// Measures the real Marovik.exe from outside, beside the bare reference program, in the
+// same Wine prefix and on the same display. Prints one result per line for run.sh:
+//
+//   perf_probe startup <program> <reference> <runs>
+//       startup <ours|reference> <milliseconds from CreateProcess to the first frame>
+//   perf_probe memory <program> <reference>
+//       memory <ours|reference> <stage> vmrss=<KiB> anon=<KiB> file=<KiB> image=<KiB> working_set=<KiB>
+//       pan frames=<n> missed=<n> seconds=<s>
+//   perf_probe fps <program> <reference>
+//       fps <hover|drag> <ours|floor> frames=<n> missed=<n> seconds=<s>
+//       fps loop floor fps=<n>
+//
+// A frame is counted when the watched part of the window, read back from the screen,
+// differs from the last reading; every input waits for its frame before the next one,
+// so nothing is merged and every step costs one full repaint.
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t PROGRAM_CLASS[] = L"Marovik.Profile.1";
+constexpr wchar_t REFERENCE_CLASS[] = L"Marovik.PerfReference";
+constexpr int CMD_QUIT = 101;
+constexpr int CMD_ZOOM_IN = 103;
+
+// The first frame at 96 DPI in an 800 x 582 client area.
+constexpr RECT MAP = {20, 114, 780, 406};
+constexpr RECT CHART = {20, 449, 780, 544};
+// Both programs paint these two pixels in their first frame.
+constexpr POINT HEADER_PIXEL = {2, 2};
+constexpr POINT PANEL_PIXEL = {25, 200};
+constexpr COLORREF PROGRAM_HEADER = RGB(20, 57, 60);
+constexpr COLORREF PROGRAM_MAP_BACKGROUND = RGB(21, 62, 65);
+constexpr COLORREF REFERENCE_FILL = RGB(20, 57, 60);
+
+double Seconds()
+{
+    static LARGE_INTEGER frequency = {};
+    if (frequency.QuadPart == 0)
+        QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// ---------------------------------------------------------------------------------------
+// Programs
+
+struct Program {
+    PROCESS_INFORMATION pi = {};
+    HWND window = nullptr;
+    bool ours = true;
+};
+
+struct WindowSearch {
+    DWORD pid;
+    const wchar_t* cls;
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    wchar_t cls[64] = {};
+    GetClassNameW(window, cls, 64);
+    if (pid == search->pid && std::wcscmp(cls, search->cls) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND TopWindowOf(DWORD pid, const wchar_t* cls)
+{
+    WindowSearch search = {pid, cls, nullptr};
+    EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool Running(const Program& p)
+{
+    return p.pi.hProcess != nullptr && WaitForSingleObject(p.pi.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+void PointerAway()
+{
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 2, 2);
+}
+
+bool Launch(Program& p, const std::wstring& path, const std::wstring& arguments, bool ours)
+{
+    p.ours = ours;
+    std::wstring command = L"\"" + path + L"\"" + arguments;
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.pi)) {
+        std::printf("error cannot start %ls (error %lu)\n", path.c_str(), GetLastError());
+        return false;
+    }
+    return true;
+}
+
+COLORREF PixelOf(HWND window, POINT p)
+{
+    const HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, p.x, p.y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+// Polls every millisecond, so that the wait adds at most that to the time it measures.
+bool WaitFirstFrame(Program& p, DWORD timeout_ms)
+{
+    const wchar_t* cls = p.ours ? PROGRAM_CLASS : REFERENCE_CLASS;
+    const COLORREF header = p.ours ? PROGRAM_HEADER : REFERENCE_FILL;
+    const COLORREF panel = p.ours ? PROGRAM_MAP_BACKGROUND : REFERENCE_FILL;
+    const ULONGLONG end = GetTickCount64() + timeout_ms;
+    while (GetTickCount64() < end && Running(p)) {
+        if (p.window == nullptr)
+            p.window = TopWindowOf(p.pi.dwProcessId, cls);
+        if (p.window != nullptr && IsWindowVisible(p.window) && PixelOf(p.window, HEADER_PIXEL) == header &&
+            PixelOf(p.window, PANEL_PIXEL) == panel)
+            return true;
+        Sleep(1);
+    }
+    std::printf("error no first frame within %lu ms\n", timeout_ms);
+    return false;
+}
+
+// Ends the program the way a user would, so that its notification icon goes too.
+void Quit(Program& p)
+{
+    if (p.pi.hProcess == nullptr)
+        return;
+    if (Running(p) && p.window != nullptr)
+        PostMessageW(p.window, p.ours ? WM_COMMAND : WM_CLOSE, p.ours ? CMD_QUIT : 0, 0);
+    if (WaitForSingleObject(p.pi.hProcess, 10000) != WAIT_OBJECT_0) {
+        TerminateProcess(p.pi.hProcess, 99);
+        WaitForSingleObject(p.pi.hProcess, 5000);
+    }
+    CloseHandle(p.pi.hProcess);
+    CloseHandle(p.pi.hThread);
+    p.pi = {};
+    p.window = nullptr;
+}
+
+struct Scoped {
+    Program p;
+    ~Scoped() { Quit(p); }
+};
+
+// ---------------------------------------------------------------------------------------
+// Reading back a part of a window from the screen
+
+struct Grabber {
+    HDC memory = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ kept = nullptr;
+    void* bits = nullptr;
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint32_t> last;
+};
+
+void OpenGrabber(Grabber& g, int w, int h)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const HDC screen = GetDC(nullptr);
+    g.memory = CreateCompatibleDC(screen);
+    g.bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &g.bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    g.kept = SelectObject(g.memory, g.bitmap);
+    g.w = w;
+    g.h = h;
+    g.last.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+}
+
+void CloseGrabber(Grabber& g)
+{
+    SelectObject(g.memory, g.kept);
+    DeleteObject(g.bitmap);
+    DeleteDC(g.memory);
+    g = Grabber{};
+}
+
+// True when the rectangle of the window differs from the last reading (which it becomes).
+bool Changed(Grabber& g, HWND window, const RECT& r)
+{
+    const HDC dc = GetDC(window);
+    BitBlt(g.memory, 0, 0, g.w, g.h, dc, r.left, r.top, SRCCOPY);
+    ReleaseDC(window, dc);
+    GdiFlush();
+    const std::size_t bytes = g.last.size() * sizeof(std::uint32_t);
+    if (std::memcmp(g.bits, g.last.data(), bytes) == 0)
+        return false;
+    std::memcpy(g.last.data(), g.bits, bytes);
+    return true;
+}
+
+bool WaitChange(Grabber& g, HWND window, const RECT& r, DWORD timeout_ms)
+{
+    const ULONGLONG end = GetTickCount64() + timeout_ms;
+    for (;;) {
+        if (Changed(g, window, r))
+            return true;
+        if (GetTickCount64() >= end)
+            return false;
+        Sleep(1);
+    }
+}
+
+// Waits until two readings a little apart agree.
+void WaitSettled(Grabber& g, HWND window, const RECT& r)
+{
+    Changed(g, window, r);
+    for (int i = 0; i < 50; ++i) {
+        Sleep(60);
+        if (!Changed(g, window, r))
+            return;
+    }
+}
+
+struct FrameCount {
+    int frames = 0;
+    int missed = 0;
+    double seconds = 0;
+};
+
+// ---------------------------------------------------------------------------------------
+// Input
+
+LPARAM ClientPoint(int x, int y)
+{
+    return static_cast<LPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) |
+                               static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16);
+}
+
+void PointerTo(HWND window, int x, int y)
+{
+    POINT p = {x, y};
+    ClientToScreen(window, &p);
+    SetCursorPos(p.x, p.y);
+}
+
+// A press, one move and a release: with the move past the drag threshold it pans by it.
+void PostDrag(HWND window, int x0, int y0, int x1, int y1)
+{
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(x0, y0));
+    PostMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(x1, y1));
+    PostMessageW(window, WM_LBUTTONUP, 0, ClientPoint(x1, y1));
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+double StartupMs(const std::wstring& path, bool ours)
+{
+    PointerAway();
+    Scoped s;
+    const double start = Seconds();
+    if (!Launch(s.p, path, L"", ours) || !WaitFirstFrame(s.p, 30000))
+        return -1;
+    return (Seconds() - start) * 1000.0;
+}
+
+int Startup(const std::wstring& program, const std::wstring& reference, int runs)
+{
+    // One unmeasured start each brings the executables and Wine's libraries into the page cache.
+    if (StartupMs(reference, false) < 0 || StartupMs(program, true) < 0)
+        return 1;
+    // Alternating, so that a slow phase of a shared machine falls on both alike.
+    for (int i = 0; i < runs; ++i) {
+        const double theirs = StartupMs(reference, false);
+        const double mine = StartupMs(program, true);
+        if (theirs < 0 || mine < 0)
+            return 1;
+        std::printf("startup reference %.1f\nstartup ours %.1f\n", theirs, mine);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Memory. A Wine process is a Linux process: its resident memory is in /proc/<pid>/status,
+// reached through the Z: drive. The Linux process is the one whose command line names the
+// program and whose environment has this prefix.
+
+std::string ReadWholeFile(const std::wstring& path)
+{
+    std::string text;
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return text;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        text.append(buffer, got);
+    CloseHandle(file);
+    return text;
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string BaseName(const std::wstring& path)
+{
+    std::string s;
+    for (wchar_t c : path)
+        s.push_back(c < 128 ? static_cast<char>(c) : '?');
+    const std::size_t slash = s.find_last_of("\\/");
+    return Lower(slash == std::string::npos ? s : s.substr(slash + 1));
+}
+
+// The Linux pid of the running program of that executable name, 0 when there is none or
+// more than one.
+unsigned LinuxPidOf(const std::wstring& path)
+{
+    const std::string name = BaseName(path);
+    char prefix[1024] = {};
+    GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
+    const std::string wanted_env = std::string("WINEPREFIX=") + prefix;
+    unsigned found = 0;
+    int count = 0;
+    WIN32_FIND_DATAW data;
+    const HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        wchar_t* end = nullptr;
+        const unsigned long pid = std::wcstoul(data.cFileName, &end, 10);
+        if (pid == 0 || *end != L'\0')
+            continue;
+        const std::wstring dir = std::wstring(L"Z:\\proc\\") + data.cFileName;
+        const std::string command = ReadWholeFile(dir + L"\\cmdline");
+        const std::string first = Lower(command.substr(0, command.find('\0')));
+        if (first.size() < name.size() || first.compare(first.size() - name.size(), name.size(), name) != 0)
+            continue;
+        const std::string environment = ReadWholeFile(dir + L"\\environ");
+        bool same_prefix = false;
+        for (std::size_t at = 0; at < environment.size();) {
+            const std::size_t stop = std::min(environment.find('\0', at), environment.size());
+            if (environment.compare(at, stop - at, wanted_env) == 0)
+                same_prefix = true;
+            at = stop + 1;
+        }
+        if (!same_prefix)
+            continue;
+        found = static_cast<unsigned>(pid);
+        ++count;
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+    return count == 1 ? found : 0;
+}
+
+long KibField(const std::string& status, const char* field)
+{
+    const std::size_t at = status.find(field);
+    if (at == std::string::npos)
+        return -1;
+    return std::strtol(status.c_str() + at + std::strlen(field), nullptr, 10);
+}
+
+// Resident KiB of the mappings of the executable itself (its code and the datasets in its
+// resources), from /proc/<pid>/smaps.
+long ImageResidentKib(unsigned pid, const std::string& name)
+{
+    const std::string smaps = ReadWholeFile(L"Z:\\proc\\" + std::to_wstring(pid) + L"\\smaps");
+    long total = 0;
+    bool inside = false;
+    std::size_t at = 0;
+    while (at < smaps.size()) {
+        std::size_t stop = smaps.find('\n', at);
+        if (stop == std::string::npos)
+            stop = smaps.size();
+        const std::string line = smaps.substr(at, stop - at);
+        at = stop + 1;
+        const std::size_t dash = line.find('-');
+        if (dash != std::string::npos && dash > 0 && line.find(' ') > dash && std::isxdigit(static_cast<unsigned char>(line[0]))) {
+            const std::string lower = Lower(line);
+            inside = lower.size() >= name.size() && lower.compare(lower.size() - name.size(), name.size(), name) == 0;
+        } else if (inside && line.compare(0, 4, "Rss:") == 0) {
+            total += std::strtol(line.c_str() + 4, nullptr, 10);
+        }
+    }
+    return total;
+}
+
+bool ReportMemory(const Program& p, const std::wstring& path, const char* who, const char* stage)
+{
+    const unsigned pid = LinuxPidOf(path);
+    if (pid == 0) {
+        std::printf("error no single Linux process of %s found\n", BaseName(path).c_str());
+        return false;
+    }
+    const std::string status = ReadWholeFile(L"Z:\\proc\\" + std::to_wstring(pid) + L"\\status");
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(p.pi.hProcess, &counters, sizeof counters);
+    std::printf("memory %s %s vmrss=%ld anon=%ld file=%ld image=%ld working_set=%llu\n", who, stage,
+                KibField(status, "VmRSS:"), KibField(status, "RssAnon:"), KibField(status, "RssFile:"),
+                ImageResidentKib(pid, BaseName(path)), static_cast<unsigned long long>(counters.WorkingSetSize / 1024));
+    std::fflush(stdout);
+    return true;
+}
+
+// Pans over the whole globe at zoom 64: from the north limit down to the south one in
+// bands of `step_y` pixels, each band a full turn east in steps of `step_x` pixels. Every
+// step waits for its frame, so that each view is rasterised.
+FrameCount PanEverywhere(HWND window, Grabber& g)
+{
+    const int step_x = 740;
+    const int step_y = 280;
+    const int x_right = MAP.right - 10;
+    const int y_top = MAP.top + 6;
+    const int x_mid = (MAP.left + MAP.right) / 2;
+    // The globe at zoom 64: 360 x 180 degrees of height / 180 * 64 pixels each.
+    const double ppd = (MAP.bottom - MAP.top) / 180.0 * 64.0;
+    const int turns_x = static_cast<int>(360.0 * ppd / step_x) + 1;
+    const int bands = static_cast<int>(180.0 * ppd / step_y) + 2;
+    FrameCount count;
+    const double start = Seconds();
+    auto step = [&](int x0, int y0, int x1, int y1) {
+        PostDrag(window, x0, y0, x1, y1);
+        if (WaitChange(g, window, MAP, 3000))
+            ++count.frames;
+        else
+            ++count.missed;
+    };
+    // North until the view stops at the pole (not counted: the last steps change nothing).
+    for (int i = 0; i < bands / 2 + 1; ++i) {
+        PostDrag(window, x_mid, y_top, x_mid, y_top + step_y);
+        WaitChange(g, window, MAP, 1000);
+    }
+    for (int band = 0; band < bands; ++band) {
+        for (int i = 0; i < turns_x; ++i)
+            step(x_right, y_top + 100, x_right - step_x, y_top + 100);
+        step(x_mid, y_top + step_y, x_mid, y_top);
+    }
+    count.seconds = Seconds() - start;
+    return count;
+}
+
+int Memory(const std::wstring& program, const std::wstring& reference)
+{
+    {
+        PointerAway();
+        Scoped s;
+        if (!Launch(s.p, reference, L"", false) || !WaitFirstFrame(s.p, 30000))
+            return 1;
+        Sleep(1000);
+        if (!ReportMemory(s.p, reference, "reference", "first_frame"))
+            return 1;
+    }
+    PointerAway();
+    Scoped s;
+    if (!Launch(s.p, program, L"", true) || !WaitFirstFrame(s.p, 30000))
+        return 1;
+    const HWND w = s.p.window;
+    Grabber g;
+    OpenGrabber(g, MAP.right - MAP.left, MAP.bottom - MAP.top);
+    WaitSettled(g, w, MAP);
+    Sleep(1000);
+    if (!ReportMemory(s.p, program, "ours", "first_frame"))
+        return 1;
+    for (int i = 0; i < 6; ++i) {
+        PostMessageW(GetDlgItem(w, CMD_ZOOM_IN), BM_CLICK, 0, 0);
+        WaitChange(g, w, MAP, 3000);
+    }
+    const FrameCount pan = PanEverywhere(w, g);
+    std::printf("pan frames=%d missed=%d seconds=%.2f\n", pan.frames, pan.missed, pan.seconds);
+    WaitSettled(g, w, MAP);
+    Sleep(1000);
+    const bool ok = ReportMemory(s.p, program, "ours", "panned");
+    CloseGrabber(g);
+    return ok ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Frames per second
+
+// The real pointer sweeps the chart, 2 pixels a step (each step shows another sample of
+// the start profile), there and back, `sweeps` times.
+FrameCount HoverSweep(HWND window, int sweeps)
+{
+    Grabber g;
+    OpenGrabber(g, CHART.right - CHART.left, CHART.bottom - CHART.top);
+    const int y = CHART.top + 20;
+    PointerTo(window, CHART.left + 2, y);
+    WaitChange(g, window, CHART, 3000);
+    WaitSettled(g, window, CHART);
+    FrameCount count;
+    const double start = Seconds();
+    for (int sweep = 0; sweep < sweeps; ++sweep) {
+        for (int i = 1; i < 2 * 376; ++i) {
+            const int offset = i < 376 ? 2 + 2 * i : 2 + 2 * (2 * 376 - i);
+            PointerTo(window, CHART.left + offset, y);
+            if (WaitChange(g, window, CHART, 2000))
+                ++count.frames;
+            else
+                ++count.missed;
+        }
+    }
+    count.seconds = Seconds() - start;
+    PointerAway();
+    CloseGrabber(g);
+    return count;
+}
+
+// A drag in the map, 6 pixels a move, swinging 300 pixels either way about the middle.
+FrameCount DragPan(HWND window, int moves)
+{
+    Grabber g;
+    OpenGrabber(g, MAP.right - MAP.left, MAP.bottom - MAP.top);
+    PointerAway();
+    WaitSettled(g, window, MAP);
+    const int x0 = (MAP.left + MAP.right) / 2;
+    const int y0 = (MAP.top + MAP.bottom) / 2;
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(x0, y0));
+    FrameCount count;
+    const double start = Seconds();
+    int x = x0;
+    int direction = 6;
+    for (int i = 0; i < moves; ++i) {
+        if (std::abs(x + direction - x0) > 300)
+            direction = -direction;
+        x += direction;
+        PostMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(x, y0 + (i % 2)));
+        if (WaitChange(g, window, MAP, 2000))
+            ++count.frames;
+        else
+            ++count.missed;
+    }
+    count.seconds = Seconds() - start;
+    PostMessageW(window, WM_LBUTTONUP, 0, ClientPoint(x, y0));
+    CloseGrabber(g);
+    return count;
+}
+
+void PrintFrames(const char* what, const char* who, const FrameCount& c)
+{
+    std::printf("fps %s %s frames=%d missed=%d seconds=%.3f\n", what, who, c.frames, c.missed, c.seconds);
+    std::fflush(stdout);
+}
+
+int Fps(const std::wstring& program, const std::wstring& reference, int rounds)
+{
+    for (int round = 0; round < rounds; ++round) {
+        for (int side = 0; side < 2; ++side) {
+            const bool ours = side == 1;
+            PointerAway();
+            Scoped s;
+            if (!Launch(s.p, ours ? program : reference, ours ? L"" : L" --frames", ours) || !WaitFirstFrame(s.p, 30000))
+                return 1;
+            PrintFrames("hover", ours ? "ours" : "floor", HoverSweep(s.p.window, 1));
+            PrintFrames("drag", ours ? "ours" : "floor", DragPan(s.p.window, 600));
+        }
+    }
+    PointerAway();
+    Program loop;
+    if (!Launch(loop, reference, L" --loop 3000", false))
+        return 1;
+    WaitForSingleObject(loop.pi.hProcess, 120000);
+    DWORD code = 0;
+    GetExitCodeProcess(loop.pi.hProcess, &code);
+    CloseHandle(loop.pi.hProcess);
+    CloseHandle(loop.pi.hThread);
+    std::printf("fps loop floor fps=%lu\n", code);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 4) {
+        std::printf("usage: perf_probe <startup|memory|fps> <program> <reference> [runs]\n");
+        return 2;
+    }
+    const std::wstring mode = argv[1];
+    const int count = argc > 4 ? static_cast<int>(std::wcstol(argv[4], nullptr, 10)) : 0;
+    if (mode == L"startup")
+        return Startup(argv[2], argv[3], count > 0 ? count : 9);
+    if (mode == L"memory")
+        return Memory(argv[2], argv[3]);
+    if (mode == L"fps")
+        return Fps(argv[2], argv[3], count > 0 ? count : 2);
+    std::printf("unknown mode\n");
+    return 2;
+}

@@ -1,0 +1,161 @@
+// The bare Win32 program that Marovik.exe is measured against: the least a program can do
+// to show an 800 x 582 client area, so what it costs is the platform's share.
+//
+//   perf_reference              opens the window and paints one fill
+//   perf_reference --frames     repaints on every mouse move by copying one of two
+//                               prepared frame-sized bitmaps (the floor of a repaint)
+//   perf_reference --loop <n>   copies the prepared bitmaps to the window n times in a
+//                               row; the exit code is the frames per second
+//
+// A WM_CLOSE ends it in every mode.
+#include <windows.h>
+
+#include <cwchar>
+#include <cstdlib>
+
+namespace {
+
+constexpr wchar_t CLASS_NAME[] = L"Marovik.PerfReference";
+constexpr int CLIENT_WIDTH = 800;
+constexpr int CLIENT_HEIGHT = 582;
+constexpr COLORREF FILL = RGB(20, 57, 60);
+
+bool RepaintOnMove = false;
+HDC FrameDc[2] = {nullptr, nullptr};
+HBITMAP FrameBitmap[2] = {nullptr, nullptr};
+HGDIOBJ KeptBitmap[2] = {nullptr, nullptr};
+int NextFrame = 0;
+
+// Two frames that differ everywhere, so that every copy changes what is on the screen.
+void PrepareFrames(HWND window)
+{
+    const HDC window_dc = GetDC(window);
+    for (int i = 0; i < 2; ++i) {
+        FrameDc[i] = CreateCompatibleDC(window_dc);
+        FrameBitmap[i] = CreateCompatibleBitmap(window_dc, CLIENT_WIDTH, CLIENT_HEIGHT);
+        KeptBitmap[i] = SelectObject(FrameDc[i], FrameBitmap[i]);
+        for (int band = 0; band < CLIENT_HEIGHT; band += 2) {
+            const int shade = (band * 255 / CLIENT_HEIGHT + i * 128) % 256;
+            const RECT rect = {0, band, CLIENT_WIDTH, band + 2};
+            SetDCBrushColor(FrameDc[i], RGB(shade, 255 - shade, (shade * 3) % 256));
+            FillRect(FrameDc[i], &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        }
+    }
+    ReleaseDC(window, window_dc);
+}
+
+void ReleaseFrames()
+{
+    for (int i = 0; i < 2; ++i) {
+        if (FrameDc[i] == nullptr)
+            continue;
+        SelectObject(FrameDc[i], KeptBitmap[i]);
+        DeleteObject(FrameBitmap[i]);
+        DeleteDC(FrameDc[i]);
+        FrameDc[i] = nullptr;
+    }
+}
+
+void CopyNextFrame(HDC dc)
+{
+    BitBlt(dc, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT, FrameDc[NextFrame], 0, 0, SRCCOPY);
+    NextFrame ^= 1;
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(window, &paint);
+        if (FrameDc[0] != nullptr) {
+            CopyNextFrame(dc);
+        } else {
+            RECT client;
+            GetClientRect(window, &client);
+            SetDCBrushColor(dc, FILL);
+            FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_MOUSEMOVE:
+        if (RepaintOnMove)
+            InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+bool PumpUntilQuit(bool wait)
+{
+    MSG msg;
+    while (wait ? GetMessageW(&msg, nullptr, 0, 0) > 0 : PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
+        if (msg.message == WM_QUIT)
+            return true;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return wait;
+}
+
+// Frames per second of n copies in a row, each followed by the pending messages.
+int RunLoop(HWND window, int n)
+{
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER start;
+    LARGE_INTEGER end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    for (int i = 0; i < n; ++i) {
+        const HDC dc = GetDC(window);
+        CopyNextFrame(dc);
+        GdiFlush();
+        ReleaseDC(window, dc);
+        if (PumpUntilQuit(false))
+            return 0;
+    }
+    QueryPerformanceCounter(&end);
+    const double seconds = static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return seconds > 0 ? static_cast<int>(n / seconds + 0.5) : 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
+{
+    SetProcessDPIAware();
+    int loop_frames = 0;
+    if (std::wcsstr(command_line, L"--frames") != nullptr)
+        RepaintOnMove = true;
+    if (const wchar_t* loop = std::wcsstr(command_line, L"--loop"))
+        loop_frames = static_cast<int>(std::wcstol(loop + 6, nullptr, 10));
+
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = CLASS_NAME;
+    RegisterClassW(&wc);
+    RECT rect = {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT};
+    AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    const HWND window = CreateWindowExW(0, CLASS_NAME, L"Reference", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                        rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
+    if (window == nullptr)
+        return 1;
+    if (RepaintOnMove || loop_frames > 0)
+        PrepareFrames(window);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+
+    int code = 0;
+    if (loop_frames > 0) {
+        code = RunLoop(window, loop_frames);
+        DestroyWindow(window);
+    }
+    PumpUntilQuit(true);
+    ReleaseFrames();
+    return code;
+}
