@@ -2,7 +2,7 @@
 // same Wine prefix and on the same display. Prints one result per line for run.sh:
 //
 //   perf_probe startup <program> <reference> <runs>
-//       startup <ours|reference> <milliseconds from CreateProcess to the first frame>
+//       startup <ours|reference> <ms from CreateProcess to the first frame> window=<ms> visible=<ms>
 //   perf_probe memory <program> <reference>
 //       memory <ours|reference> <stage> vmrss=<KiB> anon=<KiB> file=<KiB> image=<KiB> working_set=<KiB>
 //       pan frames=<n> missed=<n> seconds=<s>
@@ -60,6 +60,8 @@ struct Program {
     PROCESS_INFORMATION pi = {};
     HWND window = nullptr;
     bool ours = true;
+    double window_at = 0;   // when the window was first found
+    double visible_at = 0;  // when it was first seen visible
 };
 
 struct WindowSearch {
@@ -128,10 +130,15 @@ bool WaitFirstFrame(Program& p, DWORD timeout_ms)
     const COLORREF panel = p.ours ? PROGRAM_MAP_BACKGROUND : REFERENCE_FILL;
     const ULONGLONG end = GetTickCount64() + timeout_ms;
     while (GetTickCount64() < end && Running(p)) {
-        if (p.window == nullptr)
-            p.window = TopWindowOf(p.pi.dwProcessId, cls);
-        if (p.window != nullptr && IsWindowVisible(p.window) && PixelOf(p.window, HEADER_PIXEL) == header &&
-            PixelOf(p.window, PANEL_PIXEL) == panel)
+        if (p.window == nullptr && (p.window = TopWindowOf(p.pi.dwProcessId, cls)) != nullptr)
+            p.window_at = Seconds();
+        if (p.window == nullptr || !IsWindowVisible(p.window)) {
+            Sleep(1);
+            continue;
+        }
+        if (p.visible_at == 0)
+            p.visible_at = Seconds();
+        if (PixelOf(p.window, HEADER_PIXEL) == header && PixelOf(p.window, PANEL_PIXEL) == panel)
             return true;
         Sleep(1);
     }
@@ -271,28 +278,44 @@ void PostDrag(HWND window, int x0, int y0, int x1, int y1)
 // ---------------------------------------------------------------------------------------
 // Start-up
 
-double StartupMs(const std::wstring& path, bool ours)
+struct StartupTimes {
+    double window_ms = -1;   // to the window's creation
+    double visible_ms = -1;  // to the window being shown
+    double frame_ms = -1;    // to the first frame on the screen
+};
+
+StartupTimes StartupMs(const std::wstring& path, bool ours)
 {
     PointerAway();
     Scoped s;
+    StartupTimes t;
     const double start = Seconds();
     if (!Launch(s.p, path, L"", ours) || !WaitFirstFrame(s.p, 30000))
-        return -1;
-    return (Seconds() - start) * 1000.0;
+        return t;
+    t.frame_ms = (Seconds() - start) * 1000.0;
+    t.window_ms = (s.p.window_at - start) * 1000.0;
+    t.visible_ms = (s.p.visible_at - start) * 1000.0;
+    return t;
+}
+
+void PrintStartup(const char* who, const StartupTimes& t)
+{
+    std::printf("startup %s %.1f window=%.1f visible=%.1f\n", who, t.frame_ms, t.window_ms, t.visible_ms);
 }
 
 int Startup(const std::wstring& program, const std::wstring& reference, int runs)
 {
     // One unmeasured start each brings the executables and Wine's libraries into the page cache.
-    if (StartupMs(reference, false) < 0 || StartupMs(program, true) < 0)
+    if (StartupMs(reference, false).frame_ms < 0 || StartupMs(program, true).frame_ms < 0)
         return 1;
     // Alternating, so that a slow phase of a shared machine falls on both alike.
     for (int i = 0; i < runs; ++i) {
-        const double theirs = StartupMs(reference, false);
-        const double mine = StartupMs(program, true);
-        if (theirs < 0 || mine < 0)
+        const StartupTimes theirs = StartupMs(reference, false);
+        const StartupTimes mine = StartupMs(program, true);
+        if (theirs.frame_ms < 0 || mine.frame_ms < 0)
             return 1;
-        std::printf("startup reference %.1f\nstartup ours %.1f\n", theirs, mine);
+        PrintStartup("reference", theirs);
+        PrintStartup("ours", mine);
         std::fflush(stdout);
     }
     return 0;
@@ -548,7 +571,7 @@ FrameCount DragPan(HWND window, int moves)
         if (std::abs(x + direction - x0) > 300)
             direction = -direction;
         x += direction;
-        PostMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(x, y0 + (i % 2)));
+        PostMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(x, y0));
         if (WaitChange(g, window, MAP, 2000))
             ++count.frames;
         else

@@ -2,8 +2,9 @@
 // to show an 800 x 582 client area, so what it costs is the platform's share.
 //
 //   perf_reference              opens the window and paints one fill
-//   perf_reference --frames     repaints on every mouse move by copying one of two
-//                               prepared frame-sized bitmaps (the floor of a repaint)
+//   perf_reference --frames     the same first frame, then repaints on every mouse move
+//                               by copying one of two prepared frame-sized bitmaps,
+//                               chosen by the pointer's place (the floor of a repaint)
 //   perf_reference --loop <n>   copies the prepared bitmaps to the window n times in a
 //                               row; the exit code is the frames per second
 //
@@ -24,7 +25,8 @@ bool RepaintOnMove = false;
 HDC FrameDc[2] = {nullptr, nullptr};
 HBITMAP FrameBitmap[2] = {nullptr, nullptr};
 HGDIOBJ KeptBitmap[2] = {nullptr, nullptr};
-int NextFrame = 0;
+int ShownFrame = 0;
+bool FirstFramePainted = false;
 
 // Two frames that differ everywhere, so that every copy changes what is on the screen.
 void PrepareFrames(HWND window)
@@ -56,10 +58,9 @@ void ReleaseFrames()
     }
 }
 
-void CopyNextFrame(HDC dc)
+void CopyFrame(HDC dc)
 {
-    BitBlt(dc, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT, FrameDc[NextFrame], 0, 0, SRCCOPY);
-    NextFrame ^= 1;
+    BitBlt(dc, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT, FrameDc[ShownFrame], 0, 0, SRCCOPY);
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -68,22 +69,31 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_PAINT: {
         PAINTSTRUCT paint;
         const HDC dc = BeginPaint(window, &paint);
-        if (FrameDc[0] != nullptr) {
-            CopyNextFrame(dc);
+        // The first frame is always the fill, which the probe waits for.
+        if (FrameDc[0] != nullptr && FirstFramePainted) {
+            CopyFrame(dc);
         } else {
             RECT client;
             GetClientRect(window, &client);
             SetDCBrushColor(dc, FILL);
             FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+            FirstFramePainted = true;
         }
         EndPaint(window, &paint);
         return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_MOUSEMOVE:
-        if (RepaintOnMove)
+    case WM_MOUSEMOVE: {
+        // Which frame shows follows the pointer's place (it flips with every other pixel
+        // column), as the program's hover follows it: a place reported twice, or late,
+        // changes nothing.
+        const int frame = (static_cast<short>(LOWORD(lParam)) / 2) & 1;
+        if (RepaintOnMove && frame != ShownFrame) {
+            ShownFrame = frame;
             InvalidateRect(window, nullptr, FALSE);
+        }
         return 0;
+    }
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -111,7 +121,8 @@ int RunLoop(HWND window, int n)
     QueryPerformanceCounter(&start);
     for (int i = 0; i < n; ++i) {
         const HDC dc = GetDC(window);
-        CopyNextFrame(dc);
+        ShownFrame ^= 1;
+        CopyFrame(dc);
         GdiFlush();
         ReleaseDC(window, dc);
         if (PumpUntilQuit(false))

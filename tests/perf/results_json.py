@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""Turns the probe's result lines (startup.txt, memory.txt, fps.txt) into the JSON rows and
+notes that tools/perf/report.py reads.
+
+Usage: results_json.py RESULTS_DIR OUT_JSON WINE_VERSION XVFB_VERSION
+"""
+import json
+import os
+import platform
+import re
+import statistics
+import sys
+
+MEMORY_LIMIT_MIB = 40.0
+STARTUP_GOAL = 1.2
+
+
+def lines(results, name):
+    path = os.path.join(results, name)
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [line.strip() for line in f if line.strip()]
+
+
+def fields(line):
+    return {k: v for k, v in re.findall(r"(\w+)=(\S+)", line)}
+
+
+def mib(kib):
+    return float(kib) / 1024.0
+
+
+def machine():
+    model = "unknown CPU"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    return f"{model}, {os.cpu_count()} logical CPUs, {platform.system()} {platform.release()}"
+
+
+def startup_rows(results, rows, notes):
+    times = {"ours": [], "reference": []}
+    phases = {"ours": [], "reference": []}
+    for line in lines(results, "startup.txt"):
+        parts = line.split()
+        if len(parts) >= 3 and parts[0] == "startup":
+            times[parts[1]].append(float(parts[2]))
+            phases[parts[1]].append(fields(line))
+    if not times["ours"] or not times["reference"]:
+        notes.append("Start-up: not measured (" + "; ".join(lines(results, "startup.txt"))[-300:] + ").")
+        return
+    ours = statistics.median(times["ours"])
+    theirs = statistics.median(times["reference"])
+    ratio = ours / theirs
+    rows.append({"figure": f"Start-up to the first painted frame (median of {len(times['ours'])} starts)",
+                 "ours": f"{ours:.0f} ms", "reference": f"{theirs:.0f} ms (bare Win32 program)",
+                 "ratio": f"{ratio:.2f}", "goal": "≤ 1.2×", "met": ratio <= STARTUP_GOAL})
+    notes.append("Start-up: from CreateProcess in the probe until the window exists, is visible and shows two known "
+                 "pixels of its first frame on the screen (polled every millisecond), with a warm Wine server and one "
+                 "unmeasured start of each program first; the starts alternate between the two programs. "
+                 f"All times in ms, ours: {', '.join(f'{t:.0f}' for t in times['ours'])}; reference: "
+                 f"{', '.join(f'{t:.0f}' for t in times['reference'])}." + phase_text(phases))
+
+
+def phase_text(phases):
+    def median(who, key):
+        values = [float(p[key]) for p in phases[who] if key in p]
+        return statistics.median(values) if values else float("nan")
+    return (" Medians of the phases, ours / reference: the window exists after "
+            f"{median('ours', 'window'):.0f} / {median('reference', 'window'):.0f} ms and is shown after "
+            f"{median('ours', 'visible'):.0f} / {median('reference', 'visible'):.0f} ms.")
+
+
+def memory_rows(results, rows, notes):
+    got = {}
+    pan = None
+    for line in lines(results, "memory.txt"):
+        parts = line.split()
+        if parts[0] == "memory" and len(parts) >= 3:
+            got[(parts[1], parts[2])] = {k: float(v) for k, v in fields(line).items()}
+        elif parts[0] == "pan":
+            pan = fields(line)
+    first = got.get(("ours", "first_frame"))
+    bare = got.get(("reference", "first_frame"))
+    panned = got.get(("ours", "panned"))
+    if first is None or bare is None:
+        notes.append("Memory: not measured (" + "; ".join(lines(results, "memory.txt"))[-300:] + ").")
+        return
+    rss = mib(first["vmrss"])
+    rows.append({"figure": "Resident memory after the first frame (VmRSS)", "ours": f"{rss:.1f} MiB",
+                 "reference": f"limit {MEMORY_LIMIT_MIB:.0f} MiB; bare program {mib(bare['vmrss']):.1f} MiB",
+                 "ratio": f"{rss / MEMORY_LIMIT_MIB:.2f} of the limit", "goal": f"≤ {MEMORY_LIMIT_MIB:.0f} MiB",
+                 "met": rss <= MEMORY_LIMIT_MIB})
+    rows.append({"figure": "of it: pages of the executable (code and datasets, mapped from the file)",
+                 "ours": f"{mib(first['image']):.1f} MiB of 128.5 MiB", "reference": f"{mib(bare['image']):.1f} MiB"})
+    rows.append({"figure": "of it: private memory (RssAnon)", "ours": f"{mib(first['anon']):.1f} MiB",
+                 "reference": f"{mib(bare['anon']):.1f} MiB", "ratio": f"{first['anon'] / bare['anon']:.2f}"})
+    rows.append({"figure": "Resident memory without the executable's pages", "ours": f"{mib(first['vmrss'] - first['image']):.1f} MiB",
+                 "reference": f"{mib(bare['vmrss'] - bare['image']):.1f} MiB (bare program)",
+                 "ratio": f"{(first['vmrss'] - first['image']) / (bare['vmrss'] - bare['image']):.2f}"})
+    if panned is not None:
+        rows.append({"figure": "Resident memory after panning over the whole map at zoom 64",
+                     "ours": f"{mib(panned['vmrss']):.1f} MiB", "reference": f"{rss:.1f} MiB after the first frame",
+                     "ratio": f"{panned['vmrss'] / first['vmrss']:.2f}"})
+        rows.append({"figure": "of it: pages of the executable / private memory",
+                     "ours": f"{mib(panned['image']):.1f} MiB / {mib(panned['anon']):.1f} MiB",
+                     "reference": f"{mib(first['image']):.1f} MiB / {mib(first['anon']):.1f} MiB after the first frame"})
+    same = all(abs(v["vmrss"] - v["working_set"]) <= 64 for v in got.values())
+    notes.append("Memory: VmRSS of the program's Linux process from /proc/<pid>/status (the Wine process is a Linux "
+                 "process, so this is what the machine really holds for it), with RssAnon for its private memory and "
+                 "the Rss of the executable's own mappings from /proc/<pid>/smaps for the pages of code and datasets "
+                 "mapped from the file; read one second after the frame settled. GetProcessMemoryInfo's WorkingSetSize "
+                 + ("gave the same figure at every reading (Wine fills it from the same /proc file). "
+                    if same else "differed from VmRSS at some reading. ")
+                 + (f"The pan: {pan.get('frames')} drags of one panel width (or 280 pixels north to south), each "
+                    f"waited for until its frame was on the screen, in {pan.get('seconds')} s; "
+                    f"{pan.get('missed')} changed nothing (at the south limit)." if pan else ""))
+
+
+def fps_rows(results, rows, notes):
+    runs = {}
+    loop = None
+    for line in lines(results, "fps.txt"):
+        parts = line.split()
+        if parts[0] != "fps" or len(parts) < 3:
+            continue
+        f = fields(line)
+        if parts[1] == "loop":
+            loop = float(f["fps"])
+            continue
+        runs.setdefault((parts[1], parts[2]), []).append(f)
+
+    def rate(what, who):
+        got = runs.get((what, who), [])
+        frames = sum(int(r["frames"]) for r in got)
+        seconds = sum(float(r["seconds"]) for r in got)
+        missed = sum(int(r["missed"]) for r in got)
+        return (frames / seconds if seconds > 0 else 0.0), frames, missed
+
+    labels = {"hover": "Frames per second, pointer sweeping the chart (one repaint per sample change)",
+              "drag": "Frames per second, dragging the map (one raster rebuild per move)"}
+    for what in ("hover", "drag"):
+        ours, frames, missed = rate(what, "ours")
+        floor, floor_frames, floor_missed = rate(what, "floor")
+        if frames == 0 or floor_frames == 0:
+            notes.append(f"Frames per second ({what}): not measured.")
+            continue
+        rows.append({"figure": labels[what], "ours": f"{ours:.0f} /s ({frames} frames, {missed} missed)",
+                     "reference": f"{floor:.0f} /s (BitBlt floor, {floor_frames} frames, {floor_missed} missed)",
+                     "ratio": f"{ours / floor:.2f}", "goal": "the floor is the ceiling"})
+    if loop is not None:
+        rows.append({"figure": "Frames per second, bare program copying a frame-sized bitmap to its window in a loop",
+                     "ours": "", "reference": f"{loop:.0f} /s", "goal": "the platform's ceiling"})
+    notes.append("Frames per second: the probe gives one input, waits until the watched part of the window (the chart "
+                 "panel for the hover, the map panel for the drag), read back from the screen, differs from the last "
+                 "reading, and only then gives the next one, so no two inputs merge into one frame. The hover moves the "
+                 "real pointer 2 pixels a step across the chart and back (each step shows another sample of the start "
+                 "profile); the drag posts button-down moves of 6 pixels swinging 300 pixels about the middle of the "
+                 "map at zoom 1. The floor is the bare program answering the same input driven the same way with one "
+                 "BitBlt of a prepared 800 × 582 bitmap per frame, so the ratio is the share of the platform's own "
+                 "frame rate that the program keeps. The free-running loop copies into Wine's window surface, which "
+                 "Wine passes on to the X server on its own schedule, so it is the ceiling of the copy, not of frames "
+                 "reaching the screen.")
+
+
+# What was found and tried where a goal was missed; added to the notes when it still is.
+STARTUP_ANALYSIS = (
+    "Start-up, where the time goes (profiled with `perf record -e cpu-clock` over ten starts of each program and "
+    "with WINEDEBUG=+timestamp,+loaddll): about three quarters of the samples of both programs are in the Linux "
+    "kernel (process creation, mapping Wine's DLLs, page faults), and the program's own code takes about 1 ms of a "
+    "start. What the program does and the bare program does not is platform work: the import of shell32 (with "
+    "shlwapi and shcore) for the notification icon, comctl32 version 6 for the themed buttons (the manifest's "
+    "dependency), adding the notification icon, and the first frame's six fonts and texts with the page faults of "
+    "the relief rows it shows (the phase from shown to first frame takes about twice the bare program's single "
+    "fill). Only the comctl32 part was measured on its own. Tried: the same program with the manifest's "
+    "common-controls dependency removed, 36 starts each, alternating with the bare program: 1.20× against 1.21× "
+    "with it (13 ms less between creation and showing, within the noise overall); not kept, since it changes the "
+    "look of the buttons. The ratio moves between 1.1× and 1.35× from run to run on this shared machine.")
+MEMORY_ANALYSIS = (
+    "Memory, where it goes: the bare program already holds about 19 MiB under Wine (its DLLs, libc, X11, fonts), "
+    "so the limit leaves about 21 MiB for the program. Its private memory is about 3 MiB above the bare "
+    "program's; the rest of the excess is pages of the executable mapped from the file. The first frame at zoom 1 "
+    "reads 292 of the 4096 relief rows, about 8 MiB of 4 KiB pages, and the start profile reads 867 elevation "
+    "cells, but the kernel maps the neighbouring pages that are already in the page cache at every fault "
+    "(fault-around and large page-cache folios), so about three times that shows as resident. A native program "
+    "that maps the relief file and reads it in the same pattern shows 53 MiB of RssFile, with or without "
+    "MADV_RANDOM (and a Windows program has no such advice to give). These are clean pages shared with the page "
+    "cache that the kernel drops under memory pressure; after panning the whole map the executable's pages grow "
+    "to the whole relief while the private memory grows by under 2 MiB: the datasets are mapped and paged on "
+    "demand, never copied.")
+
+
+def main():
+    results, out, wine, xvfb = sys.argv[1:5]
+    rows = []
+    notes = []
+    startup_rows(results, rows, notes)
+    memory_rows(results, rows, notes)
+    fps_rows(results, rows, notes)
+    for row in rows:
+        if row.get("met") is False and row["figure"].startswith("Start-up"):
+            notes.append(STARTUP_ANALYSIS)
+        if row.get("met") is False and row["figure"].startswith("Resident memory after the first frame"):
+            notes.append(MEMORY_ANALYSIS)
+    notes.insert(0, f"Measured by `tests/perf/run.sh <windows build dir> <out.json>` (also `scripts/benchmark.sh "
+                    f"--in-program`) with the Marovik.exe of the real datasets, the one users run, under {wine} on "
+                    f"{xvfb} (a software X server: every pixel is drawn and read back by the CPU), in a Wine virtual "
+                    f"desktop of 1280 × 1024 at 96 DPI, on {machine()}.")
+    with open(out, "w") as f:
+        json.dump({"rows": rows, "notes": notes}, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()

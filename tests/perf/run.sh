@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# In-program measurements of the real Marovik.exe (the one with the real datasets, as users
+# run it) under Wine, each beside the bare reference program in the same run:
+#
+#   tests/perf/run.sh <windows build dir> <out.json> [startup runs]
+#
+# start-up to the first painted frame, resident memory after the first frame and after
+# panning the whole map at zoom 64, and frames per second of a chart hover sweep and of a
+# map drag. Writes the rows and notes that tools/perf/report.py puts into the report. A
+# measuring script, not a test: nothing here fails on a slow figure.
+#
+# One Xvfb and one Wine prefix of its own (<build>/perf-wineprefix, virtual-desktop mode)
+# with one warm server; everything started here is ended here.
+set -uo pipefail
+
+if [ $# -lt 2 ]; then
+    echo "usage: $0 <windows build dir> <out.json> [startup runs]" >&2
+    exit 2
+fi
+BUILD=$(cd "$1" && pwd) || exit 2
+OUT=$2
+RUNS=${3:-11}
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+export WINEPREFIX="$BUILD/perf-wineprefix"
+export WINEDEBUG=-all
+export WINEARCH=win64
+
+WINE64=/usr/lib/wine/wine64
+PROGRAMS="$BUILD/perf-programs"
+RESULTS="$BUILD/perf-results"
+
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+XVFB_PID=""
+cleanup() {
+    wineserver -k >/dev/null 2>&1 || true
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+start_display() {
+    local fd_file
+    fd_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 100); do
+        [ -s "$fd_file" ] && break
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n1 "$fd_file")"
+    rm -f "$fd_file"
+}
+
+start_wine() {
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "== creating the Wine prefix $WINEPREFIX"
+        wineboot -i >/dev/null 2>&1
+        wineserver -w
+    fi
+    # The virtual desktop: no window manager is needed and its taskbar takes the icon.
+    "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
+    "$WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+    wineserver -w
+    wineserver -p >/dev/null 2>&1
+    "$WINE64" cmd /c exit >/dev/null 2>&1 || true
+}
+
+cmake --build "$BUILD" -j "$(nproc)" --target Marovik perf_probe perf_reference >/dev/null || {
+    echo "building Marovik.exe and the measuring programs in $BUILD failed" >&2
+    exit 1
+}
+
+start_display
+start_wine
+mkdir -p "$RESULTS"
+probe() {
+    local mode=$1
+    shift
+    echo "== $mode"
+    env LC_ALL=C.UTF-8 timeout 600 "$WINE64" "$PROGRAMS/perf_probe.exe" "$mode" "$(winpath "$BUILD/Marovik.exe")" \
+        "$(winpath "$PROGRAMS/perf_reference.exe")" "$@" | stdbuf -oL tr -d '\r' | tee "$RESULTS/$mode.txt"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || echo "error the $mode measurement failed" | tee -a "$RESULTS/$mode.txt"
+}
+probe startup "$RUNS"
+probe memory
+probe fps 2
+
+mkdir -p "$(dirname "$OUT")"
+python3 "$HERE/results_json.py" "$RESULTS" "$OUT" "$("$WINE64" --version 2>/dev/null)" \
+    "$(Xvfb -version 2>&1 | grep -m1 -i 'release' || echo Xvfb)" && echo "wrote $OUT"
