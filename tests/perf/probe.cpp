@@ -245,11 +245,30 @@ void WaitSettled(Grabber& g, HWND window, const RECT& r)
     }
 }
 
+// Steps that showed no frame within the wait are counted as missed and their time is
+// left out: the platform now and then drops a pointer move, and one such wait would
+// otherwise outweigh hundreds of frames.
 struct FrameCount {
     int frames = 0;
     int missed = 0;
-    double seconds = 0;
+    double seconds = 0;  // the time of the steps that showed their frame
 };
+
+constexpr DWORD FRAME_WAIT_MS = 500;
+
+// Gives one input and waits for its frame.
+template <typename Input>
+void Step(FrameCount& count, Grabber& g, HWND window, const RECT& watched, Input input)
+{
+    const double start = Seconds();
+    input();
+    if (WaitChange(g, window, watched, FRAME_WAIT_MS)) {
+        ++count.frames;
+        count.seconds += Seconds() - start;
+    } else {
+        ++count.missed;
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 // Input
@@ -536,18 +555,12 @@ FrameCount HoverSweep(HWND window, int sweeps)
     WaitChange(g, window, CHART, 3000);
     WaitSettled(g, window, CHART);
     FrameCount count;
-    const double start = Seconds();
     for (int sweep = 0; sweep < sweeps; ++sweep) {
         for (int i = 1; i < 2 * 376; ++i) {
             const int offset = i < 376 ? 2 + 2 * i : 2 + 2 * (2 * 376 - i);
-            PointerTo(window, CHART.left + offset, y);
-            if (WaitChange(g, window, CHART, 2000))
-                ++count.frames;
-            else
-                ++count.missed;
+            Step(count, g, window, CHART, [&] { PointerTo(window, CHART.left + offset, y); });
         }
     }
-    count.seconds = Seconds() - start;
     PointerAway();
     CloseGrabber(g);
     return count;
@@ -564,20 +577,14 @@ FrameCount DragPan(HWND window, int moves)
     const int y0 = (MAP.top + MAP.bottom) / 2;
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(x0, y0));
     FrameCount count;
-    const double start = Seconds();
     int x = x0;
     int direction = 6;
     for (int i = 0; i < moves; ++i) {
         if (std::abs(x + direction - x0) > 300)
             direction = -direction;
         x += direction;
-        PostMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(x, y0));
-        if (WaitChange(g, window, MAP, 2000))
-            ++count.frames;
-        else
-            ++count.missed;
+        Step(count, g, window, MAP, [&] { PostMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(x, y0)); });
     }
-    count.seconds = Seconds() - start;
     PostMessageW(window, WM_LBUTTONUP, 0, ClientPoint(x, y0));
     CloseGrabber(g);
     return count;

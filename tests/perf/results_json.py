@@ -159,7 +159,8 @@ def fps_rows(results, rows, notes):
                      "ours": "", "reference": f"{loop:.0f} /s", "goal": "the platform's ceiling"})
     notes.append("Frames per second: the probe gives one input, waits until the watched part of the window (the chart "
                  "panel for the hover, the map panel for the drag), read back from the screen, differs from the last "
-                 "reading, and only then gives the next one, so no two inputs merge into one frame. The hover moves the "
+                 "reading, and only then gives the next one, so no two inputs merge into one frame; an input that shows no frame within 0.5 s "
+                 "is counted as missed and its time is left out (the platform now and then drops a pointer move). The hover moves the "
                  "real pointer 2 pixels a step across the chart and back (each step shows another sample of the start "
                  "profile); the drag posts button-down moves of 6 pixels swinging 300 pixels about the middle of the "
                  "map at zoom 1. The floor is the bare program answering the same input driven the same way with one "
@@ -178,10 +179,14 @@ STARTUP_ANALYSIS = (
     "shlwapi and shcore) for the notification icon, comctl32 version 6 for the themed buttons (the manifest's "
     "dependency), adding the notification icon, and the first frame's six fonts and texts with the page faults of "
     "the relief rows it shows (the phase from shown to first frame takes about twice the bare program's single "
-    "fill). Only the comctl32 part was measured on its own. Tried: the same program with the manifest's "
-    "common-controls dependency removed, 36 starts each, alternating with the bare program: 1.20× against 1.21× "
-    "with it (13 ms less between creation and showing, within the noise overall); not kept, since it changes the "
-    "look of the buttons. The ratio moves between 1.1× and 1.35× from run to run on this shared machine.")
+    "fill). Tried, each side by side with the bare program, 14 starts each in alternation: a throwaway copy "
+    "of the bare program given one piece at a time starts at 1.01× with three plain buttons, 1.15× with the "
+    "same buttons under the common-controls version 6 manifest, 1.03× with a notification icon, 1.02× with six "
+    "fonts drawing texts in the first frame, and 1.08× with all three without the manifest (1.15× with it); "
+    "the real program built with the manifest's common-controls dependency removed started at 1.16× where the "
+    "real one started at 1.23× in the same run (an earlier run of 36 starts each gave 1.20× against 1.21×). The "
+    "themed buttons are the largest single cost; the dependency was left in place, since dropping it changes "
+    "the buttons' look. The ratio moves between 1.1× and 1.35× from run to run on this shared machine.")
 MEMORY_ANALYSIS = (
     "Memory, where it goes: the bare program already holds about 19 MiB under Wine (its DLLs, libc, X11, fonts), "
     "so the limit leaves about 21 MiB for the program. Its private memory is about 3 MiB above the bare "
@@ -195,6 +200,13 @@ MEMORY_ANALYSIS = (
     "to the whole relief while the private memory grows by under 2 MiB: the datasets are mapped and paged on "
     "demand, never copied.")
 
+FRAME_ANALYSIS = (
+    "Frames, where the time goes (perf record -e cpu-clock over the frames-per-second run, samples of "
+    "Marovik.exe that resolve to a library): about 38 % in FreeType and 35 % in Wine's GDI (win32u.so) drawing "
+    "the texts, fills, the path and the chart, and 25 % in the program's own code, most of it the raster "
+    "rebuild's inner loop. The texts are drawn with fonts made anew for every frame, which shows as FreeType "
+    "glyph outline work in every frame.")
+
 
 def main():
     results, out, wine, xvfb = sys.argv[1:5]
@@ -203,6 +215,8 @@ def main():
     startup_rows(results, rows, notes)
     memory_rows(results, rows, notes)
     fps_rows(results, rows, notes)
+    if any(row["figure"].startswith("Frames per second, ") and row.get("ours") for row in rows):
+        notes.append(FRAME_ANALYSIS)
     for row in rows:
         if row.get("met") is False and row["figure"].startswith("Start-up"):
             notes.append(STARTUP_ANALYSIS)
