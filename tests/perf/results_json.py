@@ -190,7 +190,7 @@ STARTUP_ANALYSIS = (
 MEMORY_ANALYSIS = (
     "Memory, where it goes: the bare program already holds about 19 MiB under Wine (its DLLs, libc, X11, fonts), "
     "so the limit leaves about 21 MiB for the program. Its private memory is about 3 MiB above the bare "
-    "program's; the rest of the excess is pages of the executable mapped from the file. The first frame at zoom 1 "
+    "program's; most of the rest of the excess is pages of the executable mapped from the file. The first frame at zoom 1 "
     "reads 292 of the 4096 relief rows, about 8 MiB of 4 KiB pages, and the start profile reads 867 elevation "
     "cells, but the kernel maps the neighbouring pages that are already in the page cache at every fault "
     "(fault-around and large page-cache folios), so about three times that shows as resident. A native program "
