@@ -94,4 +94,4 @@ probe fps 2
 
 mkdir -p "$(dirname "$OUT")"
 python3 "$HERE/results_json.py" "$RESULTS" "$OUT" "$("$WINE64" --version 2>/dev/null)" \
-    "$(Xvfb -version 2>&1 | grep -m1 -i 'release' || echo Xvfb)" && echo "wrote $OUT"
+    "Xvfb $(dpkg-query -W -f='${Version}' xvfb 2>/dev/null)" && echo "wrote $OUT"
