@@ -29,6 +29,8 @@ for bench in build/native-release/benchmarks/*_bench; do
     "$bench" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
              --benchmark_out="$out/$name.json" --benchmark_out_format=json | tee "$out/$name.txt"
 done
+# A report tells only what this run measured.
+rm -f "$out/in_program.json"
 if $in_program; then
     log "measuring the real program under Wine"
     [ -f "$WINDOWS_BUILD/CMakeCache.txt" ] || cmake --preset windows >/dev/null
