@@ -33,7 +33,7 @@ done
 rm -f "$out/in_program.json"
 if $in_program; then
     log "measuring the real program under Wine"
-    [ -f "$WINDOWS_BUILD/CMakeCache.txt" ] || cmake --preset windows >/dev/null
+    cmake --preset windows >/dev/null
     tests/perf/run.sh "$WINDOWS_BUILD" "$out/in_program.json"
 fi
 python3 tools/perf/report.py "$out" docs/PERFORMANCE.md
