@@ -8,6 +8,7 @@
 // the whole screen as <screenshots folder>\<case>.bmp. The exit code is the number of
 // failed checks (capped), 0 when the case passed.
 #include <windows.h>
+#include <psapi.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -1214,6 +1216,946 @@ void CaseWindowRules()
     CHECK(ended && code == 0, "Quit: %s, exit code %lu", ended ? "ended" : "still runs", code);
 }
 
+// ---------------------------------------------------------------------------------------
+// Reliability: long runs, random input and hostile starts. Figures that the harness puts
+// in its report are printed as "FIGURE <name> <value>" lines.
+
+void Figure(const char* name, const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::printf("FIGURE %s %s\n", name, text);
+    std::fflush(stdout);
+}
+
+// The program is a Linux process too; the prefix's drive Z: shows the Linux root, and so
+// its /proc. Its entry is found by the program's path on its command line.
+std::string ReadSmallFile(const std::wstring& path)
+{
+    std::string text;
+    FILE* file = _wfopen(path.c_str(), L"rb");
+    if (file == nullptr)
+        return text;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+std::wstring LinuxProcOf(const std::wstring& program_path)
+{
+    // Z:\a\b in the Windows form, /a/b in the Linux one.
+    std::string windows_form = Narrow(program_path);
+    std::string linux_form = windows_form.substr(2);
+    std::replace(linux_form.begin(), linux_form.end(), '\\', '/');
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &found);
+    std::wstring best;
+    if (search == INVALID_HANDLE_VALUE)
+        return best;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name.empty() || name.find_first_not_of(L"0123456789") != std::wstring::npos)
+            continue;
+        const std::wstring dir = L"Z:\\proc\\" + name;
+        std::string cmdline = ReadSmallFile(dir + L"\\cmdline");
+        std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+        if (cmdline.find(windows_form) == 0 || cmdline.find(linux_form) == 0) {
+            const std::string status = ReadSmallFile(dir + L"\\status");
+            if (status.find("VmRSS:") != std::string::npos)
+                best = dir;
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return best;
+}
+
+struct Memory {
+    double resident_mib;   // VmRSS
+    double anonymous_mib;  // RssAnon: the heap and every object made at run time
+};
+
+double StatusKib(const std::string& status, const char* key)
+{
+    const std::size_t at = status.find(key);
+    return at == std::string::npos ? -1.0 : std::strtod(status.c_str() + at + std::strlen(key), nullptr);
+}
+
+Memory MemoryOf(const std::wstring& proc)
+{
+    const std::string status = ReadSmallFile(proc + L"\\status");
+    return {StatusKib(status, "VmRSS:") / 1024.0, StatusKib(status, "RssAnon:") / 1024.0};
+}
+
+// A sent message, so that it has been handled when the call returns; false when the window
+// did not answer.
+bool SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+}
+
+// Pixels of a text: anything in its rectangle that is not the plain fill behind it.
+int InkIn(const Image& image, PixelRect r, std::uint32_t fill)
+{
+    int ink = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            ink += image.At(x, y) != fill ? 1 : 0;
+    return ink;
+}
+
+// Every text of the frame is there (titles, credit, status and help line) in the layout
+// of an 800 x 582 client area.
+void CheckTexts(const Image& image, const char* what)
+{
+    const struct {
+        PixelRect rect;
+        std::uint32_t fill;
+        const char* name;
+    } texts[] = {
+        {{20, 4, 200, 55}, HEADER_BAND, "program title"},
+        {{630, 10, 780, 54}, HEADER_BAND, "data credit"},
+        {{20, 68, 300, 111}, WINDOW_BACKGROUND, "map title"},
+        {{20, 406, 200, 449}, WINDOW_BACKGROUND, "chart title"},
+        {{205, 406, 780, 449}, WINDOW_BACKGROUND, "status line"},
+        {{20, 544, 780, 582}, WINDOW_BACKGROUND, "help line"},
+    };
+    for (const auto& t : texts) {
+        const int ink = InkIn(image, t.rect, t.fill);
+        CHECK(ink >= 40, "%s: the %s has %d pixels of ink", what, t.name, ink);
+    }
+}
+
+// The start frame's pixels: header, layout, the full globe's edges and texels, the cross,
+// the markers and the path of the first transect, and a chart that follows its profile.
+void CheckStartFrame(const Image& image, const char* what)
+{
+    const struct {
+        int x;
+        int y;
+        std::uint32_t colour;
+    } pixels[] = {
+        {1, 1, HEADER_BAND},          {400, 64, WINDOW_BACKGROUND}, {107, 200, MAP_BACKGROUND},
+        {693, 300, MAP_BACKGROUND},   {394, 260, CREAM},            {406, 260, CREAM},
+        {364, 249, AMBER},            {421, 254, CREAM},            {25, 540, CHART_FILL},
+    };
+    for (const auto& px : pixels)
+        CHECK(image.At(px.x, px.y) == px.colour, "%s: (%d, %d) is %06X, not %06X", what, px.x, px.y,
+              image.At(px.x, px.y), px.colour);
+    const struct {
+        int x;
+        int y;
+        int col;
+        int row;
+    } texels[] = {{108, 114, 0, 0}, {692, 114, 0, 0}, {400, 114, 4096, 0}, {108, 260, 0, 2048}, {400, 405, 4096, 4080}};
+    for (const auto& t : texels) {
+        const Texel got = TexelAt(image, t.x, t.y);
+        CHECK(got.valid && got.col == t.col && got.row == t.row, "%s: (%d, %d) shows %s, not (%d, %d)", what, t.x, t.y,
+              Describe(got).c_str(), t.col, t.row);
+    }
+    int path = 0;
+    for (int y = 244; y <= 258; ++y)
+        path += image.At(390, y) == AMBER ? 1 : 0;
+    CHECK(path >= 2 && path <= 4, "%s: %d path pixels in column 390", what, path);
+    LoadPatternTerrain();
+    ElevationProfile first;
+    SampleTransect(first, DEFAULT_POINT_A, DEFAULT_POINT_B, Terrain);
+    CheckChartShows(image, first, what);
+    CheckTexts(image, what);
+}
+
+// Hovering chart column x marks its sample with the mint square on the map, at the pixel
+// where the core's projection puts it.
+void CheckHoverMarks(const Program& p, const ElevationProfile& profile, int x, const char* what)
+{
+    const int n = static_cast<int>(profile.samples.size());
+    const int index = MulDivRounded(x - CHART.left, n - 1, CHART.right - CHART.left - 1);
+    const ProfileSample& sample = profile.samples[static_cast<std::size_t>(index)];
+    const PixelPoint on_map = GeoToScreen({sample.lon, sample.lat});
+    PointerTo(p.window, x, CHART.top + 10);
+    CHECK(WaitUntil([&] {
+              const Image image = CaptureClient(p.window);
+              return image.At(on_map.x - 3, on_map.y - 3) == MINT && image.At(on_map.x + 3, on_map.y + 3) == MINT;
+          }, 3000),
+          "%s: no hover square at (%d, %d) for sample %d of %d", what, on_map.x, on_map.y, index, n);
+    PointerAway();
+    WaitUntil([&] { return CaptureClient(p.window).At(on_map.x, on_map.y) != MINT; }, 3000);
+}
+
+// 11. Twenty thousand frames of pointer sweeps over the chart and pans over the map. Each
+// frame is one handled message and one paint. Wine's handle table holds 16,384 GDI
+// objects per process, so a frame that leaked even one object would have run out of
+// handles long before the end, and the frame bitmap, fonts and pens made afterwards would
+// fail: the pixel checks at the end then fail too. Memory is compared between the first
+// 1,000 frames and the last (GetGuiResources gives 0 under Wine).
+void CaseLongRun(int frames_wanted)
+{
+    Scoped s;
+    if (!StartShown(s.p))
+        return;
+    const HWND w = s.p.window;
+    SettledClient(w);
+    const ULONGLONG start_ms = GetTickCount64();
+    Memory at_1000 = {0, 0};
+    Memory peak = {0, 0};
+    const std::wstring proc = LinuxProcOf(ProgramPath(L"pattern"));
+    if (proc.empty()) {
+        Fail("the program's Linux process is not found under Z:\\proc");
+        return;
+    }
+    const Memory at_start = MemoryOf(proc);
+    int frames = 0;
+    int messages = 0;
+    int sweeps = 0;
+    int pans = 0;
+    bool pressed = false;
+    int step = 0;
+    int block = 0;
+    constexpr int BLOCK = 250;  // frames of one kind in a row
+    while (frames < frames_wanted && Running(s.p)) {
+        const bool sweeping = block % 2 == 0;
+        bool sent = true;
+        if (sweeping) {
+            if (step == 0) {
+                // The pointer rests over the chart, so that the hover's leave tracking
+                // does not end every hover at once.
+                PointerTo(w, CHART.left + 100, CHART.top + 40);
+                Pump(50);
+                ++sweeps;
+            }
+            // There and back over the whole chart, one pixel a frame.
+            const int width = CHART.right - CHART.left;
+            const int t = step % (2 * width - 2);
+            const int x = CHART.left + (t < width ? t : 2 * width - 2 - t);
+            sent = SendTo(w, WM_MOUSEMOVE, 0, ClientPoint(x, CHART.top + 40));
+        } else {
+            if (step == 0) {
+                PointerAway();
+                // The pans alternate between the full map and a view zoomed in 4 and 16 times.
+                SendTo(w, WM_KEYDOWN, VK_HOME, 1);
+                for (int z = 0; z < (block / 2) % 3 * 2; ++z)
+                    SendTo(w, WM_KEYDOWN, VK_ADD, 1);
+                sent = SendTo(w, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(400, 260));
+                pressed = true;
+                ++pans;
+                messages += 2 + (block / 2) % 3 * 2;
+            }
+            // A Lissajous figure about the press point: the drag wraps the longitude and
+            // runs into both poles.
+            const double a = step * 0.031;
+            const int x = 400 + static_cast<int>(std::lround(300 * std::sin(a)));
+            const int y = 260 + static_cast<int>(std::lround(120 * std::sin(a * 1.7)));
+            sent = sent && SendTo(w, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(x, y));
+        }
+        ++messages;
+        if (!sent) {
+            Fail("the window did not answer after %d frames", frames);
+            break;
+        }
+        // Every step asks for a repaint (a new hovered sample, or a pan), and every step
+        // begins with nothing left to repaint: a step that ends with nothing to repaint
+        // has had its frame painted, by the program itself or by the sent WM_PAINT.
+        UpdateWindow(w);
+        if (GetUpdateRect(w, nullptr, FALSE) == FALSE)
+            ++frames;
+        if (frames == 1000 && at_1000.resident_mib == 0)
+            at_1000 = MemoryOf(proc);
+        if (frames % 1000 == 0) {
+            const Memory m = MemoryOf(proc);
+            peak.resident_mib = std::max(peak.resident_mib, m.resident_mib);
+            peak.anonymous_mib = std::max(peak.anonymous_mib, m.anonymous_mib);
+        }
+        if (++step == BLOCK) {
+            if (pressed) {
+                SendTo(w, WM_LBUTTONUP, 0, ClientPoint(400, 260));
+                pressed = false;
+                ++messages;
+            }
+            step = 0;
+            ++block;
+        }
+    }
+    if (pressed)
+        SendTo(w, WM_LBUTTONUP, 0, ClientPoint(400, 260));
+    const double seconds = static_cast<double>(GetTickCount64() - start_ms) / 1000.0;
+    const Memory at_end = MemoryOf(proc);
+    Figure("long_run.frames", "%d", frames);
+    Figure("long_run.messages", "%d", messages);
+    Figure("long_run.blocks", "%d chart sweeps, %d pans", sweeps, pans);
+    Figure("long_run.seconds", "%.1f", seconds);
+    Figure("long_run.resident_mib", "start %.1f, 1000 frames %.1f, %d frames %.1f, highest %.1f", at_start.resident_mib,
+           at_1000.resident_mib, frames, at_end.resident_mib, peak.resident_mib);
+    Figure("long_run.anonymous_mib", "start %.1f, 1000 frames %.1f, %d frames %.1f, highest %.1f", at_start.anonymous_mib,
+           at_1000.anonymous_mib, frames, at_end.anonymous_mib, peak.anonymous_mib);
+    CHECK(Running(s.p), "the program ended during the run");
+    CHECK(frames >= frames_wanted, "only %d frames were painted", frames);
+    if (!Running(s.p))
+        return;
+    // A leak of a few hundred bytes a frame would add several MiB over 19,000 frames; the
+    // heap's own growth after the first thousand frames stays far below one MiB. The
+    // resident size is no measure of it: it also counts the pages of the embedded
+    // datasets, mapped from the executable, that the pans have read so far.
+    CHECK(at_end.anonymous_mib - at_1000.anonymous_mib < 1.0, "anonymous memory grew from %.2f MiB to %.2f MiB",
+          at_1000.anonymous_mib, at_end.anonymous_mib);
+
+    // Still drawing correctly: the start view with its texts, path and chart, and a hover.
+    // A move over the help line ends the hover of the last sweep.
+    PointerTo(w, 400, 570);
+    Pump(100);
+    PointerAway();
+    PostKey(w, VK_HOME);
+    Pump(200);
+    const Image image = SettledClient(w);
+    CheckStartFrame(image, "after the long run");
+    UseStartView();
+    LoadPatternTerrain();
+    ElevationProfile first;
+    SampleTransect(first, DEFAULT_POINT_A, DEFAULT_POINT_B, Terrain);
+    CheckHoverMarks(s.p, first, 300, "after the long run");
+    PostMessageW(w, WM_COMMAND, 101, 0);
+    DWORD code = 99;
+    const bool ended = WaitExit(s.p, 5000, &code);
+    CHECK(ended && code == 0, "Quit after the long run: %s, exit code %lu", ended ? "ended" : "still runs", code);
+}
+
+// ---------------------------------------------------------------------------------------
+// What the frame shows about the view, read from the test pattern in an 800 x 582 client
+// area. Overlay pixels (path, markers, cross, hover square) have colours that no texel
+// has; the anti-aliased letters of the marker labels do not, so a texel counts only when
+// its row neighbours continue it: same row pair, the same column step on both sides.
+
+struct Trusted {
+    bool ok;
+    int col;
+    int row;
+};
+
+int ColumnStep(int from, int to)
+{
+    return ((to - from) % RELIEF_COLUMNS + RELIEF_COLUMNS) % RELIEF_COLUMNS;
+}
+
+Trusted TrustedTexel(const Image& image, int x, int y)
+{
+    const Texel l = TexelAt(image, x - 1, y);
+    const Texel m = TexelAt(image, x, y);
+    const Texel r = TexelAt(image, x + 1, y);
+    if (!l.valid || !m.valid || !r.valid || l.row != m.row || r.row != m.row)
+        return {false, 0, 0};
+    const int d1 = ColumnStep(l.col, m.col);
+    const int d2 = ColumnStep(m.col, r.col);
+    if (d1 > RELIEF_COLUMNS / 2 || d2 > RELIEF_COLUMNS / 2 || std::abs(d1 - d2) > 1)
+        return {false, 0, 0};
+    return {true, m.col, m.row};
+}
+
+// Relief texels per pixel at zoom 1 in the 760 x 292 map: 8192 / 360 texels a degree
+// over 292 / 180 pixels a degree.
+constexpr double TEXELS_PER_PIXEL_AT_ZOOM_1 = (8192.0 / 360.0) / (292.0 / 180.0);
+constexpr int CENTRE_ROW = 260;  // MapCenterPoint().y
+
+// The zoom that the frame shows, from the column step between the two texels furthest
+// apart (but at most 400 pixels, less than a globe's width at zoom 1) on the centre row.
+// The centre row always shows relief, since the centre latitude lies within the poles.
+// 0 when the row has no two texels at least 100 pixels apart.
+double ShownZoom(const Image& image)
+{
+    std::vector<std::pair<int, int>> texels;  // x, column
+    for (int x = MAP.left + 1; x < MAP.right - 1; ++x) {
+        const Trusted t = TrustedTexel(image, x, CENTRE_ROW);
+        if (t.ok)
+            texels.push_back({x, t.col});
+    }
+    int best_dx = 0;
+    int best_dcol = 0;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < texels.size(); ++i) {
+        while (j + 1 < texels.size() && texels[j + 1].first - texels[i].first <= 400)
+            ++j;
+        if (j > i && texels[j].first - texels[i].first > best_dx) {
+            best_dx = texels[j].first - texels[i].first;
+            best_dcol = ColumnStep(texels[i].second, texels[j].second);
+        }
+    }
+    if (best_dx < 100)
+        return 0.0;
+    return best_dcol == 0 ? 1e9 : TEXELS_PER_PIXEL_AT_ZOOM_1 * best_dx / best_dcol;
+}
+
+// Along a column, from the centre row toward each pole: the texel rows run toward that
+// pole without a step back, and where the background band beyond a pole begins, the
+// relief pixel next to it shows a texel row within one pixel's worth of the pole. Any
+// relief beyond the band, or a band that starts away from the pole row, means the raster
+// shows latitudes outside the poles. Returns false when it found a fault (reported).
+bool CheckPoleColumn(const Image& image, int x, double zoom, const char* what)
+{
+    const Trusted centre = TrustedTexel(image, x, CENTRE_ROW);
+    if (!centre.ok)
+        return true;  // an overlay covers it, or the column is off the globe
+    const double rows_per_pixel = TEXELS_PER_PIXEL_AT_ZOOM_1 / zoom;
+    const int pole_slack = static_cast<int>(std::ceil(rows_per_pixel)) + 2;
+    for (const int dir : {-1, 1}) {
+        int last_row = centre.row;
+        int last_y = CENTRE_ROW;
+        bool band = false;
+        const int end = dir < 0 ? MAP.top - 1 : MAP.bottom;
+        for (int y = CENTRE_ROW + dir; y != end; y += dir) {
+            const std::uint32_t px = image.At(x, y);
+            const Trusted t = TrustedTexel(image, x, y);
+            if (t.ok) {
+                if (band) {
+                    Fail("%s: relief at (%d, %d) beyond the background band of the %s pole", what, x, y,
+                         dir < 0 ? "north" : "south");
+                    return false;
+                }
+                if ((t.row - last_row) * dir < 0) {
+                    Fail("%s: texel row %d at (%d, %d) after row %d, away from the %s pole", what, t.row, x, y,
+                         last_row, dir < 0 ? "north" : "south");
+                    return false;
+                }
+                last_row = t.row;
+                last_y = y;
+            } else if (px == MAP_BACKGROUND && !band) {
+                band = true;
+                const int pole_row = dir < 0 ? 0 : RELIEF_ROWS - 2;
+                // The last relief pixel lies at most one pixel's worth of rows from the
+                // pole, more when overlay pixels hide the ones between.
+                const int slack = pole_slack + static_cast<int>(std::ceil(rows_per_pixel * (std::abs(y - last_y) - 1)));
+                if (std::abs(y - last_y) <= 3 && std::abs(last_row - pole_row) > slack) {
+                    Fail("%s: the band beyond the %s pole starts at (%d, %d) after texel row %d", what,
+                         dir < 0 ? "north" : "south", x, y, last_row);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// A mint square on the map marks the hovered sample: it lies on the path (the path or a
+// marker touches the ring around it) and the chart shows the hover line.
+int CheckHoverOnPath(const Image& image, const char* what)
+{
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    for (int y = MAP.top; y < MAP.bottom; ++y)
+        for (int x = MAP.left; x < MAP.right; ++x)
+            if (image.At(x, y) == MINT) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0)
+        return 0;
+    CHECK(x1 - x0 < 7 && y1 - y0 < 7, "%s: mint pixels from (%d, %d) to (%d, %d), not one 7 x 7 square", what, x0, y0,
+          x1, y1);
+    int ring = 0;
+    int touching = 0;
+    for (int y = y0 - 2; y <= y1 + 2; ++y)
+        for (int x = x0 - 2; x <= x1 + 2; ++x) {
+            if (x >= x0 && x <= x1 && y >= y0 && y <= y1)
+                continue;
+            if (x < MAP.left || x >= MAP.right || y < MAP.top || y >= MAP.bottom)
+                continue;
+            ++ring;
+            const std::uint32_t px = image.At(x, y);
+            touching += px == AMBER || px == CREAM ? 1 : 0;
+        }
+    CHECK(ring == 0 || touching > 0, "%s: the hover square at (%d, %d) is off the path", what, x0 + 3, y0 + 3);
+    bool line = false;
+    for (int x = CHART.left; x < CHART.right && !line; ++x)
+        line = image.At(x, CHART.top + 1) == HEADER_BAND;
+    CHECK(line, "%s: a hover square on the map but no hover line on the chart", what);
+    return 1;
+}
+
+// The frame's view invariants; returns the zoom it shows.
+double CheckViewShown(const Image& image, const char* what)
+{
+    const double zoom = ShownZoom(image);
+    // The column step is exact to a texel at each end: 2 % at zoom 64 over 400 pixels.
+    CHECK(zoom >= 1.0 / 1.03 && zoom <= 64.0 * 1.03, "%s: the map shows zoom %.3f (centre row without relief when 0)",
+          what, zoom);
+    if (zoom > 0.0 && zoom < 1e8)
+        for (const int x : {150, 250, 330, 470, 550, 650})
+            if (!CheckPoleColumn(image, x, zoom, what))
+                break;
+    CheckHoverOnPath(image, what);
+    return zoom;
+}
+
+// ---------------------------------------------------------------------------------------
+// 12. Random input: a seeded stream of messages posted to the real window; the frame's
+// view invariants at checkpoints; afterwards the window answers, paints correctly and
+// Quit ends it with 0. Replay a run with its seed (MAROVIK_E2E_SEED).
+
+struct RandomStream {
+    std::mt19937_64 engine;
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(engine); }
+    bool Chance(int per_mille) { return Int(0, 999) < per_mille; }
+};
+
+enum class Kind {
+    Move, DragMove, LeftDown, LeftUp, OtherButton, Wheel, TableKey, OtherKey, Char, Resize, ShowState,
+    Settings, Tray, Command, ButtonClick, Timer, TaskbarCreated, CaptureChanged, MouseLeave, TrayMenu, Count
+};
+
+const char* const KIND_NAMES[] = {"moves", "drag moves", "left presses", "left releases", "other buttons", "wheel",
+                                  "table keys", "other keys", "characters", "resizes", "minimise/maximise/restore",
+                                  "settings changes", "tray callbacks", "commands", "button clicks", "timers",
+                                  "TaskbarCreated", "capture changes", "mouse leaves", "tray menus"};
+
+// Weights per thousand; the tray menu, a modal loop, is opened separately and rarely.
+constexpr int KIND_WEIGHTS[] = {300, 120, 60, 60, 20, 130, 138, 50, 10, 15, 12, 6, 30, 20, 6, 6, 2, 5, 10, 0};
+constexpr int WeightSum(int k)
+{
+    return k == static_cast<int>(Kind::Count) ? 0 : KIND_WEIGHTS[k] + WeightSum(k + 1);
+}
+static_assert(WeightSum(0) == 1000, "weights per thousand");
+static_assert(sizeof KIND_WEIGHTS / sizeof KIND_WEIGHTS[0] == static_cast<int>(Kind::Count), "one weight per kind");
+
+constexpr WPARAM TABLE_KEYS[] = {VK_RETURN, VK_HOME, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN,
+                                 VK_ADD,    VK_SUBTRACT, VK_OEM_PLUS, VK_OEM_MINUS};
+
+struct RandomRun {
+    HWND window;
+    RandomStream random;
+    std::uint64_t seed;
+    int posted = 0;
+    int refused = 0;  // posts the queue did not take at once
+    int counts[static_cast<int>(Kind::Count)] = {};
+    int menus = 0;
+    int checkpoints = 0;
+    int hover_squares = 0;
+};
+
+// A client point: mostly in the client area or its panels, sometimes anywhere a signed
+// 16-bit coordinate reaches.
+POINT RandomPoint(RandomRun& run)
+{
+    RECT client;
+    GetClientRect(run.window, &client);
+    const int W = std::max(1L, client.right);
+    const int H = std::max(1L, client.bottom);
+    const int pick = run.random.Int(0, 9);
+    if (pick < 5)
+        return {run.random.Int(-5, W + 5), run.random.Int(-5, H + 5)};
+    if (pick < 7)
+        return {run.random.Int(20, std::max(20, W - 21)), run.random.Int(114, std::max(114, H - 177))};  // map
+    if (pick < 8)
+        return {run.random.Int(20, std::max(20, W - 21)), run.random.Int(std::max(0, H - 133), std::max(0, H - 39))};  // chart
+    return {run.random.Int(-32768, 32767), run.random.Int(-32768, 32767)};
+}
+
+LPARAM Packed(POINT p)
+{
+    return ClientPoint(p.x, p.y);
+}
+
+bool Post(RandomRun& run, HWND target, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (PostMessageW(target, message, wParam, lParam)) {
+            ++run.posted;
+            return true;
+        }
+        ++run.refused;
+        Pump(10);
+    }
+    Fail("a message was not taken after 200 attempts (seed %llu)", static_cast<unsigned long long>(run.seed));
+    return false;
+}
+
+int RandomWheelDelta(RandomStream& r)
+{
+    switch (r.Int(0, 4)) {
+    case 0:
+    case 1: return 120 * r.Int(1, 3) * (r.Chance(500) ? 1 : -1);  // notches
+    case 2: return r.Int(1, 119) * (r.Chance(500) ? 1 : -1);      // fine deltas
+    case 3: return r.Int(-32768, 32767);                          // any size
+    default: return r.Chance(500) ? 32767 : -32768;
+    }
+}
+
+// Waits until the program has worked through what was posted. Posted messages of all the
+// program's windows arrive in order, so a pushed state posted to the full-map button
+// (only its look changes) shows once everything before it has been handled; it is then
+// posted away again. Last, the frame those messages asked for is painted, which happens
+// only when no posted message waits.
+bool ButtonPushed(HWND button, bool* pushed)
+{
+    DWORD_PTR state = 0;
+    if (!SendMessageTimeoutW(button, BM_GETSTATE, 0, 0, SMTO_ABORTIFHUNG, 5000, &state))
+        return false;
+    *pushed = (state & BST_PUSHED) != 0;
+    return true;
+}
+
+bool Settle(RandomRun& run)
+{
+    const HWND button = GetDlgItem(run.window, 104);
+    for (const bool push : {true, false}) {
+        if (!PostMessageW(button, BM_SETSTATE, push ? TRUE : FALSE, 0))
+            return false;
+        bool pushed = !push;
+        if (!WaitUntil([&] { return ButtonPushed(button, &pushed) && pushed == push; }, 20000)) {
+            Fail("the program did not work through its messages within 20 s (seed %llu, message %d)",
+                 static_cast<unsigned long long>(run.seed), run.posted);
+            return false;
+        }
+    }
+    if (IsWindowVisible(run.window) && !IsIconic(run.window))
+        WaitUntil([&] { return GetUpdateRect(run.window, nullptr, FALSE) == FALSE; }, 5000);
+    return true;
+}
+
+HWND MenuOf(const Program& p)
+{
+    const HWND menu = TopWindowOf(p.pi.dwProcessId, L"#32768");
+    return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+bool InMenuMode(const Program& p)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(p.pi.dwThreadId, &info);
+    return (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_SYSTEMMENUMODE)) != 0;
+}
+
+// The menu of the icon is a modal loop that reads the keyboard: it is opened, seen and
+// dismissed with Escape before any other input follows.
+void OpenAndDismissMenu(RandomRun& run, const Program& p)
+{
+    if (!Settle(run))
+        return;
+    SetForegroundWindow(run.window);
+    Post(run, run.window, WM_TRAYICON, 1, run.random.Chance(500) ? WM_RBUTTONUP : WM_CONTEXTMENU);
+    HWND menu = nullptr;
+    if (!WaitUntil([&] { return (menu = MenuOf(p)) != nullptr; }, 3000)) {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(p.pi.dwThreadId, &info);
+        Fail("the icon's menu did not open (seed %llu, message %d; menu mode %d, minimised %d, visible %d, capture %d, flags %lx)",
+             static_cast<unsigned long long>(run.seed), run.posted, InMenuMode(p), IsIconic(run.window) != FALSE,
+             IsWindowVisible(run.window) != FALSE, info.hwndCapture == run.window, info.flags);
+        return;
+    }
+    ++run.menus;
+    TypeKey(VK_ESCAPE);
+    if (!WaitUntil([&] { return MenuOf(p) == nullptr; }, 2000)) {
+        TypeKey(VK_ESCAPE);
+        CHECK(WaitUntil([&] { return MenuOf(p) == nullptr; }, 2000), "Escape did not close the icon's menu (seed %llu)",
+              static_cast<unsigned long long>(run.seed));
+    }
+}
+
+void PostRandomMessage(RandomRun& run, const Program& p)
+{
+    RandomStream& r = run.random;
+    const HWND w = run.window;
+    if (r.Chance(1) && r.Chance(250)) {  // about one in four thousand
+        ++run.counts[static_cast<int>(Kind::TrayMenu)];
+        OpenAndDismissMenu(run, p);
+        return;
+    }
+    int pick = r.Int(0, 999);
+    int k = 0;
+    while (k + 1 < static_cast<int>(Kind::Count) && pick >= KIND_WEIGHTS[k])
+        pick -= KIND_WEIGHTS[k++];
+    const Kind kind = static_cast<Kind>(k);
+    ++run.counts[k];
+    switch (kind) {
+    case Kind::Move: Post(run, w, WM_MOUSEMOVE, 0, Packed(RandomPoint(run))); break;
+    case Kind::DragMove: Post(run, w, WM_MOUSEMOVE, MK_LBUTTON, Packed(RandomPoint(run))); break;
+    case Kind::LeftDown: Post(run, w, WM_LBUTTONDOWN, MK_LBUTTON, Packed(RandomPoint(run))); break;
+    case Kind::LeftUp: Post(run, w, WM_LBUTTONUP, 0, Packed(RandomPoint(run))); break;
+    case Kind::OtherButton: {
+        // Not the right button's release: on the caption the platform answers it with the
+        // system menu, whose modal loop would take the following keys as its own.
+        const UINT buttons[] = {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_LBUTTONDBLCLK, WM_XBUTTONDOWN};
+        Post(run, w, buttons[r.Int(0, 5)], 0, Packed(RandomPoint(run)));
+        break;
+    }
+    case Kind::Wheel: {
+        POINT pt = RandomPoint(run);
+        if (r.Chance(900))
+            ClientToScreen(w, &pt);
+        const WPARAM delta = static_cast<WPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(RandomWheelDelta(r))) << 16);
+        Post(run, w, WM_MOUSEWHEEL, delta, Packed(pt));
+        break;
+    }
+    case Kind::TableKey: {
+        const WPARAM key = TABLE_KEYS[r.Int(0, 9)];
+        Post(run, w, WM_KEYDOWN, key, r.Chance(200) ? 0x40000001 : 1);  // some auto-repeated
+        if (r.Chance(500))
+            Post(run, w, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+        break;
+    }
+    case Kind::OtherKey: {
+        WPARAM key = 0;
+        do
+            key = static_cast<WPARAM>(r.Int(1, 254));
+        while (std::find(std::begin(TABLE_KEYS), std::end(TABLE_KEYS), key) != std::end(TABLE_KEYS));
+        Post(run, w, r.Chance(700) ? WM_KEYDOWN : WM_KEYUP, key, 1);
+        break;
+    }
+    case Kind::Char: Post(run, w, WM_CHAR, static_cast<WPARAM>(r.Int(1, 0xFFFF)), 1); break;
+    case Kind::Resize: {
+        // From below the minimum to 3840 x 2160, the ends themselves often.
+        int cx = r.Int(1, 3840);
+        int cy = r.Int(1, 2160);
+        if (r.Chance(300))
+            cx = r.Chance(500) ? 620 : 3840, cy = r.Chance(500) ? 470 : 2160;
+        SetWindowPos(w, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+        ++run.posted;
+        break;
+    }
+    case Kind::ShowState: {
+        const WPARAM commands[] = {SC_MINIMIZE, SC_RESTORE, SC_MAXIMIZE, SC_RESTORE};
+        Post(run, w, WM_SYSCOMMAND, commands[r.Int(0, 3)], 0);
+        break;
+    }
+    case Kind::Settings: {
+        // A broadcast is sent, not posted: it carries the name of the changed setting.
+        const wchar_t* const areas[] = {L"intl", L"Environment", L"WindowMetrics", L"ImmersiveColorSet", nullptr};
+        const wchar_t* area = areas[r.Int(0, 4)];
+        DWORD_PTR result = 0;
+        if (r.Chance(100))
+            SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area), SMTO_ABORTIFHUNG, 3000, &result);
+        else
+            SendMessageTimeoutW(w, WM_SETTINGCHANGE, static_cast<WPARAM>(r.Int(0, 100)), reinterpret_cast<LPARAM>(area),
+                                SMTO_ABORTIFHUNG, 3000, &result);
+        ++run.posted;
+        break;
+    }
+    case Kind::Tray: {
+        // Every notification but the two that open the menu.
+        const LPARAM codes[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+                                WM_RBUTTONDBLCLK, WM_MBUTTONUP, NIN_KEYSELECT, NIN_SELECT, NIN_BALLOONSHOW,
+                                NIN_POPUPOPEN, 0};
+        LPARAM code = codes[r.Int(0, 11)];
+        if (code == 0)
+            code = static_cast<LPARAM>(r.Int(0, 0x7FFFFFFF));
+        if (code == WM_RBUTTONUP || code == WM_CONTEXTMENU)
+            code = WM_MOUSEMOVE;
+        Post(run, w, WM_TRAYICON, static_cast<WPARAM>(r.Chance(900) ? 1 : r.Int(0, 9)), code);
+        break;
+    }
+    case Kind::Command: {
+        // Quit (101) would end the run.
+        const int ids[] = {100, 102, 103, 104, 0};
+        int id = ids[r.Int(0, 4)];
+        if (id == 0)
+            do
+                id = r.Int(0, 0xFFFF);
+            while (id == 101);
+        Post(run, w, WM_COMMAND, MAKEWPARAM(id, r.Int(0, 3)), 0);
+        break;
+    }
+    case Kind::ButtonClick: Post(run, GetDlgItem(w, 102 + r.Int(0, 2)), BM_CLICK, 0, 0); break;
+    case Kind::Timer: Post(run, w, WM_TIMER, static_cast<WPARAM>(r.Int(0, 3)), 0); break;
+    case Kind::TaskbarCreated: Post(run, w, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0); break;
+    case Kind::CaptureChanged: Post(run, w, WM_CAPTURECHANGED, 0, 0); break;
+    case Kind::MouseLeave: Post(run, w, WM_MOUSELEAVE, 0, 0); break;
+    case Kind::TrayMenu:
+    case Kind::Count: break;
+    }
+}
+
+// Back to the start's window size, shown and not minimised or maximised, so that the
+// frame's layout is the known one.
+bool RestoreGeometry(RandomRun& run, const RECT& start)
+{
+    const HWND w = run.window;
+    // A press may still be held (the random stream has no rule that a release follows
+    // it): the release a real mouse would send, outside the map so that it places nothing.
+    // Without it the next press would be lost, since taking the capture that the window
+    // already holds reports a capture change to the window itself.
+    Post(run, w, WM_LBUTTONUP, 0, ClientPoint(5, 5));
+    if (!Settle(run))
+        return false;
+    if (IsIconic(w) || IsZoomed(w) || !IsWindowVisible(w))
+        ShowWindow(w, SW_RESTORE);
+    SetWindowPos(w, nullptr, start.left, start.top, start.right - start.left, start.bottom - start.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const bool ok = WaitUntil([&] {
+        RECT client;
+        GetClientRect(w, &client);
+        return client.right == 800 && client.bottom == 582 && IsWindowVisible(w) && !IsIconic(w);
+    }, 3000);
+    RECT client;
+    GetClientRect(w, &client);
+    CHECK(ok, "the window does not return to its start size: client %ldx%ld (seed %llu)", client.right, client.bottom,
+          static_cast<unsigned long long>(run.seed));
+    return ok && Settle(run);
+}
+
+// Posts n presses of a key and waits for their frames.
+void PressKeys(RandomRun& run, WPARAM key, int n)
+{
+    for (int i = 0; i < n; ++i)
+        Post(run, run.window, WM_KEYDOWN, key, 1);
+    Settle(run);
+}
+
+void Checkpoint(RandomRun& run, const Program& p, const RECT& start)
+{
+    char what[96];
+    std::snprintf(what, sizeof what, "after %d messages (seed %llu)", run.posted, static_cast<unsigned long long>(run.seed));
+    ++run.checkpoints;
+    CHECK(MenuOf(p) == nullptr, "%s: a menu is open", what);
+    if (!RestoreGeometry(run, start))
+        return;
+    PointerAway();
+    Image image = SettledClient(run.window);
+    CheckViewShown(image, what);
+    run.hover_squares += CheckHoverOnPath(image, what);
+    CheckTexts(image, what);
+    const RECT button = ChildRect(run.window, 104);
+    CHECK(button.left == 690 && button.top == 73, "%s: full-map button at (%ld, %ld)", what, button.left, button.top);
+
+    // Seven zoom steps reach either end from anywhere within 1 to 64: zoomed out, the
+    // whole globe is as wide as at the start; zoomed in, the texel spacing is that of
+    // zoom 64.
+    if (run.checkpoints % 2 == 1) {
+        PressKeys(run, VK_SUBTRACT, 7);
+        image = SettledClient(run.window);
+        const double zoom = CheckViewShown(image, what);
+        CHECK(std::fabs(zoom - 1.0) < 0.03, "%s: seven zoom-outs show zoom %.3f, not 1", what, zoom);
+        CHECK(image.At(107, CENTRE_ROW) == MAP_BACKGROUND && image.At(693, CENTRE_ROW) == MAP_BACKGROUND &&
+                  TexelAt(image, 108, CENTRE_ROW).valid && TexelAt(image, 692, CENTRE_ROW).valid,
+              "%s: seven zoom-outs do not show the whole globe from x 108 to 692", what);
+    } else {
+        PressKeys(run, VK_ADD, 7);
+        image = SettledClient(run.window);
+        const double zoom = CheckViewShown(image, what);
+        CHECK(std::fabs(zoom / 64.0 - 1.0) < 0.03, "%s: seven zoom-ins show zoom %.3f, not 64", what, zoom);
+    }
+    // Hovering the chart of the full map, if it shows a profile: the whole globe is on the
+    // map, so the sample is marked there, and the square lies on the path.
+    Post(run, run.window, WM_KEYDOWN, VK_HOME, 1);
+    Settle(run);
+    image = SettledClient(run.window);
+    if (!ChartIsEmpty(image)) {
+        const int x = CHART.left + 100 + run.random.Int(0, 500);
+        PointerTo(run.window, x, CHART.top + 30);
+        // The line stands at the hovered sample's vertex, which is the pointer's column
+        // only when the profile has a sample for every column.
+        const auto hover_line = [&](const Image& now) {
+            for (int c = CHART.left; c < CHART.right; ++c)
+                if (now.At(c, CHART.top + 1) == HEADER_BAND)
+                    return true;
+            return false;
+        };
+        if (WaitUntil([&] { return hover_line(CaptureClient(run.window)); }, 3000)) {
+            image = SettledClient(run.window);
+            const int squares = CheckHoverOnPath(image, what);
+            CHECK(squares == 1, "%s: hovering chart column %d marks no sample on the full map", what, x);
+            run.hover_squares += squares;
+        } else {
+            Fail("%s: hovering chart column %d shows no hover line", what, x);
+        }
+        PointerTo(run.window, 400, 570);
+        Pump(50);
+        PointerAway();
+        Settle(run);
+    }
+
+}
+
+void CaseRandomInput(std::uint64_t seed, int count)
+{
+    Scoped s;
+    if (!StartShown(s.p))
+        return;
+    std::printf("random input: seed %llu, %d messages (MAROVIK_E2E_SEED=%llu replays this run)\n",
+                static_cast<unsigned long long>(seed), count, static_cast<unsigned long long>(seed));
+    std::fflush(stdout);
+    RandomRun run{s.p.window, RandomStream{std::mt19937_64(seed)}, seed, 0, 0, {}, 0, 0, 0};
+    RECT start;
+    GetWindowRect(run.window, &start);
+    PointerAway();
+    const ULONGLONG start_ms = GetTickCount64();
+    constexpr int BATCH = 200;
+    constexpr int CHECK_EVERY = 10000;
+    int next_check = CHECK_EVERY;
+    while (run.posted < count && Failures == 0) {
+        for (int i = 0; i < BATCH && run.posted < count; ++i)
+            PostRandomMessage(run, s.p);
+        if (!Running(s.p)) {
+            Fail("the program ended after %d messages (seed %llu)", run.posted, static_cast<unsigned long long>(seed));
+            break;
+        }
+        if (InMenuMode(s.p)) {
+            Fail("a menu opened without the icon's callback after %d messages (seed %llu)", run.posted,
+                 static_cast<unsigned long long>(seed));
+            break;
+        }
+        if (!SendTo(run.window, WM_NULL, 0, 0)) {
+            Fail("the window stopped answering after %d messages (seed %llu)", run.posted,
+                 static_cast<unsigned long long>(seed));
+            break;
+        }
+        if (run.posted >= next_check || run.posted >= count) {
+            Checkpoint(run, s.p, start);
+            next_check += CHECK_EVERY;
+        }
+    }
+    const double seconds = static_cast<double>(GetTickCount64() - start_ms) / 1000.0;
+    Figure("random.seed", "%llu", static_cast<unsigned long long>(seed));
+    Figure("random.messages", "%d (%d not taken at once and posted again)", run.posted, run.refused);
+    std::string kinds;
+    for (int k = 0; k < static_cast<int>(Kind::Count); ++k) {
+        char part[64];
+        std::snprintf(part, sizeof part, "%s%s %d", k == 0 ? "" : ", ", KIND_NAMES[k], run.counts[k]);
+        kinds += part;
+    }
+    Figure("random.kinds", "%s", kinds.c_str());
+    Figure("random.checkpoints", "%d, with %d hover squares checked on the path", run.checkpoints, run.hover_squares);
+    Figure("random.seconds", "%.1f", seconds);
+    if (!Running(s.p))
+        return;
+
+    // It still answers and draws: the full map, two clicks, the chart of their profile.
+    RestoreGeometry(run, start);
+    PointerAway();
+    PostKey(run.window, VK_HOME);
+    Settle(run);
+    UseStartView();
+    LoadPatternTerrain();
+    const PixelPoint a_pixel = {250, 180};
+    const PixelPoint b_pixel = {560, 330};
+    Click(run.window, a_pixel.x, a_pixel.y);
+    Settle(run);
+    if (!ChartIsEmpty(SettledClient(run.window))) {  // that click placed B; the next one places A
+        Click(run.window, a_pixel.x, a_pixel.y);
+        Settle(run);
+    }
+    Click(run.window, b_pixel.x, b_pixel.y);
+    Settle(run);
+    const Image image = SettledClient(run.window);
+    ElevationProfile profile;
+    SampleTransect(profile, ScreenToGeo(a_pixel).point, ScreenToGeo(b_pixel).point, Terrain);
+    CheckChartShows(image, profile, "after the random input");
+    CHECK(image.At(a_pixel.x - 6, a_pixel.y) == AMBER && image.At(b_pixel.x + 6, b_pixel.y) == CREAM,
+          "after the random input: no markers at the clicks");
+    CheckTexts(image, "after the random input");
+    CheckHoverMarks(s.p, profile, 300, "after the random input");
+    PostMessageW(run.window, WM_COMMAND, 101, 0);
+    DWORD code = 99;
+    const bool ended = WaitExit(s.p, 5000, &code);
+    CHECK(ended && code == 0, "Quit after the random input: %s, exit code %lu", ended ? "ended" : "still runs", code);
+    if (Failures > 0)
+        std::printf("replay with MAROVIK_E2E_SEED=%llu\n", static_cast<unsigned long long>(seed));
+}
+
+
+
 // Starts the given program, waits for its first frame and saves the window as it is on
 // the screen.
 void Screenshot(const std::wstring& variant, const std::wstring& out)
@@ -1296,6 +2238,10 @@ int wmain(int argc, wchar_t** argv)
         CaseDamaged(arg1, arg2);
     else if (name == L"window")
         CaseWindowRules();
+    else if (name == L"long-run")
+        CaseLongRun(arg1.empty() ? 20000 : std::stoi(arg1));
+    else if (name == L"random-input")
+        CaseRandomInput(std::stoull(arg1), arg2.empty() ? 100000 : std::stoi(arg2));
     else if (name == L"screenshot")
         Screenshot(arg1, arg2);
     else {

@@ -95,6 +95,10 @@ if [ "${1:-}" = "--screenshot" ]; then
     exit
 fi
 
+# The random input case's seed: given, or a new one per run (printed, so that a failed run
+# can be replayed).
+SEED=${MAROVIK_E2E_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
+
 # name | LC_ALL for the driver and the programs it starts | driver arguments
 CASES=(
     "start||start"
@@ -114,6 +118,8 @@ CASES=(
     "damaged-no-elevation|es_ES.UTF-8|damaged no-elevation es"
     "damaged-english||damaged no-elevation en"
     "window||window"
+    "long-run||long-run ${MAROVIK_E2E_FRAMES:-20000}"
+    "random-input||random-input $SEED ${MAROVIK_E2E_MESSAGES:-100000}"
 )
 
 selected=("$@")
