@@ -103,11 +103,12 @@ def raster_section(results):
              "the identical buffer).", "",
              "| panel | zoom | rebuild | fill | rebuild / fill (goal ≤ 2) | per-pixel | per-pixel / rebuild (goal ≥ 5) |",
              "|---|---|---|---|---|---|---|"]
-    for name, ours in sorted(m.items()):
+    runs = []
+    for name, ours in m.items():
         g = re.match(r"BM_RebuildMapPixels/(\d+)/(\d+)/(\d+)$", name)
-        if not g:
-            continue
-        w, h, zoom = g.groups()
+        if g:
+            runs.append((tuple(int(v) for v in g.groups()), ours))
+    for (w, h, zoom), ours in sorted(runs):
         fill = m.get(f"BM_FillMapPixels/{w}/{h}/{zoom}")
         naive = m.get(f"BM_PerPixelRebuild/{w}/{h}/{zoom}")
         if fill is None or naive is None:
