@@ -1731,6 +1731,8 @@ struct RandomRun {
     int menus = 0;
     int checkpoints = 0;
     int hover_squares = 0;
+    SIZE largest = {0, 0};  // window sizes seen after the batches
+    SIZE smallest = {1 << 30, 1 << 30};
 };
 
 // A client point: mostly in the client area or its panels, sometimes anywhere a signed
@@ -2076,7 +2078,7 @@ void CaseRandomInput(std::uint64_t seed, int count)
     std::printf("random input: seed %llu, %d messages (MAROVIK_E2E_SEED=%llu replays this run)\n",
                 static_cast<unsigned long long>(seed), count, static_cast<unsigned long long>(seed));
     std::fflush(stdout);
-    RandomRun run{s.p.window, RandomStream{std::mt19937_64(seed)}, seed, 0, 0, {}, 0, 0, 0};
+    RandomRun run{s.p.window, RandomStream{std::mt19937_64(seed)}, seed, 0, 0, {}, 0, 0, 0, {0, 0}, {1 << 30, 1 << 30}};
     RECT start;
     GetWindowRect(run.window, &start);
     PointerAway();
@@ -2101,6 +2103,13 @@ void CaseRandomInput(std::uint64_t seed, int count)
                  static_cast<unsigned long long>(seed));
             break;
         }
+        RECT outer;
+        if (!IsIconic(run.window) && GetWindowRect(run.window, &outer)) {
+            run.largest.cx = std::max(run.largest.cx, outer.right - outer.left);
+            run.largest.cy = std::max(run.largest.cy, outer.bottom - outer.top);
+            run.smallest.cx = std::min(run.smallest.cx, outer.right - outer.left);
+            run.smallest.cy = std::min(run.smallest.cy, outer.bottom - outer.top);
+        }
         if (run.posted >= next_check || run.posted >= count) {
             Checkpoint(run, s.p, start);
             next_check += CHECK_EVERY;
@@ -2117,6 +2126,8 @@ void CaseRandomInput(std::uint64_t seed, int count)
     }
     Figure("random.kinds", "%s", kinds.c_str());
     Figure("random.checkpoints", "%d, with %d hover squares checked on the path", run.checkpoints, run.hover_squares);
+    Figure("random.window_sizes", "%ldx%ld to %ldx%ld (outer, seen between batches)", run.smallest.cx, run.smallest.cy,
+           run.largest.cx, run.largest.cy);
     Figure("random.seconds", "%.1f", seconds);
     if (!Running(s.p))
         return;
@@ -2155,6 +2166,247 @@ void CaseRandomInput(std::uint64_t seed, int count)
 }
 
 
+
+// ---------------------------------------------------------------------------------------
+// 13. Hostile starts.
+
+// Every top-level window of a process that is on the screen.
+struct VisibleSearch {
+    DWORD pid;
+    int visible;
+};
+
+BOOL CALLBACK CountVisible(HWND window, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<VisibleSearch*>(lParam);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == search->pid && IsWindowVisible(window))
+        ++search->visible;
+    return TRUE;
+}
+
+int VisibleWindowsOf(DWORD pid)
+{
+    VisibleSearch search = {pid, 0};
+    EnumWindows(CountVisible, reinterpret_cast<LPARAM>(&search));
+    return search.visible;
+}
+
+// The instance mutex held by another process that has no window of the class: the start
+// finds "an instance", shows nothing, adds no icon and ends with 0.
+void CaseMutexHeld()
+{
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Marovik.Profile.Instance");
+    const bool ours = mutex != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
+    CHECK(ours, "the instance mutex could not be taken first (an instance is running?)");
+    HWND tray = CreateFakeTray();
+    TrayAccepts = true;
+    TrayAdds = 0;
+    for (const wchar_t* after_name : {L"", L" --tray"}) {
+        Program p;
+        if (!Launch(p, L"pattern", after_name))
+            break;
+        int shown = 0;
+        WaitUntil([&] {
+            shown = std::max(shown, VisibleWindowsOf(p.pi.dwProcessId));
+            return !Running(p);
+        }, 10000);
+        DWORD code = 99;
+        const bool ended = WaitExit(p, 100, &code);
+        CHECK(ended && code == 0, "start%s beside the held mutex: %s, exit code %lu", Narrow(after_name).c_str(),
+              ended ? "ended" : "still runs", code);
+        CHECK(shown == 0, "start%s beside the held mutex showed %d windows", Narrow(after_name).c_str(), shown);
+        CHECK(TopWindowOf(p.pi.dwProcessId, WINDOW_CLASS) == nullptr, "a main window was made beside the held mutex");
+        Stop(p);
+    }
+    CHECK(TrayAdds == 0, "%d icons were added beside the held mutex", TrayAdds);
+    DestroyWindow(tray);
+    if (mutex != nullptr)
+        CloseHandle(mutex);
+}
+
+int TrayRefusals = 0;
+
+LRESULT CALLBACK CountingTrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA && !TrayAccepts &&
+        reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == NIM_ADD)
+        ++TrayRefusals;
+    return FakeTrayProc(window, message, wParam, lParam);
+}
+
+// A notification area that refuses the icon for a minute, then takes it. Meanwhile the
+// "--tray" start shows the window, which keeps working, and the add is retried every
+// 3 s without end; the first accepted add stops the retries and closing then hides.
+void CaseTrayMinute(int seconds)
+{
+    HWND tray = CreateFakeTray();
+    SetWindowLongPtrW(tray, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingTrayProc));
+    TrayAccepts = false;
+    TrayAdds = 0;
+    TrayDeletes = 0;
+    TrayRefusals = 0;
+    {
+        Scoped s;
+        if (!Start(s.p, L"pattern", L" --tray"))
+            return;
+        const HWND w = s.p.window;
+        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, 5000), "--tray with the icon refused: the window stays hidden");
+        WaitPainted(s.p);
+        const ULONGLONG start = GetTickCount64();
+        int round = 0;
+        while (GetTickCount64() - start < static_cast<ULONGLONG>(seconds) * 1000 && Running(s.p)) {
+            // The window goes on answering input meanwhile: a step to the east and back.
+            const Image before = CaptureClient(w);
+            PostKey(w, round % 2 == 0 ? VK_RIGHT : VK_LEFT);
+            CHECK(FrameChanges(w, before), "while the icon is refused, an arrow key changes nothing (after %llu s)",
+                  (GetTickCount64() - start) / 1000);
+            ++round;
+            Pump(2000);
+        }
+        const double refused_for = static_cast<double>(GetTickCount64() - start) / 1000.0;
+        const int refusals = TrayRefusals;
+        // One add at creation, then one every 3 s.
+        const int expected = 1 + static_cast<int>(refused_for / 3.0);
+        CHECK(refusals >= expected - 2 && refusals <= expected + 1, "%d refused adds in %.0f s, not about %d", refusals,
+              refused_for, expected);
+        CHECK(Running(s.p) && IsWindowVisible(w), "the program did not keep its window while the icon was refused");
+
+        TrayAccepts = true;
+        const ULONGLONG accepted_at = GetTickCount64();
+        CHECK(WaitUntil([&] { return TrayAdds > 0; }, 4000), "no add within 3 s after the notification area accepts");
+        const double took = static_cast<double>(GetTickCount64() - accepted_at) / 1000.0;
+        PostMessageW(w, WM_CLOSE, 0, 0);
+        CHECK(WaitUntil([&] { return !IsWindowVisible(w); }, 3000), "closing with the icon does not hide");
+        Pump(7000);  // two more retry periods: none may come
+        CHECK(TrayAdds == 1 && TrayRefusals == refusals, "the retries go on after the icon was added (%d adds)", TrayAdds);
+        CHECK(Running(s.p), "closing with the icon ended the program");
+        PostMessageW(w, WM_TRAYICON, 1, WM_LBUTTONUP);
+        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, 3000), "the icon's click does not show the window");
+        PointerAway();
+        PostKey(w, VK_HOME);
+        Pump(200);
+        CheckStartFrame(SettledClient(w), "after the icon was accepted");
+        Figure("tray_minute", "%d adds refused in %.1f s, added %.1f s after the notification area accepted", refusals,
+               refused_for, took);
+        PostMessageW(w, WM_COMMAND, 101, 0);
+        DWORD code = 99;
+        const bool ended = WaitExit(s.p, 5000, &code);
+        CHECK(ended && code == 0, "Quit: %s, exit code %lu", ended ? "ended" : "still runs", code);
+        CHECK(TrayDeletes > 0, "Quit did not remove the icon");
+    }
+    DestroyWindow(tray);
+}
+
+// Twenty arguments of junk: quotes that do not pair, escapes, switches of other programs,
+// "--tray" among others, characters beyond ASCII and a surrogate pair, control characters
+// and one argument of 4,000 characters. The window shows as after a plain start.
+std::wstring JunkArguments(bool tray_first)
+{
+    const std::wstring junk[] = {
+        L"\"unbalanced",    L"\\\"",          L"--tray",        L"%PATH%",         L"-tray",
+        L"/?",              L"--TRAY",        L"\"\"",          L"^&|<>",          L"\u00e9\u00df\u00f8",
+        L"\u65e5\u672c",    L"\U0001F315",    L"a\tb",          L"--tray=1",       L"'single'",
+        L"\\\\?\\C:\\",     L"-- --",         L"\x7f\x01",      L"\u2212\u2013",   std::wstring(4000, L'x'),
+    };
+    std::wstring text = tray_first ? L" --tray" : L"";
+    for (std::size_t i = tray_first ? 1 : 0; i < sizeof junk / sizeof junk[0]; ++i)
+        text += L" " + junk[i];
+    return text;
+}
+
+void CaseJunkArguments()
+{
+    for (const bool tray_first : {false, true}) {
+        const char* what = tray_first ? "--tray and 19 arguments of junk" : "20 arguments of junk";
+        Scoped s;
+        if (!Start(s.p, L"pattern", JunkArguments(tray_first)))
+            continue;
+        CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, 5000), "%s: the window stays hidden", what);
+        if (!WaitPainted(s.p))
+            continue;
+        PointerAway();
+        CheckStartFrame(SettledClient(s.p.window), what);
+        PostMessageW(s.p.window, WM_COMMAND, 101, 0);
+        DWORD code = 99;
+        const bool ended = WaitExit(s.p, 5000, &code);
+        CHECK(ended && code == 0, "%s: Quit: %s, exit code %lu", what, ended ? "ended" : "still runs", code);
+    }
+}
+
+// A prefix at 144 or 192 DPI: the window, its layout, the globe and the markers scale.
+void SetLogPixels(DWORD dpi)
+{
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+    RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    RegCloseKey(key);
+}
+
+void CaseHostileDpi(int dpi)
+{
+    SetLogPixels(static_cast<DWORD>(dpi));
+    Dpi = dpi;
+    {
+        Scoped s;
+        if (Start(s.p) && WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, 5000)) {
+            const HWND w = s.p.window;
+            const int W = ScaleToDpi(800);
+            const int H = ScaleToDpi(582);
+            RECT client;
+            GetClientRect(w, &client);
+            CHECK(client.right == W && client.bottom == H, "client %ldx%ld at %d DPI, not %dx%d", client.right,
+                  client.bottom, dpi, W, H);
+            const int m = ScaleToDpi(20);
+            const RECT b = ChildRect(w, 104);
+            CHECK(b.left == W - m - ScaleToDpi(90) && b.top == ScaleToDpi(73) && b.right == W - m &&
+                      b.bottom == ScaleToDpi(73) + ScaleToDpi(30),
+                  "full-map button at (%ld, %ld, %ld, %ld) at %d DPI", b.left, b.top, b.right, b.bottom, dpi);
+            MapRect = {m, ScaleToDpi(114), W - m, H - ScaleToDpi(176)};
+            ProfileRect = {m, MapRect.bottom + ScaleToDpi(43), W - m, H - ScaleToDpi(38)};
+            View = MapView{};
+            WaitUntil([&] { return CaptureClient(w).At(2, 2) == HEADER_BAND; }, 5000);
+            PointerAway();
+            const Image image = SettledClient(w);
+            const int band = ScaleToDpi(64);
+            CHECK(image.At(W / 2, band - 1) == HEADER_BAND && image.At(W / 2, band) == WINDOW_BACKGROUND,
+                  "the header band does not end at row %d", band);
+            // The globe's left edge: background, then the texel of the column's longitude.
+            // Its first column lies half a globe left of the centre; whether that column
+            // itself passes the globe test depends on the last bit of 180 times the pixels
+            // per degree, so the edge may come one pixel later.
+            const int y = MapRect.top + 5;
+            const int globe_left = static_cast<int>(std::lround((MapRect.left + MapRect.right) * 0.5 - 180.0 * PixelsPerDegree()));
+            const int x0 = TexelAt(image, globe_left, y).valid ? globe_left : globe_left + 1;
+            const Texel edge = TexelAt(image, x0, y);
+            const int expected_col = GridColumn(ScreenToGeo({x0, y}).point.lon, RELIEF_COLUMNS);
+            CHECK(image.At(globe_left - 1, y) == MAP_BACKGROUND && edge.valid && edge.col == expected_col,
+                  "the globe does not start at x %d with column %d (%s)", globe_left, expected_col, Describe(edge).c_str());
+            const PixelPoint a = GeoToScreen(DEFAULT_POINT_A);
+            const PixelPoint bp = GeoToScreen(DEFAULT_POINT_B);
+            CHECK(image.At(a.x - ScaleToDpi(6), a.y) == AMBER && image.At(bp.x + ScaleToDpi(6), bp.y) == CREAM,
+                  "the markers are not at A (%d, %d) and B (%d, %d)", a.x, a.y, bp.x, bp.y);
+            CHECK(image.At(ProfileRect.left + ScaleToDpi(5), ProfileRect.bottom - ScaleToDpi(3)) == CHART_FILL &&
+                      image.At(ProfileRect.left + ScaleToDpi(3), ProfileRect.top + ScaleToDpi(3)) == CHART_BACKGROUND,
+                  "the chart is not filled below its outline");
+            const int title_ink = InkIn(image, {m, ScaleToDpi(4), m + ScaleToDpi(180), ScaleToDpi(55)}, HEADER_BAND);
+            const int help_ink = InkIn(image, {m, ProfileRect.bottom, W - m, H}, WINDOW_BACKGROUND);
+            CHECK(title_ink >= 40 * dpi * dpi / (96 * 96) && help_ink >= 100, "too little text: title %d, help %d pixels",
+                  title_ink, help_ink);
+            Figure(dpi == 144 ? "dpi_144" : "dpi_192", "client %ldx%ld, title %d and help line %d pixels of ink",
+                   client.right, client.bottom, title_ink, help_ink);
+            PostMessageW(w, WM_COMMAND, 101, 0);
+            DWORD code = 99;
+            const bool ended = WaitExit(s.p, 5000, &code);
+            CHECK(ended && code == 0, "Quit at %d DPI: %s, exit code %lu", dpi, ended ? "ended" : "still runs", code);
+        } else {
+            Fail("no window shown at %d DPI", dpi);
+        }
+    }
+    SetLogPixels(96);
+    Dpi = 96;
+}
 
 // Starts the given program, waits for its first frame and saves the window as it is on
 // the screen.
@@ -2242,6 +2494,14 @@ int wmain(int argc, wchar_t** argv)
         CaseLongRun(arg1.empty() ? 20000 : std::stoi(arg1));
     else if (name == L"random-input")
         CaseRandomInput(std::stoull(arg1), arg2.empty() ? 100000 : std::stoi(arg2));
+    else if (name == L"mutex-held")
+        CaseMutexHeld();
+    else if (name == L"tray-minute")
+        CaseTrayMinute(arg1.empty() ? 60 : std::stoi(arg1));
+    else if (name == L"junk-arguments")
+        CaseJunkArguments();
+    else if (name == L"hostile-dpi")
+        CaseHostileDpi(std::stoi(arg1));
     else if (name == L"screenshot")
         Screenshot(arg1, arg2);
     else {

@@ -6,6 +6,14 @@
 #   tests/e2e/run.sh <windows build dir> <case>...            run only these cases
 #   tests/e2e/run.sh <windows build dir> --screenshot <png>   save the program with the
 #                                                             real datasets as a PNG
+#   tests/e2e/run.sh <windows build dir> --report <md> [case...]
+#                                                             also write the figures of the
+#                                                             reliability cases to <md>
+#
+# The reliability cases (long-run, random-input, tray-minute, ...) print their figures as
+# "FIGURE <name> <value>" lines. The random input's seed is MAROVIK_E2E_SEED, or a new one
+# per run; MAROVIK_E2E_FRAMES, MAROVIK_E2E_MESSAGES and MAROVIK_E2E_TRAY_SECONDS shorten
+# those cases for a quick look (the report states what was run).
 #
 # One Xvfb, one Wine prefix of the build's own (<build>/e2e-wineprefix, in virtual-desktop
 # mode so that hiding is quick and the taskbar has a notification area) and one warm
@@ -14,11 +22,16 @@
 set -uo pipefail
 
 if [ $# -lt 1 ]; then
-    echo "usage: $0 <windows build dir> [case... | --screenshot <png>]" >&2
+    echo "usage: $0 <windows build dir> [--report <md>] [case... | --screenshot <png>]" >&2
     exit 2
 fi
 BUILD=$(cd "$1" && pwd) || exit 2
 shift
+REPORT=""
+if [ "${1:-}" = "--report" ]; then
+    REPORT=$(realpath -m "${2:?"--report needs a file name"}")
+    shift 2
+fi
 
 export WINEPREFIX="$BUILD/e2e-wineprefix"
 export WINEDEBUG=-all
@@ -30,6 +43,11 @@ DRIVER="$PROGRAMS/e2e_driver.exe"
 
 # Windows path of a Unix path, through the prefix's Z: drive.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# The screen and the virtual desktop: large enough for the largest window the random input
+# asks for (3840 x 2160) and for the window at 192 DPI; the platform keeps a window within
+# the desktop's size.
+SCREEN_SIZE=3840x2160
 
 XVFB_PID=""
 cleanup() {
@@ -45,7 +63,7 @@ trap 'exit 130' INT TERM
 start_display() {
     local fd_file
     fd_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
     XVFB_PID=$!
     local i
     for i in $(seq 100); do
@@ -64,7 +82,7 @@ start_wine() {
     fi
     # The virtual desktop: no window manager is needed and its taskbar takes the icon.
     "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-    "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
+    "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$SCREEN_SIZE" /f >/dev/null 2>&1
     "$WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
     wineserver -w
     wineserver -p >/dev/null 2>&1
@@ -118,6 +136,11 @@ CASES=(
     "damaged-no-elevation|es_ES.UTF-8|damaged no-elevation es"
     "damaged-english||damaged no-elevation en"
     "window||window"
+    "mutex-held||mutex-held"
+    "tray-minute||tray-minute ${MAROVIK_E2E_TRAY_SECONDS:-60}"
+    "junk-arguments||junk-arguments"
+    "dpi-144||hostile-dpi 144"
+    "dpi-192||hostile-dpi 192"
     "long-run||long-run ${MAROVIK_E2E_FRAMES:-20000}"
     "random-input||random-input $SEED ${MAROVIK_E2E_MESSAGES:-100000}"
 )
@@ -126,6 +149,9 @@ selected=("$@")
 passed=0
 failed=0
 failed_names=()
+results=()   # "name|ok or FAIL|seconds"
+figures=()   # "name|figure line"
+output=$(mktemp)
 for entry in "${CASES[@]}"; do
     IFS='|' read -r name locale args <<<"$entry"
     if [ ${#selected[@]} -gt 0 ] && [[ ! " ${selected[*]} " == *" $name "* ]]; then
@@ -134,17 +160,26 @@ for entry in "${CASES[@]}"; do
     read -r -a words <<<"$args"
     rm -f "$SHOTS/$name.bmp" "$SHOTS/$name.png"
     start_ms=$(($(date +%s%N) / 1000000))
-    LC_ALL=${locale:-en_US.UTF-8} MAROVIK_E2E_NAME=$name timeout 180 "$WINE64" "$DRIVER" "${words[0]}" \
-        "$(winpath "$PROGRAMS")" "$(winpath "$SHOTS")" "${words[@]:1}"
-    rc=$?
+    case $name in
+    long-run | random-input | tray-minute) limit=900 ;;
+    *) limit=180 ;;
+    esac
+    LC_ALL=${locale:-en_US.UTF-8} MAROVIK_E2E_NAME=$name timeout $limit "$WINE64" "$DRIVER" "${words[0]}" \
+        "$(winpath "$PROGRAMS")" "$(winpath "$SHOTS")" "${words[@]:1}" | tee "$output"
+    rc=${PIPESTATUS[0]}
+    while IFS= read -r line; do
+        figures+=("$name|${line#FIGURE }")
+    done < <(grep -a '^FIGURE ' "$output" | tr -d '\r')
     ms=$(($(date +%s%N) / 1000000 - start_ms))
     seconds="$((ms / 1000)).$((ms % 1000 / 100))"
     if [ $rc -eq 0 ]; then
         passed=$((passed + 1))
+        results+=("$name|ok|$seconds")
         echo "ok   $name (${seconds} s)"
     else
         failed=$((failed + 1))
         failed_names+=("$name")
+        results+=("$name|FAIL|$seconds")
         shot=""
         if [ -f "$SHOTS/$name.bmp" ]; then
             convert "$SHOTS/$name.bmp" "$SHOTS/$name.png" && rm -f "$SHOTS/$name.bmp"
@@ -161,6 +196,72 @@ for entry in "${CASES[@]}"; do
         echo "FAIL $name (${seconds} s)$shot"
     fi
 done
+
+rm -f "$output"
+
+write_report() {
+    local file=$1 entry name result seconds text key value
+    {
+        echo "# Reliability of Marovik"
+        echo
+        echo "Written by the end-to-end harness, not by hand: \`tests/e2e/run.sh <windows build> --report"
+        echo "docs/RELIABILITY.md\` (tests/e2e/run.sh, tests/e2e/driver.cpp). Each case drives the"
+        echo "test-pattern Marovik.exe in a real window under Wine, on one Xvfb screen and Wine virtual"
+        echo "desktop of ${SCREEN_SIZE/x/ × }, and checks real pixels and exit codes."
+        echo
+        echo "- Run: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$BUILD" rev-parse --short HEAD 2>/dev/null || echo unknown),"
+        echo "  $("$WINE64" --version 2>/dev/null || echo 'Wine'), $(nproc) processors."
+        echo "- Random input seed: $SEED (replay: \`MAROVIK_E2E_SEED=$SEED tests/e2e/run.sh <build> random-input\`)."
+        echo
+        echo "| Case | Result | Seconds |"
+        echo "|---|---|---|"
+        for entry in "${results[@]}"; do
+            IFS='|' read -r name result seconds <<<"$entry"
+            echo "| $name | $result | $seconds |"
+        done
+        echo
+        echo "## Figures"
+        echo
+        echo "| Case | Figure | Value |"
+        echo "|---|---|---|"
+        for entry in "${figures[@]}"; do
+            name=${entry%%|*}
+            text=${entry#*|}
+            key=${text%% *}
+            value=${text#* }
+            echo "| $name | $key | $value |"
+        done
+        echo
+        cat <<'EOF'
+## How the figures are made
+
+- long-run: each frame is one sent message (a one-pixel pointer step over the chart, or a
+  drag step over the map at zoom 1, 4 or 16, in blocks of 250) and one paint; a frame counts
+  when the step's repaint request has been painted. Memory is read from the program's Linux
+  process (/proc/<pid>/status through the prefix's Z: drive): RssAnon holds the heap and all
+  objects made at run time and must not grow by 1 MiB between frame 1,000 and the end; VmRSS
+  also counts the pages of the embedded datasets that the pans have read. Under Wine
+  GetGuiResources reports 0; instead, Wine's table of 16,384 GDI handles per process would
+  be exhausted long before 20,000 frames if a frame leaked one object, and the pixel checks
+  of text, path, chart and hover square after the run would fail.
+- random-input: messages posted to the real window (moves, presses, releases, wheel deltas
+  of every size, keys of the key table and others, characters, resizes up to 3840 × 2160,
+  minimise / maximise / restore, settings broadcasts, tray callbacks, commands other than
+  Quit, button clicks, timers, "TaskbarCreated", capture changes, mouse leaves) and, about
+  once in 4,000 messages, the icon's menu, opened and dismissed with Escape. Every 10,000
+  messages the window returns to its start size and the frame is checked: the zoom that the
+  texel spacing shows lies within 1–64, the centre row shows relief and the background band
+  beyond a pole begins at the pole row, texel rows run toward the poles in order, a hover
+  square lies on the path; seven zoom-outs show the whole globe as at start and seven
+  zoom-ins the texel spacing of zoom 64; hovering the full map's chart marks a sample on the
+  path. At the end two clicks draw the chart of their profile and Quit ends with 0.
+- tray-minute: the driver's own "Shell_TrayWnd" refuses the icon for a minute, then takes it.
+- dpi-144, dpi-192: the prefix's LogPixels for one start each.
+EOF
+    } >"$file"
+    echo "report: $file"
+}
+[ -n "$REPORT" ] && write_report "$REPORT"
 
 [ $failed -gt 0 ] && echo "failed: ${failed_names[*]}"
 echo "$passed passed, $failed failed"
