@@ -210,9 +210,13 @@ void HandleCommand(int id)
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A re-created taskbar has forgotten the icon; the registered id is not a constant,
-    // so it is tested before the table.
+    // so it is tested before the table. The message also comes when the notification
+    // area kept its icons, and it refuses to add an icon that it still has: without the
+    // delete the program would believe it had none, closing would end it and the retry
+    // would fail every 3 s for good.
     if (TaskbarCreatedMessage != 0 && message == TaskbarCreatedMessage) {
         TrayIconAdded = false;
+        RemoveTrayIcon();
         AddTrayIcon();
         return 0;
     }

@@ -2408,6 +2408,37 @@ void CaseHostileDpi(int dpi)
     Dpi = 96;
 }
 
+
+// 14. "TaskbarCreated" while the icon is still there (a notification area that kept its
+// icons when it announced itself again): the notification area refuses a second add of
+// the same icon, so the icon is deleted before it is added again. Afterwards the program
+// knows that it has its icon: closing hides the window, and no retry runs.
+void CaseTaskbarCreatedAgain()
+{
+    Scoped s;
+    if (!StartShown(s.p))
+        return;
+    const HWND w = s.p.window;
+    const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
+    for (int round = 1; round <= 2; ++round) {
+        PostMessageW(w, taskbar_created, 0, 0);
+        Pump(500);
+        PostMessageW(w, WM_CLOSE, 0, 0);
+        CHECK(WaitUntil([&] { return !IsWindowVisible(w) || !Running(s.p); }, 3000), "closing does nothing");
+        Pump(300);
+        CHECK(Running(s.p), "after \"TaskbarCreated\" %d, closing ended the program: it had lost track of its icon",
+              round);
+        if (!Running(s.p))
+            return;
+        PostMessageW(w, WM_TRAYICON, 1, WM_LBUTTONUP);
+        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, 3000), "the icon's click does not show the window");
+    }
+    PostMessageW(w, WM_COMMAND, 101, 0);
+    DWORD code = 99;
+    const bool ended = WaitExit(s.p, 5000, &code);
+    CHECK(ended && code == 0, "Quit: %s, exit code %lu", ended ? "ended" : "still runs", code);
+}
+
 // Starts the given program, waits for its first frame and saves the window as it is on
 // the screen.
 void Screenshot(const std::wstring& variant, const std::wstring& out)
@@ -2502,6 +2533,8 @@ int wmain(int argc, wchar_t** argv)
         CaseJunkArguments();
     else if (name == L"hostile-dpi")
         CaseHostileDpi(std::stoi(arg1));
+    else if (name == L"taskbar-created-again")
+        CaseTaskbarCreatedAgain();
     else if (name == L"screenshot")
         Screenshot(arg1, arg2);
     else {

@@ -136,6 +136,7 @@ CASES=(
     "damaged-no-elevation|es_ES.UTF-8|damaged no-elevation es"
     "damaged-english||damaged no-elevation en"
     "window||window"
+    "taskbar-created-again||taskbar-created-again"
     "mutex-held||mutex-held"
     "tray-minute||tray-minute ${MAROVIK_E2E_TRAY_SECONDS:-60}"
     "junk-arguments||junk-arguments"
