@@ -23,5 +23,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
 
 if [ -x tests/e2e/run.sh ]; then
     log "end-to-end tests in a real window"
-    tests/e2e/run.sh "$WINDOWS_BUILD"
+    # The test command replays one seeded stream of random input, so that every run of
+    # it checks the same thing; tests/e2e/run.sh on its own draws a new seed each time.
+    MAROVIK_E2E_SEED=${MAROVIK_E2E_SEED:-1578232294} tests/e2e/run.sh "$WINDOWS_BUILD"
 fi
