@@ -29,6 +29,7 @@
 #include "terrain/transect_edit.h"
 #include "terrain/window_state.h"
 #include "tools/data/test_pattern.h"
+#include "tests/support/window_search_win.h"
 
 namespace {
 
@@ -297,33 +298,6 @@ struct Program {
 std::wstring ProgramPath(const wchar_t* variant)
 {
     return ProgramsFolder + L"\\" + variant + L"\\Marovik.exe";
-}
-
-struct WindowSearch {
-    DWORD pid;
-    const wchar_t* cls;
-    HWND found;
-};
-
-BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM lParam)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(lParam);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    wchar_t cls[64] = {};
-    GetClassNameW(window, cls, 64);
-    if (pid == search->pid && std::wcscmp(cls, search->cls) == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND TopWindowOf(DWORD pid, const wchar_t* cls)
-{
-    WindowSearch search = {pid, cls, nullptr};
-    EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 bool Running(const Program& p)

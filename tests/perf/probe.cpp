@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/window_search_win.h"
+
 namespace {
 
 constexpr wchar_t PROGRAM_CLASS[] = L"Marovik.Profile.1";
@@ -63,33 +65,6 @@ struct Program {
     double window_at = 0;   // when the window was first found
     double visible_at = 0;  // when it was first seen visible
 };
-
-struct WindowSearch {
-    DWORD pid;
-    const wchar_t* cls;
-    HWND found;
-};
-
-BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM lParam)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(lParam);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    wchar_t cls[64] = {};
-    GetClassNameW(window, cls, 64);
-    if (pid == search->pid && std::wcscmp(cls, search->cls) == 0) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND TopWindowOf(DWORD pid, const wchar_t* cls)
-{
-    WindowSearch search = {pid, cls, nullptr};
-    EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 bool Running(const Program& p)
 {
