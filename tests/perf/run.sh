@@ -30,47 +30,7 @@ WINE64=/usr/lib/wine/wine64
 PROGRAMS="$BUILD/perf-programs"
 RESULTS="$BUILD/perf-results"
 
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-
-XVFB_PID=""
-cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    if [ -n "$XVFB_PID" ]; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-    fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-start_display() {
-    local fd_file
-    fd_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
-    XVFB_PID=$!
-    local i
-    for i in $(seq 100); do
-        [ -s "$fd_file" ] && break
-        sleep 0.05
-    done
-    export DISPLAY=":$(head -n1 "$fd_file")"
-    rm -f "$fd_file"
-}
-
-start_wine() {
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        echo "== creating the Wine prefix $WINEPREFIX"
-        wineboot -i >/dev/null 2>&1
-        wineserver -w
-    fi
-    # The virtual desktop: no window manager is needed and its taskbar takes the icon.
-    "$WINE64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-    "$WINE64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1
-    "$WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
-    wineserver -w
-    wineserver -p >/dev/null 2>&1
-    "$WINE64" cmd /c exit >/dev/null 2>&1 || true
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wine_session.sh"
 
 cmake --build "$BUILD" -j "$(nproc)" --target Marovik perf_probe perf_reference >/dev/null || {
     echo "building Marovik.exe and the measuring programs in $BUILD failed" >&2
