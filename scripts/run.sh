@@ -3,9 +3,16 @@
 #
 # On Windows (a Git Bash or MSYS shell) it runs the program itself. On Linux it runs it
 # through Wine in a prefix of the build's own, on $DISPLAY when there is one. Without a
-# display it starts a virtual one, saves a screenshot of the window
-# (marovik-screenshot.png in the build folder, or the file given as the first argument) and
-# keeps the program running until interrupted, then ends what it started.
+# display it starts a virtual one, saves a screenshot of the window within a minute of the
+# program's start (marovik-screenshot.png in the build folder, or the file given as the
+# first argument) or says why it could not, and keeps the program running until Ctrl+C or
+# TERM.
+#
+# Whichever way it ends (Ctrl+C or TERM at any step, Quit in the program, a failed build,
+# Wine not starting), everything it started ends with it: the program, the prefix's Wine
+# server and the virtual display. Exit code: 0 after the program's normal end or the
+# user's Ctrl+C or TERM; otherwise the failure's (a failed build or Wine start, the
+# program's own non-zero exit code).
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -25,6 +32,9 @@ BUILD_DIR="${MAROVIK_WINDOWS_BUILD:-$ROOT/build/windows}"
 export MAROVIK_WINEPREFIX="${MAROVIK_WINEPREFIX:-$BUILD_DIR/run-wineprefix}"
 source "$ROOT/scripts/common.sh"
 WINDOWS_BUILD="$BUILD_DIR"
+# Ending the program with Ctrl+C or TERM is how a user stops it: a normal end. The
+# session's EXIT trap then ends what was started.
+trap 'exit 0' INT TERM
 cd "$MAROVIK_ROOT"
 
 install_packages
@@ -33,63 +43,78 @@ cmake --preset windows -B "$WINDOWS_BUILD" >/dev/null
 cmake --build "$WINDOWS_BUILD" -j "$(nproc)" --target Marovik e2e_driver
 EXE="$WINDOWS_BUILD/Marovik.exe"
 DRIVER="$WINDOWS_BUILD/e2e-programs/e2e_driver.exe"
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Waits for the program in the background, so that Ctrl+C and TERM are taken at once, and
+# ends the script with its exit code.
+wait_for_program() {
+    local rc=0
+    wait "$PROGRAM_PID" || rc=$?
+    log "Marovik ended with exit code $rc"
+    exit "$rc"
+}
 
 if [ -n "${DISPLAY:-}" ]; then
     start_wine
-    trap stop_wine EXIT
     log "starting $EXE on $DISPLAY"
-    "$WINE64" "$EXE" || true
-    exit 0
+    "$WINE64" "$EXE" &
+    PROGRAM_PID=$!
+    SESSION_PIDS+=("$PROGRAM_PID")
+    wait_for_program
 fi
 
 SHOT="${1:-$WINDOWS_BUILD/marovik-screenshot.png}"
 case "$SHOT" in /*) ;; *) SHOT="$PWD/$SHOT" ;; esac
-XVFB_PID=""
-PROGRAM_PID=""
-cleanup() {
-    trap - EXIT INT TERM
-    [ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null
-    stop_wine
-    if [ -n "$XVFB_PID" ]; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-    fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+SHOT_SECONDS=60
+SIZE=1280x1024
 
-fd_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    [ -s "$fd_file" ] && break
-    sleep 0.05
-done
-export DISPLAY=":$(head -n1 "$fd_file")"
-rm -f "$fd_file"
+start_display "$SIZE"
 log "no display: running on the virtual display $DISPLAY"
-
-start_wine
-# A desktop of Wine's own on the virtual display: window frames without a window manager
-# and a taskbar for the notification icon.
-DESKTOP=/desktop=Marovik,1280x1024
-"$WINE64" explorer "$DESKTOP" "$(winpath "$EXE")" >/dev/null 2>&1 &
+# Wine's own desktop on the virtual display: window frames without a window manager and
+# a taskbar for the notification icon. The screenshot is taken by a second program in the
+# same desktop.
+start_wine --desktop "$SIZE"
+"$WINE64" "$EXE" >/dev/null 2>&1 &
 PROGRAM_PID=$!
+SESSION_PIDS+=("$PROGRAM_PID")
 
 bmp="${SHOT%.png}.bmp"
 rm -f "$bmp"
-"$WINE64" explorer "$DESKTOP" "$(winpath "$DRIVER")" capture "$(winpath "$bmp")" >/dev/null 2>&1 || true
-for _ in $(seq 600); do
-    [ -s "$bmp" ] && break
-    sleep 0.1
+mkdir -p "$(dirname "$SHOT")"
+"$WINE64" "$DRIVER" capture "$(winpath "$bmp")" >/dev/null 2>&1 &
+CAPTURE_PID=$!
+SESSION_PIDS+=("$CAPTURE_PID")
+why=""
+deadline=$((SECONDS + SHOT_SECONDS))
+while :; do
+    if ! kill -0 "$CAPTURE_PID" 2>/dev/null; then
+        wait "$CAPTURE_PID" 2>/dev/null || why="the screenshot program found no painted Marovik window"
+        break
+    fi
+    if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+        why="the program ended before its window could be saved"
+        break
+    fi
+    if [ $SECONDS -ge $deadline ]; then
+        why="no painted window within $SHOT_SECONDS s of the program's start"
+        break
+    fi
+    sleep 0.2
 done
-if [ -s "$bmp" ]; then
-    sleep 0.5
-    convert "$bmp" -strip "$SHOT" && rm -f "$bmp"
-    log "screenshot of the window: $SHOT"
-else
-    log "no screenshot: the window did not appear"
+kill "$CAPTURE_PID" 2>/dev/null || true
+if [ -z "$why" ] && [ ! -s "$bmp" ]; then
+    why="the screenshot program wrote no picture"
+fi
+if [ -z "$why" ]; then
+    if convert "$bmp" -strip "$SHOT"; then
+        rm -f "$bmp"
+        log "screenshot of the window: $SHOT"
+    else
+        why="ImageMagick could not convert $bmp"
+    fi
+fi
+[ -n "$why" ] && log "no screenshot: $why"
+if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    wait_for_program
 fi
 log "Marovik runs on $DISPLAY; press Ctrl+C to end it"
-wait "$PROGRAM_PID" || true
+wait_for_program

@@ -16,14 +16,25 @@ ctest --preset native-sanitize -j "$(nproc)"
 build_windows
 log "Windows tests under Wine"
 # Some Windows tests make windows: they get a virtual display of their own, and the
-# build's Wine prefix a warm server on it for the length of the run.
-trap stop_wine EXIT
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    bash -c 'source scripts/common.sh && start_wine && ctest --preset windows -j 4; rc=$?; stop_wine; exit $rc'
+# build's Wine prefix a warm server on it for the length of the run. The session's trap
+# ends both however the script ends.
+start_display
+start_wine
+ctest --preset windows -j 4
+end_session
 
-if [ -x tests/e2e/run.sh ]; then
-    log "end-to-end tests in a real window"
-    # The test command replays one seeded stream of random input, so that every run of
-    # it checks the same thing; tests/e2e/run.sh on its own draws a new seed each time.
-    MAROVIK_E2E_SEED=${MAROVIK_E2E_SEED:-1578232294} tests/e2e/run.sh "$WINDOWS_BUILD"
+# Called through bash, so that a checkout without the files' run bits still runs every
+# test rather than skipping some.
+# A failure of one does not hide the results of the other.
+failed=()
+log "the run command without a display"
+bash tests/e2e/run_command_test.sh "$WINDOWS_BUILD" || failed+=("the run command")
+
+log "end-to-end tests in a real window"
+# The test command replays one seeded stream of random input, so that every run of
+# it checks the same thing; tests/e2e/run.sh on its own draws a new seed each time.
+MAROVIK_E2E_SEED=${MAROVIK_E2E_SEED:-1578232294} bash tests/e2e/run.sh "$WINDOWS_BUILD" || failed+=("end-to-end")
+if [ ${#failed[@]} -gt 0 ]; then
+    log "failed: ${failed[*]}"
+    exit 1
 fi

@@ -34,9 +34,6 @@ if [ "${1:-}" = "--report" ]; then
 fi
 
 export WINEPREFIX="$BUILD/e2e-wineprefix"
-export WINEDEBUG=-all
-export WINEARCH=win64
-WINE64=/usr/lib/wine/wine64
 PROGRAMS="$BUILD/e2e-programs"
 SHOTS="$BUILD/e2e-screenshots"
 DRIVER="$PROGRAMS/e2e_driver.exe"
@@ -54,8 +51,8 @@ cmake --build "$BUILD" -j "$(nproc)" --target e2e_driver >/dev/null || {
     exit 1
 }
 
-start_display
-start_wine
+start_display "$SCREEN_SIZE" || exit 1
+start_wine --desktop "$SCREEN_SIZE" || exit 1
 mkdir -p "$SHOTS"
 
 if [ "${1:-}" = "--screenshot" ]; then
@@ -123,7 +120,9 @@ for entry in "${CASES[@]}"; do
     long-run | random-input | tray-minute) limit=900 ;;
     *) limit=180 ;;
     esac
-    LC_ALL=${locale:-en_US.UTF-8} MAROVIK_E2E_NAME=$name timeout $limit "$WINE64" "$DRIVER" "${words[0]}" \
+    # In the foreground, so that a Ctrl+C reaches the driver at once; on a time-out the
+    # programs it started are ended with the server below.
+    LC_ALL=${locale:-en_US.UTF-8} MAROVIK_E2E_NAME=$name timeout --foreground $limit "$WINE64" "$DRIVER" "${words[0]}" \
         "$(winpath "$PROGRAMS")" "$(winpath "$SHOTS")" "${words[@]:1}" | tee "$output"
     rc=${PIPESTATUS[0]}
     while IFS= read -r line; do
@@ -147,10 +146,7 @@ for entry in "${CASES[@]}"; do
         if [ $rc -eq 124 ]; then
             # Whatever the driver left running would stand in the next case's way.
             echo "FAIL $name: timed out"
-            wineserver -k >/dev/null 2>&1
-            wineserver -w
-            wineserver -p >/dev/null 2>&1
-            "$WINE64" cmd /c exit >/dev/null 2>&1 || true
+            restart_wine
         fi
         echo "FAIL $name (${seconds} s)$shot"
     fi

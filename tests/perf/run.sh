@@ -23,10 +23,6 @@ RUNS=${3:-11}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 export WINEPREFIX="$BUILD/perf-wineprefix"
-export WINEDEBUG=-all
-export WINEARCH=win64
-
-WINE64=/usr/lib/wine/wine64
 PROGRAMS="$BUILD/perf-programs"
 RESULTS="$BUILD/perf-results"
 
@@ -37,14 +33,14 @@ cmake --build "$BUILD" -j "$(nproc)" --target Marovik perf_probe perf_reference 
     exit 1
 }
 
-start_display
-start_wine
+start_display || exit 1
+start_wine --desktop 1280x1024 || exit 1
 mkdir -p "$RESULTS"
 probe() {
     local mode=$1
     shift
     echo "== $mode"
-    env LC_ALL=C.UTF-8 timeout 600 "$WINE64" "$PROGRAMS/perf_probe.exe" "$mode" "$(winpath "$BUILD/Marovik.exe")" \
+    env LC_ALL=C.UTF-8 timeout --foreground 600 "$WINE64" "$PROGRAMS/perf_probe.exe" "$mode" "$(winpath "$BUILD/Marovik.exe")" \
         "$(winpath "$PROGRAMS/perf_reference.exe")" "$@" | stdbuf -oL tr -d '\r' | tee "$RESULTS/$mode.txt"
     [ "${PIPESTATUS[0]}" -eq 0 ] || echo "error the $mode measurement failed" | tee -a "$RESULTS/$mode.txt"
 }

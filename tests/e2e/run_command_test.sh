@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# The run command (scripts/run.sh) as a user without a display meets it: it must save a
+# screenshot that shows the window, keep the program running, and end with 0 when the user
+# interrupts it, at whatever step, leaving no process of its Wine prefix and no virtual
+# display behind.
+#
+#   tests/e2e/run_command_test.sh <windows build dir>
+#
+# It runs in a prefix of its own (<build>/run-test-wineprefix), so that a program the user
+# runs with scripts/run.sh is not in its way, and ends whatever is left of its runs, pass or
+# fail.
+set -uo pipefail
+
+if [ $# -ne 1 ]; then
+    echo "usage: $0 <windows build dir>" >&2
+    exit 2
+fi
+BUILD=$(cd "$1" && pwd) || exit 2
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+PREFIX="$BUILD/run-test-wineprefix"
+WORK="$BUILD/run-test"
+LOG="$WORK/run.log"
+SHOT="$WORK/screenshot.png"
+
+# A generous bound for the script's own promise (a minute from the program's start) plus
+# a prefix made on first use on a loaded machine.
+SHOT_LIMIT=300
+# The seconds the script may take to end after the signal.
+END_LIMIT=60
+
+RUN_PID=""
+
+# The processes of a prefix: every process that Wine started for it (the server, its
+# services, the programs) and whatever else the run command started with it in its
+# environment, such as its Xvfb.
+prefix_processes() {
+    local dir pid
+    for dir in /proc/[0-9]*; do
+        pid=${dir#/proc/}
+        [ "$pid" = "$$" ] && continue
+        tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "WINEPREFIX=$PREFIX" && echo "$pid"
+    done
+    return 0
+}
+
+describe() {
+    local pid
+    for pid in "$@"; do
+        printf '  %s %s\n' "$pid" "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+    done
+}
+
+# Pass or fail, nothing of the runs outlives the test.
+cleanup() {
+    if [ -n "$RUN_PID" ] && kill -0 "$RUN_PID" 2>/dev/null; then
+        kill -INT "$RUN_PID" 2>/dev/null
+        for _ in $(seq 100); do
+            kill -0 "$RUN_PID" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -KILL "$RUN_PID" 2>/dev/null
+    fi
+    local left
+    left=$(prefix_processes)
+    if [ -n "$left" ]; then
+        # shellcheck disable=SC2086
+        kill $left 2>/dev/null
+        WINEPREFIX="$PREFIX" wineserver -k >/dev/null 2>&1
+        sleep 1
+        left=$(prefix_processes)
+        # shellcheck disable=SC2086
+        [ -n "$left" ] && kill -KILL $left 2>/dev/null
+    fi
+    return 0
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The screenshot shows the window: the header band, a row of exactly the client width of
+# 800 pixels at 96 DPI, and the window background at known client positions relative to
+# it. The window's frame comes from Wine's desktop and is not checked.
+check_screenshot() {
+    local ppm="$WORK/screenshot.ppm"
+    convert "$1" -depth 8 "ppm:$ppm" || return 1
+    python3 - "$ppm" <<'EOF'
+import sys
+
+data = open(sys.argv[1], "rb").read()
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    if data[at:at + 1] == b"#":
+        at = data.index(b"\n", at)
+        continue
+    start = at
+    while not data[at:at + 1].isspace():
+        at += 1
+    fields.append(data[start:at])
+at += 1
+w, h = int(fields[1]), int(fields[2])
+pixels = data[at:]
+
+
+def rgb(x, y):
+    if not (0 <= x < w and 0 <= y < h):
+        return None
+    i = (y * w + x) * 3
+    return tuple(pixels[i:i + 3])
+
+
+HEADER = (20, 57, 60)
+BACKGROUND = (242, 246, 237)
+origin = None
+for y in range(h):
+    x = 0
+    while x < w and origin is None:
+        if rgb(x, y) != HEADER:
+            x += 1
+            continue
+        run = x
+        while run < w and rgb(run, y) == HEADER:
+            run += 1
+        if run - x >= 400:
+            origin = (x, y, run - x)
+        x = run
+    if origin is not None:
+        break
+if origin is None:
+    sys.exit(f"no header band in the {w} x {h} screenshot")
+x0, y0, width = origin
+faults = []
+if width != 800:
+    faults.append(f"the header band is {width} pixels wide, not 800")
+expected = [
+    ((5, 5), HEADER), ((400, 30), HEADER), ((795, 60), HEADER), ((400, 63), HEADER),
+    ((400, 64), BACKGROUND), ((10, 300), BACKGROUND), ((790, 300), BACKGROUND), ((10, 575), BACKGROUND),
+]
+for (x, y), colour in expected:
+    got = rgb(x0 + x, y0 + y)
+    if got != colour:
+        faults.append(f"client ({x}, {y}) is {got}, not {colour}")
+if faults:
+    sys.exit(f"the window at ({x0}, {y0}) of the screenshot: " + "; ".join(faults))
+print(f"window client area at ({x0}, {y0}) of the {w} x {h} screenshot")
+EOF
+}
+
+failures=0
+fail() {
+    echo "FAIL run-command ($1): $2"
+    failures=$((failures + 1))
+}
+
+# name | the log line after which the signal comes | signal
+SCENARIOS=(
+    "interrupted while it runs|press Ctrl+C to end it|INT"
+    "ended by TERM while it runs|press Ctrl+C to end it|TERM"
+    "interrupted while Wine starts|running on the virtual display|INT"
+)
+mkdir -p "$WORK"
+for entry in "${SCENARIOS[@]}"; do
+    IFS='|' read -r name line signal <<<"$entry"
+    failures_before=$failures
+    rm -f "$SHOT" "$LOG"
+    # A script started in the background from a script ignores SIGINT unless it is given
+    # back: a user's Ctrl+C reaches it from a terminal.
+    env -u DISPLAY --default-signal=INT MAROVIK_WINDOWS_BUILD="$BUILD" MAROVIK_WINEPREFIX="$PREFIX" \
+        bash "$ROOT/scripts/run.sh" "$SHOT" >"$LOG" 2>&1 &
+    RUN_PID=$!
+    start=$SECONDS
+    while kill -0 "$RUN_PID" 2>/dev/null && ! grep -qF "$line" "$LOG" && [ $((SECONDS - start)) -lt $SHOT_LIMIT ]; do
+        sleep 0.2
+    done
+    if ! grep -qF "$line" "$LOG"; then
+        fail "$name" "no \"$line\" within $((SECONDS - start)) s; the run command said:"
+        tail -n 20 "$LOG" | sed 's/^/  /'
+        cleanup
+        continue
+    fi
+    display=$(sed -n 's/.*running on the virtual display :\([0-9]*\).*/\1/p' "$LOG" | head -n1)
+    if [ "$line" = "press Ctrl+C to end it" ]; then
+        if ! grep -qF "screenshot of the window: $SHOT" "$LOG"; then
+            fail "$name" "the run command does not say where the screenshot is: $(grep 'screenshot' "$LOG")"
+        elif [ ! -s "$SHOT" ]; then
+            fail "$name" "no screenshot at $SHOT"
+        elif ! check_screenshot "$SHOT"; then
+            fail "$name" "the screenshot $SHOT does not show the window"
+        fi
+    fi
+    kill "-$signal" "$RUN_PID"
+    start=$SECONDS
+    while kill -0 "$RUN_PID" 2>/dev/null && [ $((SECONDS - start)) -lt $END_LIMIT ]; do
+        sleep 0.2
+    done
+    if kill -0 "$RUN_PID" 2>/dev/null; then
+        fail "$name" "still running $END_LIMIT s after SIG$signal"
+        cleanup
+        continue
+    fi
+    rc=0
+    wait "$RUN_PID" || rc=$?
+    RUN_PID=""
+    [ $rc -eq 0 ] || fail "$name" "exit code $rc after SIG$signal, not 0"
+    left=$(prefix_processes)
+    if [ -n "$left" ]; then
+        # shellcheck disable=SC2086
+        fail "$name" "processes of its prefix are left:"$'\n'"$(describe $left)"
+    fi
+    if [ -n "$display" ] && [ -e "/tmp/.X$display-lock" ]; then
+        xvfb=$(tr -d ' ' <"/tmp/.X$display-lock" 2>/dev/null)
+        [ -n "$xvfb" ] && kill -0 "$xvfb" 2>/dev/null && fail "$name" "its Xvfb of display :$display (PID $xvfb) is left"
+    fi
+    [ -z "$display" ] && fail "$name" "the run command did not say which virtual display it started"
+    cleanup
+    [ $failures -eq "$failures_before" ] && echo "ok   run-command: $name ($((SECONDS - start)) s to end)"
+done
+[ $failures -eq 0 ]
