@@ -40,6 +40,7 @@ HWND CreateFakeTray()
     return CreateWindowExW(WS_EX_TOPMOST, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
 }
 
+// The adds refused so far, for a stand-in that counts them.
 int TrayRefusals = 0;
 
 LRESULT CALLBACK CountingTrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
