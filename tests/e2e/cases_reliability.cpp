@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/driver_common.h"
+#include "tests/support/memory_growth.h"
 
 namespace {
 
@@ -15,6 +17,13 @@ struct Memory {
     double resident_mib;   // VmRSS
     double anonymous_mib;  // RssAnon: the heap and every object made at run time
 };
+
+// Memory is sampled every SAMPLE_FRAMES frames; the later half of the samples is looked at
+// in GROWTH_PARTS parts, and a part grows when it gained GROWTH_BOUND_KIB per interval
+// (8 bytes a frame, a fraction of what a frame allocates).
+constexpr int SAMPLE_FRAMES = 500;
+constexpr int GROWTH_PARTS = 4;
+constexpr double GROWTH_BOUND_KIB = 4;
 
 Memory MemoryOf(unsigned pid)
 {
@@ -46,8 +55,8 @@ std::wstring JunkArguments(bool tray_first)
 // frame is one handled message and one paint. Wine's handle table holds 16,384 GDI
 // objects per process, so a frame that leaked even one object would have run out of
 // handles long before the end, and the frame bitmap, fonts and pens made afterwards would
-// fail: the pixel checks at the end then fail too. Memory is compared between the first
-// 1,000 frames and the last (GetGuiResources gives 0 under Wine).
+// fail: the pixel checks at the end then fail too. Memory is sampled every 500 frames
+// (GetGuiResources gives 0 under Wine) and must not grow steadily in the later half.
 void CaseLongRun(int frames_wanted)
 {
     ScopedProgram s;
@@ -64,6 +73,8 @@ void CaseLongRun(int frames_wanted)
         return;
     }
     const Memory at_start = MemoryOf(pid);
+    std::vector<double> anonymous_kib = {at_start.anonymous_mib * 1024};  // at frame 0, 500, 1000, ...
+    int next_sample = SAMPLE_FRAMES;
     int frames = 0;
     int messages = 0;
     int sweeps = 0;
@@ -118,12 +129,14 @@ void CaseLongRun(int frames_wanted)
         UpdateWindow(w);
         if (GetUpdateRect(w, nullptr, FALSE) == FALSE)
             ++frames;
-        if (frames == 1000 && at_1000.resident_mib == 0)
-            at_1000 = MemoryOf(pid);
-        if (frames % 1000 == 0) {
+        if (frames == next_sample) {
             const Memory m = MemoryOf(pid);
+            anonymous_kib.push_back(m.anonymous_mib * 1024);
             peak.resident_mib = std::max(peak.resident_mib, m.resident_mib);
             peak.anonymous_mib = std::max(peak.anonymous_mib, m.anonymous_mib);
+            if (frames == 1000)
+                at_1000 = m;
+            next_sample += SAMPLE_FRAMES;
         }
         if (++step == BLOCK) {
             if (pressed) {
@@ -147,16 +160,34 @@ void CaseLongRun(int frames_wanted)
            at_1000.resident_mib, frames, at_end.resident_mib, peak.resident_mib);
     Figure("long_run.anonymous_mib", "start %.1f, 1000 frames %.1f, %d frames %.1f, highest %.1f", at_start.anonymous_mib,
            at_1000.anonymous_mib, frames, at_end.anonymous_mib, peak.anonymous_mib);
+    std::string listed;
+    for (std::size_t i = 0; i < anonymous_kib.size(); i += 2) {
+        if (!listed.empty())
+            listed += ' ';
+        listed += std::to_string(std::lround(anonymous_kib[i]));
+    }
+    Figure("long_run.anonymous_kib", "every 1000 frames: %s", listed.c_str());
+    // The resident size is no measure of a leak: it also counts the pages of the embedded
+    // datasets, mapped from the executable, that the pans have read so far. RssAnon is,
+    // but under Wine it takes one step of a frame bitmap's size at a moment of the
+    // platform's choosing (docs/RELIABILITY.md): a leak is growth in most parts of the
+    // later half, a step is growth in one.
+    const MemoryGrowth growth = LaterGrowth(anonymous_kib, GROWTH_PARTS, GROWTH_BOUND_KIB);
+    std::string parts;
+    for (const double kib : growth.part_growth) {
+        if (!parts.empty())
+            parts += ", ";
+        parts += std::to_string(std::lround(kib));
+    }
+    const double per_frame = 1024.0 / SAMPLE_FRAMES;
+    Figure("long_run.later_half", "growth by part %s KiB (a part grows at %.0f bytes a frame); Theil-Sen slope %.1f bytes a frame; largest step %.0f KiB",
+           parts.c_str(), GROWTH_BOUND_KIB * per_frame, growth.theil_sen_slope * per_frame, growth.largest_step);
     CHECK(Running(s.p), "the program ended during the run");
     CHECK(frames >= frames_wanted, "only %d frames were painted", frames);
     if (!Running(s.p))
         return;
-    // A leak of a few hundred bytes a frame would add several MiB over 19,000 frames; the
-    // heap's own growth after the first thousand frames stays far below one MiB. The
-    // resident size is no measure of it: it also counts the pages of the embedded
-    // datasets, mapped from the executable, that the pans have read so far.
-    CHECK(at_end.anonymous_mib - at_1000.anonymous_mib < 1.0, "anonymous memory grew from %.2f MiB to %.2f MiB",
-          at_1000.anonymous_mib, at_end.anonymous_mib);
+    CHECK(!growth.steady, "anonymous memory grows steadily: %d of %zu parts of the later half grew by %.0f bytes a frame or more (%s KiB)",
+          growth.parts_at_bound, growth.part_growth.size(), GROWTH_BOUND_KIB * per_frame, parts.c_str());
 
     // Still drawing correctly: the start view with its texts, path and chart, and a hover.
     // A move over the help line ends the hover of the last sweep.
