@@ -108,6 +108,7 @@ failed_names=()
 results=()   # "name|ok or FAIL|seconds"
 figures=()   # "name|figure line"
 output=$(mktemp)
+rc_file=$(mktemp)
 for entry in "${CASES[@]}"; do
     IFS='|' read -r name locale args <<<"$entry"
     if [ ${#selected[@]} -gt 0 ] && [[ ! " ${selected[*]} " == *" $name "* ]]; then
@@ -120,11 +121,18 @@ for entry in "${CASES[@]}"; do
     long-run | random-input | tray-minute) limit=900 ;;
     *) limit=180 ;;
     esac
-    # In the foreground, so that a Ctrl+C reaches the driver at once; on a time-out the
-    # programs it started are ended with the server below.
-    LC_ALL=${locale:-en_US.UTF-8} MAROVIK_E2E_NAME=$name timeout --foreground $limit "$WINE64" "$DRIVER" "${words[0]}" \
-        "$(winpath "$PROGRAMS")" "$(winpath "$SHOTS")" "${words[@]:1}" | tee "$output"
-    rc=${PIPESTATUS[0]}
+    # In the background, so that a Ctrl+C or TERM is taken at once: the session's cleanup
+    # then ends the driver and the programs it started. A time-out ends the driver's whole
+    # process group, the programs it started with it, which also hold the output pipe.
+    : >"$rc_file"
+    (
+        LC_ALL=${locale:-en_US.UTF-8} MAROVIK_E2E_NAME=$name timeout $limit "$WINE64" "$DRIVER" "${words[0]}" \
+            "$(winpath "$PROGRAMS")" "$(winpath "$SHOTS")" "${words[@]:1}"
+        echo $? >"$rc_file"
+    ) | tee "$output" &
+    wait $!
+    rc=$(cat "$rc_file")
+    rc=${rc:-1}
     while IFS= read -r line; do
         figures+=("$name|${line#FIGURE }")
     done < <(grep -a '^FIGURE ' "$output" | tr -d '\r')
@@ -152,7 +160,7 @@ for entry in "${CASES[@]}"; do
     fi
 done
 
-rm -f "$output"
+rm -f "$output" "$rc_file"
 
 write_report() {
     local file=$1 entry name result seconds text key value

@@ -40,7 +40,7 @@ probe() {
     local mode=$1
     shift
     echo "== $mode"
-    env LC_ALL=C.UTF-8 timeout --foreground 600 "$WINE64" "$PROGRAMS/perf_probe.exe" "$mode" "$(winpath "$BUILD/Marovik.exe")" \
+    env LC_ALL=C.UTF-8 timeout 600 "$WINE64" "$PROGRAMS/perf_probe.exe" "$mode" "$(winpath "$BUILD/Marovik.exe")" \
         "$(winpath "$PROGRAMS/perf_reference.exe")" "$@" | stdbuf -oL tr -d '\r' | tee "$RESULTS/$mode.txt"
     [ "${PIPESTATUS[0]}" -eq 0 ] || echo "error the $mode measurement failed" | tee -a "$RESULTS/$mode.txt"
 }
