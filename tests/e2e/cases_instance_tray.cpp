@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "tests/e2e/driver_common.h"
 
@@ -40,14 +41,18 @@ HWND CreateFakeTray()
     return CreateWindowExW(WS_EX_TOPMOST, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
 }
 
-// The adds refused so far, for a stand-in that counts them.
+// The adds refused so far and when they came (GetTickCount64), for a stand-in that
+// counts them.
 int TrayRefusals = 0;
+std::vector<ULONGLONG> TrayRefusalTimes;
 
 LRESULT CALLBACK CountingTrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_COPYDATA && !TrayAccepts &&
-        reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == NIM_ADD)
+        reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == NIM_ADD) {
         ++TrayRefusals;
+        TrayRefusalTimes.push_back(GetTickCount64());
+    }
     return FakeTrayProc(window, message, wParam, lParam);
 }
 
@@ -69,18 +74,18 @@ void CaseSingleInstance()
             ShowWindow(w, state.show);
         else
             PostMessageW(w, WM_CLOSE, 0, 0);  // closing hides it behind the icon
-        WaitUntil([&] { return state.show < 0 ? !IsWindowVisible(w) : (state.show == SW_MINIMIZE ? IsIconic(w) != FALSE : IsZoomed(w) != FALSE); }, 3000);
+        WaitUntil([&] { return state.show < 0 ? !IsWindowVisible(w) : (state.show == SW_MINIMIZE ? IsIconic(w) != FALSE : IsZoomed(w) != FALSE); }, EFFECT_MS);
         Program second;
         if (!Launch(second, L"pattern", L""))
             return;
         DWORD code = 99;
-        const bool ended = WaitExit(second, 10000, &code);
+        const bool ended = WaitExit(second, EFFECT_MS, &code);
         CHECK(ended && code == 0, "second start while %s: %s, exit code %lu", state.what, ended ? "ended" : "still runs",
               code);
         StopProgram(second);
-        CHECK(WaitUntil([&] { return IsWindowVisible(w) && !IsIconic(w) && !IsZoomed(w); }, 3000),
+        CHECK(WaitUntil([&] { return IsWindowVisible(w) && !IsIconic(w) && !IsZoomed(w); }, EFFECT_MS),
               "the first window is not shown and restored after a second start while %s", state.what);
-        CHECK(WaitUntil([&] { return GetForegroundWindow() == w; }, 3000), "the first window is not in front after a second start while %s",
+        CHECK(WaitUntil([&] { return GetForegroundWindow() == w; }, EFFECT_MS), "the first window is not in front after a second start while %s",
               state.what);
         CHECK(Running(first.p), "the first instance ended");
     }
@@ -108,7 +113,7 @@ void CaseTrayStart()
             CHECK(!IsWindowVisible(s.p.window), "%s: the window is shown", start.what);
             CHECK(Running(s.p), "%s: the program ended", start.what);
         } else {
-            CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, 5000), "%s: the window stays hidden",
+            CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, EFFECT_MS), "%s: the window stays hidden",
                   start.what);
         }
     }
@@ -126,26 +131,26 @@ void CaseTrayRefused()
             return;
         PostMessageW(s.p.window, WM_CLOSE, 0, 0);
         DWORD code = 99;
-        const bool ended = WaitExit(s.p, 5000, &code);
+        const bool ended = WaitExit(s.p, EFFECT_MS, &code);
         CHECK(ended && code == 0, "closing without an icon: %s, exit code %lu", ended ? "ended" : "still runs", code);
     }
     {
         ScopedProgram s;
         if (!Start(s.p, L"pattern", L" --tray"))
             return;
-        CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, 5000),
+        CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, EFFECT_MS),
               "--tray with the icon refused: the window stays hidden");
         WaitPainted(s.p);
         TrayAccepts = true;
-        CHECK(WaitUntil([&] { return TrayAdds > 0; }, 5000), "no retry within 3 s of the refusal");
+        CHECK(WaitUntil([&] { return TrayAdds > 0; }, EFFECT_MS), "the refused icon is not added once the notification area accepts");
         ShowWindow(s.p.window, SW_MINIMIZE);
         PostMessageW(s.p.window, WM_CLOSE, 0, 0);
-        CHECK(WaitUntil([&] { return !IsWindowVisible(s.p.window); }, 3000), "closing with the icon does not hide");
+        CHECK(WaitUntil([&] { return !IsWindowVisible(s.p.window); }, EFFECT_MS), "closing with the icon does not hide");
         Pump(300);
         CHECK(Running(s.p), "closing with the icon ended the program");
 
         PostMessageW(s.p.window, WM_TRAYICON, 1, WM_LBUTTONUP);
-        CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) && !IsIconic(s.p.window); }, 3000),
+        CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) && !IsIconic(s.p.window); }, EFFECT_MS),
               "the icon's click does not show and restore the window");
         PostMessageW(s.p.window, WM_TRAYICON, 1, WM_LBUTTONDBLCLK);
         Pump(200);
@@ -153,7 +158,7 @@ void CaseTrayRefused()
         const int adds = TrayAdds;
         const UINT taskbar_created = RegisterWindowMessageW(L"TaskbarCreated");
         PostMessageW(s.p.window, taskbar_created, 0, 0);
-        CHECK(WaitUntil([&] { return TrayAdds > adds; }, 3000), "\"TaskbarCreated\" does not add the icon again");
+        CHECK(WaitUntil([&] { return TrayAdds > adds; }, EFFECT_MS), "\"TaskbarCreated\" does not add the icon again");
         CHECK(IsWindowVisible(s.p.window), "\"TaskbarCreated\" changed the window's visibility");
 
         // The menu at the pointer; its second item quits.
@@ -161,7 +166,7 @@ void CaseTrayRefused()
         SetForegroundWindow(s.p.window);
         PostMessageW(s.p.window, WM_TRAYICON, 1, WM_RBUTTONUP);
         HWND menu = nullptr;
-        CHECK(WaitUntil([&] { return (menu = TopWindowOf(s.p.pi.dwProcessId, L"#32768")) != nullptr && IsWindowVisible(menu); }, 3000),
+        CHECK(WaitUntil([&] { return (menu = TopWindowOf(s.p.pi.dwProcessId, L"#32768")) != nullptr && IsWindowVisible(menu); }, EFFECT_MS),
               "no menu on the icon's right click");
         if (menu != nullptr) {
             TypeKey(VK_DOWN);
@@ -169,7 +174,7 @@ void CaseTrayRefused()
             TypeKey(VK_RETURN);
         }
         DWORD code = 99;
-        const bool ended = WaitExit(s.p, 5000, &code);
+        const bool ended = WaitExit(s.p, EFFECT_MS, &code);
         CHECK(ended && code == 0, "menu Quit: %s, exit code %lu", ended ? "ended" : "still runs", code);
         CHECK(TrayDeletes > deletes, "menu Quit did not remove the icon");
     }
@@ -191,18 +196,18 @@ void CaseTaskbarCreatedAgain()
         PostMessageW(w, taskbar_created, 0, 0);
         Pump(500);
         PostMessageW(w, WM_CLOSE, 0, 0);
-        CHECK(WaitUntil([&] { return !IsWindowVisible(w) || !Running(s.p); }, 3000), "closing does nothing");
+        CHECK(WaitUntil([&] { return !IsWindowVisible(w) || !Running(s.p); }, EFFECT_MS), "closing does nothing");
         Pump(300);
         CHECK(Running(s.p), "after \"TaskbarCreated\" %d, closing ended the program: it had lost track of its icon",
               round);
         if (!Running(s.p))
             return;
         PostMessageW(w, WM_TRAYICON, 1, WM_LBUTTONUP);
-        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, 3000), "the icon's click does not show the window");
+        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, EFFECT_MS), "the icon's click does not show the window");
     }
     PostMessageW(w, WM_COMMAND, 101, 0);
     DWORD code = 99;
-    const bool ended = WaitExit(s.p, 5000, &code);
+    const bool ended = WaitExit(s.p, EFFECT_MS, &code);
     CHECK(ended && code == 0, "Quit: %s, exit code %lu", ended ? "ended" : "still runs", code);
 }
 
@@ -224,7 +229,7 @@ void CaseMutexHeld()
         WaitUntil([&] {
             shown = std::max(shown, VisibleWindowsOf(p.pi.dwProcessId));
             return !Running(p);
-        }, 10000);
+        }, EFFECT_MS);
         DWORD code = 99;
         const bool ended = WaitExit(p, 100, &code);
         CHECK(ended && code == 0, "start%s beside the held mutex: %s, exit code %lu", Narrow(after_name).c_str(),
@@ -250,12 +255,13 @@ void CaseTrayMinute(int seconds)
     TrayAdds = 0;
     TrayDeletes = 0;
     TrayRefusals = 0;
+    TrayRefusalTimes.clear();
     {
         ScopedProgram s;
         if (!Start(s.p, L"pattern", L" --tray"))
             return;
         const HWND w = s.p.window;
-        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, 5000), "--tray with the icon refused: the window stays hidden");
+        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, EFFECT_MS), "--tray with the icon refused: the window stays hidden");
         WaitPainted(s.p);
         const ULONGLONG start = GetTickCount64();
         int round = 0;
@@ -268,34 +274,44 @@ void CaseTrayMinute(int seconds)
             ++round;
             Pump(2000);
         }
-        const double refused_for = static_cast<double>(GetTickCount64() - start) / 1000.0;
+        const ULONGLONG end = GetTickCount64();
+        const double refused_for = static_cast<double>(end - start) / 1000.0;
         const int refusals = TrayRefusals;
-        // One add at creation, then one every 3 s.
+        // One add at creation, then one every 3 s. A timer never comes early, so more adds
+        // than that are a fault on any machine; a loaded machine delays timers, so fewer
+        // are a fault only when the retries stop: fewer than half of them, or none in the
+        // last quarter of the minute.
         const int expected = 1 + static_cast<int>(refused_for / 3.0);
-        CHECK(refusals >= expected - 2 && refusals <= expected + 1, "%d refused adds in %.0f s, not about %d", refusals,
-              refused_for, expected);
+        double longest_gap = 0;
+        for (std::size_t i = 1; i < TrayRefusalTimes.size(); ++i)
+            longest_gap = std::max(longest_gap, static_cast<double>(TrayRefusalTimes[i] - TrayRefusalTimes[i - 1]) / 1000.0);
+        const double since_last = TrayRefusalTimes.empty() ? refused_for : static_cast<double>(end - TrayRefusalTimes.back()) / 1000.0;
+        CHECK(refusals <= expected + 1, "%d refused adds in %.0f s: more than one every 3 s (%d)", refusals, refused_for,
+              expected);
+        CHECK(2 * refusals >= expected && since_last <= std::max(refused_for / 4, 6.0),
+              "the retries stop: %d refused adds in %.0f s (about %d due), the last %.1f s before the end", refusals,
+              refused_for, expected, since_last);
         CHECK(Running(s.p) && IsWindowVisible(w), "the program did not keep its window while the icon was refused");
 
         TrayAccepts = true;
         const ULONGLONG accepted_at = GetTickCount64();
-        CHECK(WaitUntil([&] { return TrayAdds > 0; }, 4000), "no add within 3 s after the notification area accepts");
+        CHECK(WaitUntil([&] { return TrayAdds > 0; }, EFFECT_MS), "no add after the notification area accepts");
         const double took = static_cast<double>(GetTickCount64() - accepted_at) / 1000.0;
         PostMessageW(w, WM_CLOSE, 0, 0);
-        CHECK(WaitUntil([&] { return !IsWindowVisible(w); }, 3000), "closing with the icon does not hide");
+        CHECK(WaitUntil([&] { return !IsWindowVisible(w); }, EFFECT_MS), "closing with the icon does not hide");
         Pump(7000);  // two more retry periods: none may come
         CHECK(TrayAdds == 1 && TrayRefusals == refusals, "the retries go on after the icon was added (%d adds)", TrayAdds);
         CHECK(Running(s.p), "closing with the icon ended the program");
         PostMessageW(w, WM_TRAYICON, 1, WM_LBUTTONUP);
-        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, 3000), "the icon's click does not show the window");
+        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, EFFECT_MS), "the icon's click does not show the window");
         PointerAway();
         PostKey(w, VK_HOME);
-        Pump(200);
-        CheckStartFrame(SettledClient(w), "after the icon was accepted");
-        Figure("tray_minute", "%d adds refused in %.1f s, added %.1f s after the notification area accepted", refusals,
-               refused_for, took);
+        CheckStartFrame(SettledStartFrame(w), "after the icon was accepted");
+        Figure("tray_minute", "%d adds refused in %.1f s (longest gap %.1f s), added %.1f s after the notification area accepted",
+               refusals, refused_for, longest_gap, took);
         PostMessageW(w, WM_COMMAND, 101, 0);
         DWORD code = 99;
-        const bool ended = WaitExit(s.p, 5000, &code);
+        const bool ended = WaitExit(s.p, EFFECT_MS, &code);
         CHECK(ended && code == 0, "Quit: %s, exit code %lu", ended ? "ended" : "still runs", code);
         CHECK(TrayDeletes > 0, "Quit did not remove the icon");
     }

@@ -15,7 +15,7 @@ void CaseKeyboard()
     const HWND out = GetDlgItem(w, 102);
     const HWND in = GetDlgItem(w, 103);
     const HWND full = GetDlgItem(w, 104);
-    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, 3000), "the main window does not start with the focus");
+    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, EFFECT_MS), "the main window does not start with the focus");
 
     const struct {
         bool shift;
@@ -29,13 +29,13 @@ void CaseKeyboard()
     };
     for (const auto& step : steps) {
         TypeKey(VK_TAB, step.shift);
-        CHECK(WaitUntil([&] { return FocusOf(s.p) == step.expected; }, 2000), "%s: the focus is elsewhere", step.name);
+        CHECK(WaitUntil([&] { return FocusOf(s.p) == step.expected; }, EFFECT_MS), "%s: the focus is elsewhere", step.name);
     }
 
     // Enter on the focused "+" zooms in about the middle of the map.
     TypeKey(VK_TAB);
     TypeKey(VK_TAB);
-    CHECK(WaitUntil([&] { return FocusOf(s.p) == in; }, 2000), "no focus on +");
+    CHECK(WaitUntil([&] { return FocusOf(s.p) == in; }, EFFECT_MS), "no focus on +");
     Image before = SettledClient(w);
     TypeKey(VK_RETURN);
     CHECK(FrameChanges(w, before), "Enter on + changed nothing");
@@ -46,9 +46,9 @@ void CaseKeyboard()
     // Enter with the main window focused places A under the centre cross.
     TypeKey(VK_TAB);
     TypeKey(VK_TAB);
-    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, 2000), "no focus on the main window");
+    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, EFFECT_MS), "no focus on the main window");
     TypeKey(VK_RETURN);
-    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, 3000), "Enter on the main window placed no A");
+    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, EFFECT_MS), "Enter on the main window placed no A");
     after = SettledClient(w);
     CHECK(after.At(393, 260) == AMBER && after.At(407, 260) == AMBER, "A is not under the centre cross");
 }

@@ -19,7 +19,7 @@ void CaseLanguage(const std::wstring& language)
     DWORD_PTR result = 0;
     SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 3000,
                         &result);
-    CHECK(WaitUntil([&] { return WindowText(button) == expected; }, 3000), "after the broadcast button 104 reads \"%s\"",
+    CHECK(WaitUntil([&] { return WindowText(button) == expected; }, EFFECT_MS), "after the broadcast button 104 reads \"%s\"",
           Narrow(WindowText(button)).c_str());
 }
 
@@ -34,7 +34,7 @@ void CaseDamaged(const std::wstring& variant, const std::wstring& language)
     if (!Launch(s.p, variant.c_str(), L""))
         return;
     HWND dialog = nullptr;
-    CHECK(WaitUntil([&] { return (dialog = TopWindowOf(s.p.pi.dwProcessId, L"#32770")) != nullptr && IsWindowVisible(dialog); }, 10000),
+    CHECK(WaitUntil([&] { return (dialog = TopWindowOf(s.p.pi.dwProcessId, L"#32770")) != nullptr && IsWindowVisible(dialog); }, EFFECT_MS),
           "no error dialog");
     if (dialog == nullptr)
         return;
@@ -47,7 +47,7 @@ void CaseDamaged(const std::wstring& variant, const std::wstring& language)
     Program second;
     if (Launch(second, L"pattern", L"")) {
         DWORD second_code = 99;
-        const bool second_ended = WaitExit(second, 10000, &second_code);
+        const bool second_ended = WaitExit(second, EFFECT_MS, &second_code);
         CHECK(second_ended && second_code == 0, "second start beside the error dialog: %s, exit code %lu",
               second_ended ? "ended" : "still runs", second_code);
         StopProgram(second);
@@ -56,6 +56,6 @@ void CaseDamaged(const std::wstring& variant, const std::wstring& language)
     CHECK(IsWindow(dialog) && IsWindowVisible(dialog) && Running(s.p), "the dialog did not stay on the screen");
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
     DWORD code = 99;
-    const bool ended = WaitExit(s.p, 5000, &code);
+    const bool ended = WaitExit(s.p, EFFECT_MS, &code);
     CHECK(ended && code == 1, "after OK: %s, exit code %lu", ended ? "ended" : "still runs", code);
 }

@@ -19,14 +19,14 @@ void CasePicks()
     const PixelPoint a_pixel = {250, 180};
     const PixelPoint b_pixel = {560, 330};
     Click(w, a_pixel.x, a_pixel.y);
-    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, 3000), "the first click did not empty the chart");
+    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, EFFECT_MS), "the first click did not empty the chart");
     Image image = SettledClient(w);
     CHECK(image.At(a_pixel.x - 6, a_pixel.y) == AMBER, "no A marker at the click");
     CHECK(image.At(421, 254) != CREAM && image.At(415, 262) != CREAM, "the B marker is still drawn");
     CHECK(image.At(390, 251) != AMBER && image.At(390, 252) != AMBER, "the old path is still drawn");
 
     Click(w, b_pixel.x, b_pixel.y);
-    CHECK(WaitUntil([&] { return !ChartIsEmpty(CaptureClient(w)); }, 3000), "the second click drew no chart");
+    CHECK(WaitUntil([&] { return !ChartIsEmpty(CaptureClient(w)); }, EFFECT_MS), "the second click drew no chart");
     image = SettledClient(w);
     CHECK(image.At(b_pixel.x + 6, b_pixel.y) == CREAM, "no B marker at the second click");
     const GeoHit a = ScreenToGeo(a_pixel);
@@ -42,7 +42,7 @@ void CasePicks()
     const ProfileSample& sample = profile.samples[static_cast<std::size_t>(index)];
     const PixelPoint on_map = GeoToScreen({sample.lon, sample.lat});
     PointerTo(w, CHART.left + offset, CHART.top + 10);
-    const bool marked = WaitUntil([&] { return CaptureClient(w).At(on_map.x, on_map.y) == MINT; }, 3000);
+    const bool marked = WaitUntil([&] { return CaptureClient(w).At(on_map.x, on_map.y) == MINT; }, EFFECT_MS);
     CHECK(marked, "no hover square at (%d, %d) for sample %d", on_map.x, on_map.y, index);
     image = SettledClient(w);
     CHECK(image.At(on_map.x - 3, on_map.y - 3) == MINT && image.At(on_map.x + 3, on_map.y + 3) == MINT &&
@@ -55,12 +55,12 @@ void CasePicks()
 
     // Leaving the chart for the window's margin, then leaving the window.
     PointerTo(w, 400, 570);
-    CHECK(WaitUntil([&] { return CaptureClient(w).At(on_map.x, on_map.y) != MINT; }, 3000),
+    CHECK(WaitUntil([&] { return CaptureClient(w).At(on_map.x, on_map.y) != MINT; }, EFFECT_MS),
           "the hover square stays after leaving the chart");
     PointerTo(w, CHART.left + offset + 40, CHART.top + 10);
-    CHECK(WaitUntil([&] { return CaptureClient(w).At(CHART.left + offset + 40, CHART.top + 1) == HEADER_BAND; }, 3000),
+    CHECK(WaitUntil([&] { return CaptureClient(w).At(CHART.left + offset + 40, CHART.top + 1) == HEADER_BAND; }, EFFECT_MS),
           "hovering again shows no line");
     PointerAway();
-    CHECK(WaitUntil([&] { return CaptureClient(w).At(CHART.left + offset + 40, CHART.top + 1) == CHART_BACKGROUND; }, 3000),
+    CHECK(WaitUntil([&] { return CaptureClient(w).At(CHART.left + offset + 40, CHART.top + 1) == CHART_BACKGROUND; }, EFFECT_MS),
           "the hover line stays after the pointer left the window");
 }

@@ -295,14 +295,16 @@ bool Settle(RandomRun& run)
         if (!PostMessageW(button, BM_SETSTATE, push ? TRUE : FALSE, 0))
             return false;
         bool pushed = !push;
-        if (!WaitUntil([&] { return ButtonPushed(button, &pushed) && pushed == push; }, 20000)) {
-            Fail("the program did not work through its messages within 20 s (seed %llu, message %d)",
-                 static_cast<unsigned long long>(run.seed), run.posted);
+        // A backlog of posted messages takes seconds on an idle machine; this only tells
+        // a program that stopped working through them.
+        if (!WaitUntil([&] { return ButtonPushed(button, &pushed) && pushed == push; }, 4 * EFFECT_MS)) {
+            Fail("the program did not work through its messages within %lu s (seed %llu, message %d)",
+                 4 * EFFECT_MS / 1000, static_cast<unsigned long long>(run.seed), run.posted);
             return false;
         }
     }
     if (IsWindowVisible(run.window) && !IsIconic(run.window))
-        WaitUntil([&] { return GetUpdateRect(run.window, nullptr, FALSE) == FALSE; }, 5000);
+        WaitUntil([&] { return GetUpdateRect(run.window, nullptr, FALSE) == FALSE; }, EFFECT_MS);
     return true;
 }
 
@@ -329,7 +331,7 @@ void OpenAndDismissMenu(RandomRun& run, const Program& p)
     SetForegroundWindow(run.window);
     Post(run, run.window, WM_TRAYICON, 1, run.random.Chance(500) ? WM_RBUTTONUP : WM_CONTEXTMENU);
     HWND menu = nullptr;
-    if (!WaitUntil([&] { return (menu = MenuOf(p)) != nullptr; }, 3000)) {
+    if (!WaitUntil([&] { return (menu = MenuOf(p)) != nullptr; }, EFFECT_MS)) {
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
         GetGUIThreadInfo(p.pi.dwThreadId, &info);
@@ -342,7 +344,7 @@ void OpenAndDismissMenu(RandomRun& run, const Program& p)
     TypeKey(VK_ESCAPE);
     if (!WaitUntil([&] { return MenuOf(p) == nullptr; }, 2000)) {
         TypeKey(VK_ESCAPE);
-        CHECK(WaitUntil([&] { return MenuOf(p) == nullptr; }, 2000), "Escape did not close the icon's menu (seed %llu)",
+        CHECK(WaitUntil([&] { return MenuOf(p) == nullptr; }, EFFECT_MS), "Escape did not close the icon's menu (seed %llu)",
               static_cast<unsigned long long>(run.seed));
     }
 }
@@ -480,7 +482,7 @@ bool RestoreGeometry(RandomRun& run, const RECT& start)
         RECT client;
         GetClientRect(w, &client);
         return client.right == 800 && client.bottom == 582 && IsWindowVisible(w) && !IsIconic(w);
-    }, 3000);
+    }, EFFECT_MS);
     RECT client;
     GetClientRect(w, &client);
     CHECK(ok, "the window does not return to its start size: client %ldx%ld (seed %llu)", client.right, client.bottom,
@@ -545,7 +547,7 @@ void Checkpoint(RandomRun& run, const Program& p, const RECT& start)
                     return true;
             return false;
         };
-        if (WaitUntil([&] { return hover_line(CaptureClient(run.window)); }, 3000)) {
+        if (WaitUntil([&] { return hover_line(CaptureClient(run.window)); }, EFFECT_MS)) {
             image = SettledClient(run.window);
             const int squares = CheckHoverOnPath(image, what);
             CHECK(squares == 1, "%s: hovering chart column %d marks no sample on the full map", what, x);
@@ -652,7 +654,7 @@ void CaseRandomInput(std::uint64_t seed, int count)
     CheckHoverMarks(s.p, profile, 300, "after the random input");
     PostMessageW(run.window, WM_COMMAND, 101, 0);
     DWORD code = 99;
-    const bool ended = WaitExit(s.p, 5000, &code);
+    const bool ended = WaitExit(s.p, EFFECT_MS, &code);
     CHECK(ended && code == 0, "Quit after the random input: %s, exit code %lu", ended ? "ended" : "still runs", code);
     if (Failures > 0)
         std::printf("replay with MAROVIK_E2E_SEED=%llu\n", static_cast<unsigned long long>(seed));

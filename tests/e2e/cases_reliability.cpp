@@ -195,8 +195,7 @@ void CaseLongRun(int frames_wanted)
     Pump(100);
     PointerAway();
     PostKey(w, VK_HOME);
-    Pump(200);
-    const Image image = SettledClient(w);
+    const Image image = SettledStartFrame(w);
     CheckStartFrame(image, "after the long run");
     UseStartView();
     LoadPatternTerrain();
@@ -205,7 +204,7 @@ void CaseLongRun(int frames_wanted)
     CheckHoverMarks(s.p, first, 300, "after the long run");
     PostMessageW(w, WM_COMMAND, 101, 0);
     DWORD code = 99;
-    const bool ended = WaitExit(s.p, 5000, &code);
+    const bool ended = WaitExit(s.p, EFFECT_MS, &code);
     CHECK(ended && code == 0, "Quit after the long run: %s, exit code %lu", ended ? "ended" : "still runs", code);
 }
 
@@ -216,14 +215,14 @@ void CaseJunkArguments()
         ScopedProgram s;
         if (!Start(s.p, L"pattern", JunkArguments(tray_first)))
             continue;
-        CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, 5000), "%s: the window stays hidden", what);
+        CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, EFFECT_MS), "%s: the window stays hidden", what);
         if (!WaitPainted(s.p))
             continue;
         PointerAway();
         CheckStartFrame(SettledClient(s.p.window), what);
         PostMessageW(s.p.window, WM_COMMAND, 101, 0);
         DWORD code = 99;
-        const bool ended = WaitExit(s.p, 5000, &code);
+        const bool ended = WaitExit(s.p, EFFECT_MS, &code);
         CHECK(ended && code == 0, "%s: Quit: %s, exit code %lu", what, ended ? "ended" : "still runs", code);
     }
 }
@@ -235,7 +234,7 @@ void CaseHostileDpi(int dpi)
     Dpi = dpi;
     {
         ScopedProgram s;
-        if (Start(s.p) && WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, 5000)) {
+        if (Start(s.p) && WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, EFFECT_MS)) {
             const HWND w = s.p.window;
             const int W = ScaleToDpi(800);
             const int H = ScaleToDpi(582);
@@ -251,7 +250,7 @@ void CaseHostileDpi(int dpi)
             MapRect = {m, ScaleToDpi(114), W - m, H - ScaleToDpi(176)};
             ProfileRect = {m, MapRect.bottom + ScaleToDpi(43), W - m, H - ScaleToDpi(38)};
             View = MapView{};
-            WaitUntil([&] { return CaptureClient(w).At(2, 2) == HEADER_BAND; }, 5000);
+            WaitUntil([&] { return CaptureClient(w).At(2, 2) == HEADER_BAND; }, EFFECT_MS);
             PointerAway();
             const Image image = SettledClient(w);
             const int band = ScaleToDpi(64);
@@ -283,7 +282,7 @@ void CaseHostileDpi(int dpi)
                    client.right, client.bottom, title_ink, help_ink);
             PostMessageW(w, WM_COMMAND, 101, 0);
             DWORD code = 99;
-            const bool ended = WaitExit(s.p, 5000, &code);
+            const bool ended = WaitExit(s.p, EFFECT_MS, &code);
             CHECK(ended && code == 0, "Quit at %d DPI: %s, exit code %lu", dpi, ended ? "ended" : "still runs", code);
         } else {
             Fail("no window shown at %d DPI", dpi);

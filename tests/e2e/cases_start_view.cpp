@@ -102,7 +102,7 @@ void CaseDpi()
     {
         ScopedProgram s;
         if (Start(s.p)) {
-            WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, 5000);
+            WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, EFFECT_MS);
             RECT client;
             GetClientRect(s.p.window, &client);
             CHECK(client.right == 1200 && client.bottom == 873, "client %ldx%ld at 144 DPI, not 1200x873", client.right,
@@ -143,7 +143,7 @@ void CaseView()
     PostMouse(w, WM_LBUTTONDOWN, 320, 190);
     PostDragMove(w, 323, 192);
     PostMouse(w, WM_LBUTTONUP, 322, 191);
-    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, 3000), "a click with a small move placed no A");
+    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, EFFECT_MS), "a click with a small move placed no A");
     Image after = SettledClient(w);
     CHECK(after.At(316, 191) == AMBER, "A is not at the release point");
     CheckShifted(before, after, 0, 0, "a click with a small move");
@@ -242,10 +242,10 @@ void CaseWindowRules()
         return;
     const HWND w = s.p.window;
     ShowWindow(w, SW_MINIMIZE);
-    CHECK(WaitUntil([&] { return IsIconic(w) != FALSE; }, 3000), "not minimized");
+    CHECK(WaitUntil([&] { return IsIconic(w) != FALSE; }, EFFECT_MS), "not minimized");
     Pump(200);
     ShowWindow(w, SW_RESTORE);
-    CHECK(WaitUntil([&] { return !IsIconic(w) && IsWindowVisible(w); }, 3000), "not restored");
+    CHECK(WaitUntil([&] { return !IsIconic(w) && IsWindowVisible(w); }, EFFECT_MS), "not restored");
     RECT client;
     GetClientRect(w, &client);
     CHECK(client.right == 800 && client.bottom == 582, "restored client %ldx%ld", client.right, client.bottom);
@@ -253,16 +253,20 @@ void CaseWindowRules()
               const Image image = CaptureClient(w);
               return image.At(107, 200) == MAP_BACKGROUND && TexelAt(image, 108, 114).valid &&
                      image.At(25, 540) == CHART_FILL;
-          }, 3000),
+          }, EFFECT_MS),
           "the restored window is not painted with its layout");
     const RECT button = ChildRect(w, 104);
     CHECK(button.left == 690 && button.top == 73, "restored full-map button at (%ld, %ld)", button.left, button.top);
 
     // Sizing below the minimum stops at ScaleToDpi(620) x ScaleToDpi(470) outer pixels.
+    RECT was;
+    GetWindowRect(w, &was);
     SetWindowPos(w, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
-    Pump(200);
-    RECT outer;
-    GetWindowRect(w, &outer);
+    RECT outer = was;
+    WaitUntil([&] {
+        GetWindowRect(w, &outer);
+        return outer.right - outer.left != was.right - was.left || outer.bottom - outer.top != was.bottom - was.top;
+    }, EFFECT_MS);
     CHECK(outer.right - outer.left == 620 && outer.bottom - outer.top == 470, "smallest window %ldx%ld, not 620x470",
           outer.right - outer.left, outer.bottom - outer.top);
     SetWindowPos(w, nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER);
@@ -270,15 +274,15 @@ void CaseWindowRules()
               RECT r;
               GetClientRect(w, &r);
               return ChildRect(w, 104).left == r.right - 110;
-          }, 3000),
+          }, EFFECT_MS),
           "the buttons do not follow a larger window");
 
     PostMessageW(w, WM_CLOSE, 0, 0);
-    CHECK(WaitUntil([&] { return !IsWindowVisible(w); }, 3000), "closing does not hide");
+    CHECK(WaitUntil([&] { return !IsWindowVisible(w); }, EFFECT_MS), "closing does not hide");
     Pump(300);
     CHECK(Running(s.p), "closing with the icon ended the program");
     PostMessageW(w, WM_COMMAND, 101, 0);
     DWORD code = 99;
-    const bool ended = WaitExit(s.p, 5000, &code);
+    const bool ended = WaitExit(s.p, EFFECT_MS, &code);
     CHECK(ended && code == 0, "Quit: %s, exit code %lu", ended ? "ended" : "still runs", code);
 }

@@ -91,12 +91,15 @@ void SaveScreenshot(const std::wstring& path)
 
 Image SettledClient(HWND window)
 {
+    // Several posted messages can each bring a frame, and a loaded machine may pause the
+    // program between them for longer than one capture interval.
+    constexpr int SAME_IN_A_ROW = 4;
     Image last = CaptureClient(window);
-    for (int i = 0; i < 60; ++i) {
+    int same = 1;
+    for (int i = 0; i < 150 && same < SAME_IN_A_ROW; ++i) {
         Pump(40);
         Image next = CaptureClient(window);
-        if (next.px == last.px && next.w == last.w)
-            return next;
+        same = next.px == last.px && next.w == last.w ? same + 1 : 1;
         last = std::move(next);
     }
     return last;
@@ -179,7 +182,7 @@ bool Start(Program& p, const wchar_t* variant, const std::wstring& after_name)
 {
     if (!Launch(p, variant, after_name))
         return false;
-    const bool found = WaitUntil([&] { return (p.window = TopWindowOf(p.pi.dwProcessId, WINDOW_CLASS)) != nullptr || !Running(p); }, 15000);
+    const bool found = WaitUntil([&] { return (p.window = TopWindowOf(p.pi.dwProcessId, WINDOW_CLASS)) != nullptr || !Running(p); }, EFFECT_MS);
     if (!found || p.window == nullptr) {
         Fail("no main window from %s", Narrow(variant).c_str());
         return false;
@@ -192,7 +195,7 @@ bool WaitPainted(const Program& p)
     const bool painted = WaitUntil([&] {
         const Image image = CaptureClient(p.window);
         return image.At(2, 2) == HEADER_BAND && image.At(25, 200) == MAP_BACKGROUND;
-    }, 10000);
+    }, EFFECT_MS);
     if (!painted)
         Fail("the first frame did not appear");
     return painted;
@@ -214,7 +217,7 @@ bool WaitExit(Program& p, DWORD timeout_ms, DWORD* code)
 std::wstring WindowText(HWND window)
 {
     wchar_t text[256] = {};
-    SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+    SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, EFFECT_MS, nullptr);
     return text;
 }
 
@@ -230,7 +233,9 @@ RECT ChildRect(HWND parent, int id)
 bool SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DWORD_PTR result = 0;
-    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result) != 0;
+    // Not SMTO_ABORTIFHUNG: the platform calls a window hung after a few seconds without
+    // reading its queue, which a loaded machine can cause without any fault.
+    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, EFFECT_MS, &result) != 0;
 }
 
 void SetLogPixels(DWORD dpi)
@@ -366,6 +371,14 @@ bool ChartIsEmpty(const Image& image)
            image.At(CHART.left + 3, CHART.top + 3) == CHART_BACKGROUND;
 }
 
+bool ShowsHoverLine(const Image& image)
+{
+    for (int x = CHART.left; x < CHART.right; ++x)
+        if (image.At(x, CHART.top + 1) == HEADER_BAND)
+            return true;
+    return false;
+}
+
 void CheckShifted(const Image& before, const Image& after, int dx, int dy, const char* what)
 {
     for (const PixelPoint p : PROBES) {
@@ -392,7 +405,17 @@ void CheckZoomed(const Image& before, const Image& after, PixelPoint anchor, dou
 
 bool FrameChanges(HWND w, const Image& before)
 {
-    return WaitUntil([&] { return CaptureClient(w).px != before.px; }, 3000);
+    return WaitUntil([&] { return CaptureClient(w).px != before.px; }, EFFECT_MS);
+}
+
+Image SettledStartFrame(HWND window)
+{
+    WaitUntil([&] {
+        const Image image = CaptureClient(window);
+        const Texel top = TexelAt(image, 400, 114);
+        return top.valid && top.col == 4096 && top.row == 0 && !ShowsHoverLine(image);
+    }, EFFECT_MS);
+    return SettledClient(window);
 }
 
 int InkIn(const Image& image, PixelRect r, std::uint32_t fill)
@@ -470,8 +493,8 @@ void CheckHoverMarks(const Program& p, const ElevationProfile& profile, int x, c
     CHECK(WaitUntil([&] {
               const Image image = CaptureClient(p.window);
               return image.At(on_map.x - 3, on_map.y - 3) == MINT && image.At(on_map.x + 3, on_map.y + 3) == MINT;
-          }, 3000),
+          }, EFFECT_MS),
           "%s: no hover square at (%d, %d) for sample %d of %d", what, on_map.x, on_map.y, index, n);
     PointerAway();
-    WaitUntil([&] { return CaptureClient(p.window).At(on_map.x, on_map.y) != MINT; }, 3000);
+    WaitUntil([&] { return CaptureClient(p.window).At(on_map.x, on_map.y) != MINT; }, EFFECT_MS);
 }

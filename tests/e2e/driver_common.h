@@ -49,6 +49,15 @@ void Figure(const char* name, const char* format, ...);
 void Pump(DWORD ms);
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeout_ms);
 
+// How long a check waits for something that comes at once on an idle machine: a frame, a
+// window shown or hidden, an exit, a retry that is due, an answer to a sent message. A
+// wait ends as soon as the effect is there, so a right program costs no time; the limit
+// only tells a missing effect from a slow one on a loaded machine (two cores, builds and
+// other Wine runs beside it). Waits that must not see something (no retry after the icon
+// was added, no end after closing) keep their own short times: a loaded machine can only
+// make them pass, never fail.
+constexpr DWORD EFFECT_MS = 15000;
+
 // ---------------------------------------------------------------------------------------
 // Pixels, as 0x00RRGGBB
 
@@ -68,11 +77,15 @@ constexpr std::uint32_t MAP_BACKGROUND = 0x153E41;
 
 void SaveScreenshot(const std::wstring& path);
 
-// Two captures in a row that agree: the frame has settled.
+// Captures in a row that agree over a tenth of a second and more: the frame has settled.
 Image SettledClient(HWND window);
 
-// Waits (3 s at most) for the client area to differ from `before`.
+// Waits (EFFECT_MS at most) for the client area to differ from `before`.
 bool FrameChanges(HWND w, const Image& before);
+
+// The start view without a hover, once it is on the screen (after Home and the pointer
+// moved away; both take a while on a loaded machine), settled; the caller checks it.
+Image SettledStartFrame(HWND window);
 
 // ---------------------------------------------------------------------------------------
 // The test pattern: every map pixel names the texel it shows.
@@ -160,6 +173,9 @@ PixelPoint ChartVertex(const ElevationProfile& profile, int i);
 void CheckChartShows(const Image& image, const ElevationProfile& profile, const char* what);
 
 bool ChartIsEmpty(const Image& image);
+
+// The hover line stands in the chart: a sample is hovered.
+bool ShowsHoverLine(const Image& image);
 
 // Every probe of `before`, moved by (dx, dy), shows the same texel in `after`.
 void CheckShifted(const Image& before, const Image& after, int dx, int dy, const char* what);

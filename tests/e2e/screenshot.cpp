@@ -34,6 +34,12 @@ int CaptureRunning(const std::wstring& out)
         std::printf("no Marovik window appeared\n");
         return 1;
     }
+    // The pointer may have rested over the chart before the desktop took the move away: a
+    // move over the help line ends that hover, and the move away keeps it ended.
+    PointerTo(window, 400, 570);
+    Pump(100);
+    PointerAway();
+    WaitUntil([&] { return !ShowsHoverLine(CaptureClient(window)); }, EFFECT_MS);
     SettledClient(window);
     RECT r;
     GetWindowRect(window, &r);
