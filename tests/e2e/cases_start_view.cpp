@@ -110,6 +110,8 @@ void CaseDpi()
             const RECT r = ChildRect(s.p.window, 104);
             CHECK(r.left == 1200 - 135 - 30 && r.top == 110 && r.right - r.left == 135 && r.bottom - r.top == 45,
                   "full-map button at (%ld, %ld, %ld, %ld) at 144 DPI", r.left, r.top, r.right, r.bottom);
+            // Shown is not yet painted; the frame reaches the screen in one copy.
+            WaitUntil([&] { return CaptureClient(s.p.window).At(2, 2) == HEADER_BAND; }, EFFECT_MS);
             const Image image = SettledClient(s.p.window);
             CHECK(image.At(600, 95) == HEADER_BAND && image.At(600, 97) == WINDOW_BACKGROUND,
                   "header band does not end at row 96 at 144 DPI");

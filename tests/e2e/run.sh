@@ -201,12 +201,29 @@ write_report() {
 - long-run: each frame is one sent message (a one-pixel pointer step over the chart, or a
   drag step over the map at zoom 1, 4 or 16, in blocks of 250) and one paint; a frame counts
   when the step's repaint request has been painted. Memory is read from the program's Linux
-  process (/proc/<pid>/status through the prefix's Z: drive): RssAnon holds the heap and all
-  objects made at run time and must not grow by 1 MiB between frame 1,000 and the end; VmRSS
-  also counts the pages of the embedded datasets that the pans have read. Under Wine
-  GetGuiResources reports 0; instead, Wine's table of 16,384 GDI handles per process would
-  be exhausted long before 20,000 frames if a frame leaked one object, and the pixel checks
-  of text, path, chart and hover square after the run would fail.
+  process (/proc/<pid>/status through the prefix's Z: drive) every 500 frames. RssAnon holds
+  the heap and all objects made at run time. The check looks at the later half of the run in
+  four parts and fails when more than half of them grew by 8 bytes a frame or more: a leak
+  grows every part, a one-time step grows one. Beside it the report gives the samples, each
+  part's growth, the Theil-Sen slope of the later half (the median of the slopes between
+  every pair of samples) and its largest step between two samples. A build that leaked 64
+  bytes a frame (96 with the heap's own overhead) grew every part by about 235 KiB and
+  failed. VmRSS also counts the pages of the embedded datasets that the pans have read.
+  Under Wine GetGuiResources reports 0; instead, Wine's table of 16,384 GDI handles per
+  process would be exhausted long before 20,000 frames if a frame leaked one object, and
+  the pixel checks of text, path, chart and hover square after the run would fail.
+- The step in RssAnon: every frame is composed in a bitmap compatible with the window, of
+  the client area's size (800 × 582 × 4 bytes, 1.78 MiB), made and deleted by each paint.
+  Under Wine the bitmap's pixels are one calloc on the Unix side of the GDI, from glibc's
+  heap. Once the first such block has been freed, glibc raises its mmap threshold above
+  that size, so later blocks come from the brk heap, and a freed block stays resident for
+  the next one (below the trim threshold). RssAnon therefore holds one frame block from the
+  first paints on (6.4 to 8.2 MiB), and a second one (+1.74 MiB, seen in /proc/<pid>/smaps
+  as growth of [heap]) once the freed block cannot serve the next frame (a small block that
+  lives on, placed at its end, is the likely cause): a step at a moment that depends on the
+  order of the platform's allocations, flat afterwards. With
+  `GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072` (a fixed threshold: every frame block
+  mapped and unmapped) RssAnon stays at the start value and no step appears.
 - random-input: messages posted to the real window (moves, presses, releases, wheel deltas
   of every size, keys of the key table and others, characters, resizes up to 3840 × 2160,
   minimise / maximise / restore, settings broadcasts, tray callbacks, commands other than
@@ -219,6 +236,12 @@ write_report() {
   zoom-ins the texel spacing of zoom 64; hovering the full map's chart marks a sample on the
   path. At the end two clicks draw the chart of their profile and Quit ends with 0.
 - tray-minute: the driver's own "Shell_TrayWnd" refuses the icon for a minute, then takes it.
+  More refused adds than one every 3 s fail; fewer fail only when the retries stop (fewer
+  than half of those due, or none in the last quarter of the minute), since a loaded
+  machine delays timers. The seconds until the accepted add are reported, not checked.
+- Timing: every wait for an effect (a frame, a window shown or hidden, an exit, a retry
+  that is due) ends as soon as the effect is there and gives up only after 15 s, so that a
+  loaded machine (`taskset -c 0,1`) slows the run without failing it.
 - dpi-144, dpi-192: the prefix's LogPixels for one start each.
 EOF
     } >"$file"

@@ -10,8 +10,10 @@
 
 export WINEDEBUG=-all
 export WINEARCH=win64
-# The 64-bit loader itself: /usr/bin/wine is a wrapper that asks for wine32.
+# The 64-bit loader itself (/usr/bin/wine is a wrapper that asks for wine32), where
+# Debian puts it or else on the PATH, as the build's CMake looks for it.
 WINE64=/usr/lib/wine/wine64
+[ -x "$WINE64" ] || WINE64=$(command -v wine64 || echo "$WINE64")
 
 # Windows path of a Unix path, through the prefix's Z: drive.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
