@@ -33,7 +33,7 @@ end_session() {
     done
     if $SESSION_WINE; then
         wineserver -k >/dev/null 2>&1 || true
-        wineserver -w >/dev/null 2>&1 || true
+        timeout 30 wineserver -w >/dev/null 2>&1 || true
         SESSION_WINE=false
     fi
     for pid in "${SESSION_PIDS[@]}"; do
@@ -119,7 +119,7 @@ wine_reg() { timeout --foreground 120 "$WINE64" reg "$@" >/dev/null 2>&1; }
 # A fresh server for the same prefix and settings, after a program left processes behind.
 restart_wine() {
     wineserver -k >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
+    timeout 30 wineserver -w >/dev/null 2>&1 || true
     wineserver -p >/dev/null 2>&1
     "$WINE64" cmd /c exit >/dev/null 2>&1 || true
 }
