@@ -120,8 +120,14 @@ bool OnKeyDown(WPARAM key)
 
 void OnTimer()
 {
-    if (!TrayIconAdded)
+    // An add that reported failure may still have been taken by the notification area (its
+    // answer can time out on a busy machine), and a second add of an icon it has is refused:
+    // without the delete every retry would fail and the icon would never be known. The
+    // delete also stops the timer; a failing add starts it again.
+    if (!TrayIconAdded) {
+        RemoveTrayIcon();
         AddTrayIcon();
+    }
 }
 
 void OnMouseMove(HWND window, POINT p)
