@@ -3,7 +3,6 @@
 #include "shell/shell_win.h"
 #include "terrain/load_dataset_win.h"
 
-#include <cmath>
 #include <cstdlib>
 
 UINT TaskbarCreatedMessage = 0;
@@ -192,8 +191,7 @@ void OnMouseWheel(HWND window, WPARAM wParam, LPARAM lParam)
     ScreenToClient(window, &p);
     if (!InRect(MapRect, p))
         return;
-    const int delta = static_cast<short>(HIWORD(wParam));
-    ZoomAt(std::pow(2.0, delta / 120.0), ToPixel(p));
+    ZoomAt(WheelZoomFactor(static_cast<short>(HIWORD(wParam))), ToPixel(p));
 }
 
 }  // namespace
