@@ -25,6 +25,8 @@ void CaseTrayRefused();
 void CaseTaskbarCreatedAgain();
 void CaseMutexHeld();
 void CaseTrayMinute(int seconds);
+void CaseTrayLateAnswer();
+void CaseTrayCallbacks();
 
 // cases_language_damaged.cpp
 void CaseLanguage(const std::wstring& language);

@@ -51,6 +51,8 @@ constexpr CaseRow CASES[] = {
     {L"junk-arguments", [](const CaseArguments&) { CaseJunkArguments(); }},
     {L"hostile-dpi", [](const CaseArguments& a) { CaseHostileDpi(std::stoi(a.first)); }},
     {L"taskbar-created-again", [](const CaseArguments&) { CaseTaskbarCreatedAgain(); }},
+    {L"tray-late-answer", [](const CaseArguments&) { CaseTrayLateAnswer(); }},
+    {L"tray-callbacks", [](const CaseArguments&) { CaseTrayCallbacks(); }},
     {L"screenshot", [](const CaseArguments& a) { Screenshot(a.first, a.second); }},
 };
 

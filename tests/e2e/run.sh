@@ -85,6 +85,8 @@ CASES=(
     "single-instance||single-instance"
     "tray-start||tray-start"
     "tray-refused||tray-refused"
+    "tray-late-answer||tray-late-answer"
+    "tray-callbacks||tray-callbacks"
     "language-de|de_DE.UTF-8|language de"
     "language-es|es_ES.UTF-8|language es"
     "language-fr|fr_FR.UTF-8|language fr"
