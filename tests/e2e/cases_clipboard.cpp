@@ -298,7 +298,6 @@ void CaseCopy()
         const double grown_mib = AnonymousMib(pid) - settled_mib;
         CloseClipboard();
         CHECK(grown_mib < 3.0, "80 copies to a held clipboard took %.1f MiB", grown_mib);
-        Figure("held-clipboard-copies-mib", "%.2f", grown_mib);
     }
 
     // The program kept its state: the next copy is the same table.
