@@ -18,6 +18,9 @@ void CasePicks();
 // cases_keyboard.cpp
 void CaseKeyboard();
 
+// cases_clipboard.cpp
+void CaseCopy();
+
 // cases_instance_tray.cpp
 void CaseSingleInstance();
 void CaseTrayStart();

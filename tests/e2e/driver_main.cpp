@@ -37,6 +37,7 @@ constexpr CaseRow CASES[] = {
     {L"picks", [](const CaseArguments&) { CasePicks(); }},
     {L"view", [](const CaseArguments&) { CaseView(); }},
     {L"keyboard", [](const CaseArguments&) { CaseKeyboard(); }},
+    {L"copy", [](const CaseArguments&) { CaseCopy(); }},
     {L"single-instance", [](const CaseArguments&) { CaseSingleInstance(); }},
     {L"tray-start", [](const CaseArguments&) { CaseTrayStart(); }},
     {L"tray-refused", [](const CaseArguments&) { CaseTrayRefused(); }},

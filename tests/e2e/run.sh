@@ -82,6 +82,7 @@ CASES=(
     "picks||picks"
     "view||view"
     "keyboard||keyboard"
+    "copy||copy"
     "single-instance||single-instance"
     "tray-start||tray-start"
     "tray-refused||tray-refused"
