@@ -1,5 +1,17 @@
 # Settings of the project's Windows code and executables.
 
+# Built on Linux, every Windows program that CTest runs goes through the Wine loader, in
+# the build's own Wine prefix and without Wine's debug chatter. Set before any target is
+# made, since each target takes its emulator when it is created.
+if(CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    find_program(WINE64_LOADER NAMES wine64 PATHS /usr/lib/wine /usr/bin NO_DEFAULT_PATH)
+    if(NOT WINE64_LOADER)
+        set(WINE64_LOADER /usr/lib/wine/wine64)
+    endif()
+    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
+        ${WINE64_LOADER})
+endif()
+
 # Code that includes windows.h: wide-character API, Windows 10 headers.
 function(marovik_windows_code target)
     target_compile_definitions(${target} PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX

@@ -1,13 +1,10 @@
 #include "render/frame_layout.h"
+#include "render/gdi_win.h"
 #include "render/paint_win.h"
 #include "render/status_line.h"
 #include "shell/app_state.h"
 
 namespace {
-
-// One line, vertically centred, no ampersands, an ellipsis when too wide.
-constexpr UINT LEFT_TEXT = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-constexpr UINT RIGHT_TEXT = LEFT_TEXT | DT_RIGHT;
 
 struct FrameTextStyle {
     FrameText place;
@@ -18,30 +15,17 @@ struct FrameTextStyle {
     UINT flags;
 };
 
-constexpr FrameTextStyle TITLE = {FrameText::Title, L"Georgia", 30, 400, COLOR_CREAM, LEFT_TEXT};
-constexpr FrameTextStyle CREDIT = {FrameText::Credit, L"Segoe UI", 14, 600, COLOR_CREDIT, RIGHT_TEXT};
-constexpr FrameTextStyle MAP_TITLE = {FrameText::MapTitle, L"Segoe UI", 21, 600, COLOR_DARK_TEAL, LEFT_TEXT};
-constexpr FrameTextStyle CHART_TITLE = {FrameText::ChartTitle, L"Segoe UI", 18, 600, COLOR_DARK_TEAL, LEFT_TEXT};
-constexpr FrameTextStyle STATUS = {FrameText::Status, L"Segoe UI", 15, 400, COLOR_DARK_TEAL, RIGHT_TEXT};
-constexpr FrameTextStyle HELP = {FrameText::Help, L"Segoe UI", 14, 400, COLOR_MUTED_TEXT, LEFT_TEXT};
+constexpr FrameTextStyle TITLE = {FrameText::Title, L"Georgia", 30, 400, COLOR_CREAM, TEXT_LEFT};
+constexpr FrameTextStyle CREDIT = {FrameText::Credit, L"Segoe UI", 14, 600, COLOR_CREDIT, TEXT_RIGHT};
+constexpr FrameTextStyle MAP_TITLE = {FrameText::MapTitle, L"Segoe UI", 21, 600, COLOR_DARK_TEAL, TEXT_LEFT};
+constexpr FrameTextStyle CHART_TITLE = {FrameText::ChartTitle, L"Segoe UI", 18, 600, COLOR_DARK_TEAL, TEXT_LEFT};
+constexpr FrameTextStyle STATUS = {FrameText::Status, L"Segoe UI", 15, 400, COLOR_DARK_TEAL, TEXT_RIGHT};
+constexpr FrameTextStyle HELP = {FrameText::Help, L"Segoe UI", 14, 400, COLOR_MUTED_TEXT, TEXT_LEFT};
 
 void DrawFrameText(HDC dc, const wchar_t* text, const FrameTextStyle& style, std::int32_t H)
 {
-    const PixelRect place = FrameTextRect(style.place, H);
-    RECT rect = {place.left, place.top, place.right, place.bottom};
-    const HFONT font = CreateUiFont(style.size, style.weight, style.face);
-    const HGDIOBJ previous = SelectObject(dc, font);
-    SetTextColor(dc, style.colour);
-    SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, text, -1, &rect, style.flags);
-    SelectObject(dc, previous);
-    DeleteObject(font);
-}
-
-void Fill(HDC dc, const RECT& rect, COLORREF colour)
-{
-    SetDCBrushColor(dc, colour);
-    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    DrawTextLine(dc, text, ToRect(FrameTextRect(style.place, H)), style.flags, style.size, style.weight, style.face,
+                 style.colour);
 }
 
 void MoveButton(HWND button, const ButtonPlace& place)
@@ -87,8 +71,8 @@ void ComposeFrame(HDC window_dc, std::int32_t W, std::int32_t H)
     const HBITMAP frame = CreateCompatibleBitmap(window_dc, W, H);
     const HGDIOBJ kept = SelectObject(dc, frame);
 
-    Fill(dc, {0, 0, W, H}, COLOR_WINDOW_BACKGROUND);
-    Fill(dc, {0, 0, W, ScaleToDpi(64)}, COLOR_DARK_TEAL);
+    FillSolid(dc, {0, 0, W, H}, COLOR_WINDOW_BACKGROUND);
+    FillSolid(dc, {0, 0, W, ScaleToDpi(64)}, COLOR_DARK_TEAL);
     DrawFrameText(dc, TXT_PROGRAM_NAME, TITLE, H);
     DrawFrameText(dc, TXT_DATA_CREDIT, CREDIT, H);
     DrawFrameText(dc, LocalizedText(TXT_MAP_TITLE), MAP_TITLE, H);

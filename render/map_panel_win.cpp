@@ -1,24 +1,8 @@
+#include "render/gdi_win.h"
 #include "render/map_raster.h"
 #include "render/overlay_geometry.h"
 #include "render/paint_win.h"
 #include "shell/app_state.h"
-
-namespace {
-
-// Marker labels: centred both ways on the disc, one line, no ampersands.
-constexpr UINT LABEL_FLAGS = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
-
-RECT ToRect(const PixelRect& r)
-{
-    return {r.left, r.top, r.right, r.bottom};
-}
-
-HBRUSH DcBrush()
-{
-    return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
-}
-
-}  // namespace
 
 void DrawMapRaster(HDC dc)
 {
@@ -47,7 +31,7 @@ void DrawMarker(HDC dc, GeoPoint point, const wchar_t* label, COLORREF colour)
     const MarkerPlace place = MarkerAt(point);
     if (!place.drawn)
         return;
-    RECT box = ToRect(place.box);
+    const RECT box = ToRect(place.box);
 
     const HGDIOBJ previous_brush = SelectObject(dc, GetStockObject(DC_BRUSH));
     SetDCBrushColor(dc, colour);
@@ -56,13 +40,8 @@ void DrawMarker(HDC dc, GeoPoint point, const wchar_t* label, COLORREF colour)
     SelectObject(dc, previous_pen);
     SelectObject(dc, previous_brush);
 
-    const HFONT font = CreateUiFont(12, 700, L"Segoe UI");
-    const HGDIOBJ previous_font = SelectObject(dc, font);
-    SetTextColor(dc, COLOR_DARK_TEAL);
-    SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, label, -1, &box, LABEL_FLAGS);
-    SelectObject(dc, previous_font);
-    DeleteObject(font);
+    // The label is centred both ways on the disc.
+    DrawTextLine(dc, label, box, TEXT_CENTRED, 12, 700, L"Segoe UI", COLOR_DARK_TEAL);
 }
 
 void DrawMapOverlay(HDC dc)
@@ -89,9 +68,7 @@ void DrawMapOverlay(HDC dc)
 
     if (HoverIndex >= 0) {
         const ProfileSample& s = Profile.samples[static_cast<std::size_t>(HoverIndex)];
-        const RECT square = ToRect(HoverSquare(GeoToScreen({s.lon, s.lat})));
-        SetDCBrushColor(dc, COLOR_MINT);
-        FillRect(dc, &square, DcBrush());
+        FillSolid(dc, ToRect(HoverSquare(GeoToScreen({s.lon, s.lat}))), COLOR_MINT);
     }
 
     RestoreDC(dc, saved);

@@ -39,8 +39,5 @@ void DrawMarker(HDC dc, GeoPoint point, const wchar_t* label, COLORREF colour);
 // The raster and its overlay; nothing while MapRect is empty.
 void DrawMapPanel(HDC dc);
 
-// A solid line of ScaleToDpi(width) pixels from `from` up to, not including, `to`.
-void DrawLine(HDC hdc, PixelPoint from, PixelPoint to, COLORREF colour, int width);
-
 // The chart panel: the filled profile with its hover marks, or the prompt for B.
 void DrawProfileChart(HDC hdc);

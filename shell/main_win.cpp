@@ -3,10 +3,12 @@
 #include "shell/command_line.h"
 #include "shell/shell_win.h"
 
-HANDLE InstanceMutex = nullptr;
 HICON SmallIcon = nullptr;
 
 namespace {
+
+// Handle of the named mutex that marks a running instance; never waited on.
+HANDLE InstanceMutex = nullptr;
 
 constexpr wchar_t WINDOW_CLASS[] = L"Marovik.Profile.1";
 constexpr wchar_t INSTANCE_MUTEX[] = L"Marovik.Profile.Instance";
@@ -32,21 +34,6 @@ HWND CreateMainWindow(HINSTANCE instance)
     return CreateWindowExW(0, WINDOW_CLASS, TXT_PROGRAM_NAME, MAIN_WINDOW_STYLE, CW_USEDEFAULT, CW_USEDEFAULT,
                            rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
 }
-
-}  // namespace
-
-void ShowStartupError(HINSTANCE instance)
-{
-    // The refused window has already run its WM_DESTROY, which posted the quit request;
-    // a pending quit request ends a modal dialog before anyone could read it. No window
-    // exists now, so that request is stale.
-    MSG pending;
-    while (PeekMessageW(&pending, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_STARTUP_ERROR), nullptr, StartupErrorDialogProc, 0);
-}
-
-namespace {
 
 // The focus ring: the main window, then the three buttons. Focus anywhere else counts as
 // being on the last entry, so Tab returns to the main window.
@@ -82,8 +69,6 @@ void RunMessageLoop(HWND main_window)
     }
 }
 
-}  // namespace
-
 INT_PTR CALLBACK StartupErrorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
@@ -102,6 +87,19 @@ INT_PTR CALLBACK StartupErrorDialogProc(HWND dialog, UINT message, WPARAM wParam
     default:
         return FALSE;
     }
+}
+
+}  // namespace
+
+void ShowStartupError(HINSTANCE instance)
+{
+    // The refused window has already run its WM_DESTROY, which posted the quit request;
+    // a pending quit request ends a modal dialog before anyone could read it. No window
+    // exists now, so that request is stale.
+    MSG pending;
+    while (PeekMessageW(&pending, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_STARTUP_ERROR), nullptr, StartupErrorDialogProc, 0);
 }
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)

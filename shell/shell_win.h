@@ -6,24 +6,12 @@
 
 #include <cstdint>
 
-// Handle of the named mutex that marks a running instance; never waited on.
-extern HANDLE InstanceMutex;
 // Icon 1 at the small-icon size: the picture of the notification icon.
 extern HICON SmallIcon;
-
-// Registered "TaskbarCreated" message id; 0 until WM_CREATE registers it.
-extern UINT TaskbarCreatedMessage;
-
-// Press, drag and click state of the map.
-extern bool MapPressed;
-extern bool MapDragging;
-extern POINT PressPoint;
-extern POINT DragPoint;
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void HandleCommand(int id);
 
-INT_PTR CALLBACK StartupErrorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The modal start-up error dialog; returns when the user has dismissed it, also when a
 // quit request was pending.
 void ShowStartupError(HINSTANCE instance);

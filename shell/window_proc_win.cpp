@@ -1,3 +1,4 @@
+#include "render/gdi_win.h"
 #include "render/paint_win.h"
 #include "shell/app_state.h"
 #include "shell/shell_win.h"
@@ -6,13 +7,16 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+
+// Registered "TaskbarCreated" message id; 0 until WM_CREATE registers it.
 UINT TaskbarCreatedMessage = 0;
+
+// Press, drag and click state of the map.
 bool MapPressed = false;
 bool MapDragging = false;
 POINT PressPoint = {0, 0};
 POINT DragPoint = {0, 0};
-
-namespace {
 
 // Mouse coordinates are signed 16-bit values: left of or above the window they are negative.
 POINT PointFromLParam(LPARAM lParam)
@@ -30,7 +34,7 @@ PixelPoint ToPixel(POINT p)
 
 bool InRect(const PixelRect& r, POINT p)
 {
-    const RECT rect = {r.left, r.top, r.right, r.bottom};
+    const RECT rect = ToRect(r);
     return PtInRect(&rect, p) != FALSE;
 }
 

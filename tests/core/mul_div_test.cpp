@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "mul_div_cases.h"
-#include "test_terrain.h"
+#include "tests/support/mul_div_cases.h"
+#include "tests/support/test_terrain.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "test_terrain.h"
+#include "tests/support/test_terrain.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "test_terrain.h"
+#include "tests/support/test_terrain.h"
 
 namespace {
 

@@ -164,7 +164,7 @@ write_report() {
         echo "# Reliability of Marovik"
         echo
         echo "Written by the end-to-end harness, not by hand: \`tests/e2e/run.sh <windows build> --report"
-        echo "docs/RELIABILITY.md\` (tests/e2e/run.sh, tests/e2e/driver.cpp). Each case drives the"
+        echo "docs/RELIABILITY.md\` (tests/e2e/run.sh, tests/e2e/driver_main.cpp). Each case drives the"
         echo "test-pattern Marovik.exe in a real window under Wine, on one Xvfb screen and Wine virtual"
         echo "desktop of ${SCREEN_SIZE/x/ × }, and checks real pixels and exit codes."
         echo

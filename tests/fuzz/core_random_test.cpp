@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "../core/test_terrain.h"
+#include "tests/support/test_terrain.h"
 #include "render/map_raster.h"
 
 namespace {

@@ -16,8 +16,6 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/capture_win.h"
+#include "tests/support/input_win.h"
+#include "tests/support/linux_proc_win.h"
+#include "tests/support/program_win.h"
 #include "tests/support/window_search_win.h"
 
 namespace {
@@ -58,32 +60,21 @@ double Seconds()
 // ---------------------------------------------------------------------------------------
 // Programs
 
-struct Program {
-    PROCESS_INFORMATION pi = {};
-    HWND window = nullptr;
-    bool ours = true;
-    double window_at = 0;   // when the window was first found
-    double visible_at = 0;  // when it was first seen visible
+// When the window of a started program was first found, and first seen visible.
+struct FirstFrameTimes {
+    double window_at = 0;
+    double visible_at = 0;
 };
 
-bool Running(const Program& p)
-{
-    return p.pi.hProcess != nullptr && WaitForSingleObject(p.pi.hProcess, 0) == WAIT_TIMEOUT;
-}
-
-void PointerAway()
-{
-    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 2, 2);
-}
-
+// Ours ends by its Quit command, the reference by closing its window, so that a
+// notification icon goes too.
 bool Launch(Program& p, const std::wstring& path, const std::wstring& arguments, bool ours)
 {
-    p.ours = ours;
-    std::wstring command = L"\"" + path + L"\"" + arguments;
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.pi)) {
-        std::printf("error cannot start %ls (error %lu)\n", path.c_str(), GetLastError());
+    p.quit_message = ours ? WM_COMMAND : WM_CLOSE;
+    p.quit_wparam = ours ? CMD_QUIT : 0;
+    DWORD error = 0;
+    if (!LaunchProgram(p, path, arguments, &error)) {
+        std::printf("error cannot start %ls (error %lu)\n", path.c_str(), error);
         return false;
     }
     return true;
@@ -98,88 +89,50 @@ COLORREF PixelOf(HWND window, POINT p)
 }
 
 // Polls every millisecond, so that the wait adds at most that to the time it measures.
-bool WaitFirstFrame(Program& p, DWORD timeout_ms)
+bool WaitFirstFrame(Program& p, bool ours, DWORD timeout_ms, FirstFrameTimes* times = nullptr)
 {
-    const wchar_t* cls = p.ours ? PROGRAM_CLASS : REFERENCE_CLASS;
-    const COLORREF header = p.ours ? PROGRAM_HEADER : REFERENCE_FILL;
-    const COLORREF panel = p.ours ? PROGRAM_MAP_BACKGROUND : REFERENCE_FILL;
+    const wchar_t* cls = ours ? PROGRAM_CLASS : REFERENCE_CLASS;
+    const COLORREF header = ours ? PROGRAM_HEADER : REFERENCE_FILL;
+    const COLORREF panel = ours ? PROGRAM_MAP_BACKGROUND : REFERENCE_FILL;
+    FirstFrameTimes seen;
     const ULONGLONG end = GetTickCount64() + timeout_ms;
     while (GetTickCount64() < end && Running(p)) {
         if (p.window == nullptr && (p.window = TopWindowOf(p.pi.dwProcessId, cls)) != nullptr)
-            p.window_at = Seconds();
+            seen.window_at = Seconds();
         if (p.window == nullptr || !IsWindowVisible(p.window)) {
             Sleep(1);
             continue;
         }
-        if (p.visible_at == 0)
-            p.visible_at = Seconds();
-        if (PixelOf(p.window, HEADER_PIXEL) == header && PixelOf(p.window, PANEL_PIXEL) == panel)
+        if (seen.visible_at == 0)
+            seen.visible_at = Seconds();
+        if (PixelOf(p.window, HEADER_PIXEL) == header && PixelOf(p.window, PANEL_PIXEL) == panel) {
+            if (times != nullptr)
+                *times = seen;
             return true;
+        }
         Sleep(1);
     }
     std::printf("error no first frame within %lu ms\n", timeout_ms);
     return false;
 }
 
-// Ends the program the way a user would, so that its notification icon goes too.
-void Quit(Program& p)
-{
-    if (p.pi.hProcess == nullptr)
-        return;
-    if (Running(p) && p.window != nullptr)
-        PostMessageW(p.window, p.ours ? WM_COMMAND : WM_CLOSE, p.ours ? CMD_QUIT : 0, 0);
-    if (WaitForSingleObject(p.pi.hProcess, 10000) != WAIT_OBJECT_0) {
-        TerminateProcess(p.pi.hProcess, 99);
-        WaitForSingleObject(p.pi.hProcess, 5000);
-    }
-    CloseHandle(p.pi.hProcess);
-    CloseHandle(p.pi.hThread);
-    p.pi = {};
-    p.window = nullptr;
-}
-
-struct Scoped {
-    Program p;
-    ~Scoped() { Quit(p); }
-};
-
 // ---------------------------------------------------------------------------------------
 // Reading back a part of a window from the screen
 
 struct Grabber {
-    HDC memory = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ kept = nullptr;
-    void* bits = nullptr;
-    int w = 0;
-    int h = 0;
+    Surface surface;
     std::vector<std::uint32_t> last;
 };
 
 void OpenGrabber(Grabber& g, int w, int h)
 {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    const HDC screen = GetDC(nullptr);
-    g.memory = CreateCompatibleDC(screen);
-    g.bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &g.bits, nullptr, 0);
-    ReleaseDC(nullptr, screen);
-    g.kept = SelectObject(g.memory, g.bitmap);
-    g.w = w;
-    g.h = h;
+    OpenSurface(g.surface, w, h);
     g.last.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
 }
 
 void CloseGrabber(Grabber& g)
 {
-    SelectObject(g.memory, g.kept);
-    DeleteObject(g.bitmap);
-    DeleteDC(g.memory);
+    CloseSurface(g.surface);
     g = Grabber{};
 }
 
@@ -187,13 +140,12 @@ void CloseGrabber(Grabber& g)
 bool Changed(Grabber& g, HWND window, const RECT& r)
 {
     const HDC dc = GetDC(window);
-    BitBlt(g.memory, 0, 0, g.w, g.h, dc, r.left, r.top, SRCCOPY);
+    CopyToSurface(g.surface, dc, r.left, r.top);
     ReleaseDC(window, dc);
-    GdiFlush();
     const std::size_t bytes = g.last.size() * sizeof(std::uint32_t);
-    if (std::memcmp(g.bits, g.last.data(), bytes) == 0)
+    if (std::memcmp(g.surface.bits, g.last.data(), bytes) == 0)
         return false;
-    std::memcpy(g.last.data(), g.bits, bytes);
+    std::memcpy(g.last.data(), g.surface.bits, bytes);
     return true;
 }
 
@@ -248,19 +200,6 @@ void Step(FrameCount& count, Grabber& g, HWND window, const RECT& watched, Input
 // ---------------------------------------------------------------------------------------
 // Input
 
-LPARAM ClientPoint(int x, int y)
-{
-    return static_cast<LPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) |
-                               static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16);
-}
-
-void PointerTo(HWND window, int x, int y)
-{
-    POINT p = {x, y};
-    ClientToScreen(window, &p);
-    SetCursorPos(p.x, p.y);
-}
-
 // A press, one move and a release: with the move past the drag threshold it pans by it.
 void PostDrag(HWND window, int x0, int y0, int x1, int y1)
 {
@@ -281,14 +220,15 @@ struct StartupTimes {
 StartupTimes StartupMs(const std::wstring& path, bool ours)
 {
     PointerAway();
-    Scoped s;
+    ScopedProgram s;
     StartupTimes t;
     const double start = Seconds();
-    if (!Launch(s.p, path, L"", ours) || !WaitFirstFrame(s.p, 30000))
+    FirstFrameTimes seen;
+    if (!Launch(s.p, path, L"", ours) || !WaitFirstFrame(s.p, ours, 30000, &seen))
         return t;
     t.frame_ms = (Seconds() - start) * 1000.0;
-    t.window_ms = (s.p.window_at - start) * 1000.0;
-    t.visible_ms = (s.p.visible_at - start) * 1000.0;
+    t.window_ms = (seen.window_at - start) * 1000.0;
+    t.visible_ms = (seen.visible_at - start) * 1000.0;
     return t;
 }
 
@@ -317,129 +257,22 @@ int Startup(const std::wstring& program, const std::wstring& reference, int runs
 
 // ---------------------------------------------------------------------------------------
 // Memory. A Wine process is a Linux process: its resident memory is in /proc/<pid>/status,
-// reached through the Z: drive. The Linux process is the one whose command line names the
-// program and whose environment has this prefix.
-
-std::string ReadWholeFile(const std::wstring& path)
-{
-    std::string text;
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return text;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        text.append(buffer, got);
-    CloseHandle(file);
-    return text;
-}
-
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string BaseName(const std::wstring& path)
-{
-    std::string s;
-    for (wchar_t c : path)
-        s.push_back(c < 128 ? static_cast<char>(c) : '?');
-    const std::size_t slash = s.find_last_of("\\/");
-    return Lower(slash == std::string::npos ? s : s.substr(slash + 1));
-}
-
-// The Linux pid of the running program of that executable name, 0 when there is none or
-// more than one.
-unsigned LinuxPidOf(const std::wstring& path)
-{
-    const std::string name = BaseName(path);
-    char prefix[1024] = {};
-    GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
-    const std::string wanted_env = std::string("WINEPREFIX=") + prefix;
-    unsigned found = 0;
-    int count = 0;
-    WIN32_FIND_DATAW data;
-    const HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &data);
-    if (search == INVALID_HANDLE_VALUE)
-        return 0;
-    do {
-        wchar_t* end = nullptr;
-        const unsigned long pid = std::wcstoul(data.cFileName, &end, 10);
-        if (pid == 0 || *end != L'\0')
-            continue;
-        const std::wstring dir = std::wstring(L"Z:\\proc\\") + data.cFileName;
-        const std::string command = ReadWholeFile(dir + L"\\cmdline");
-        const std::string first = Lower(command.substr(0, command.find('\0')));
-        if (first.size() < name.size() || first.compare(first.size() - name.size(), name.size(), name) != 0)
-            continue;
-        const std::string environment = ReadWholeFile(dir + L"\\environ");
-        bool same_prefix = false;
-        for (std::size_t at = 0; at < environment.size();) {
-            const std::size_t stop = std::min(environment.find('\0', at), environment.size());
-            if (environment.compare(at, stop - at, wanted_env) == 0)
-                same_prefix = true;
-            at = stop + 1;
-        }
-        if (!same_prefix)
-            continue;
-        found = static_cast<unsigned>(pid);
-        ++count;
-    } while (FindNextFileW(search, &data));
-    FindClose(search);
-    return count == 1 ? found : 0;
-}
-
-long KibField(const std::string& status, const char* field)
-{
-    const std::size_t at = status.find(field);
-    if (at == std::string::npos)
-        return -1;
-    return std::strtol(status.c_str() + at + std::strlen(field), nullptr, 10);
-}
-
-// Resident KiB of the mappings of the executable itself (its code and the datasets in its
-// resources), from /proc/<pid>/smaps.
-long ImageResidentKib(unsigned pid, const std::string& name)
-{
-    const std::string smaps = ReadWholeFile(L"Z:\\proc\\" + std::to_wstring(pid) + L"\\smaps");
-    long total = 0;
-    bool inside = false;
-    std::size_t at = 0;
-    while (at < smaps.size()) {
-        std::size_t stop = smaps.find('\n', at);
-        if (stop == std::string::npos)
-            stop = smaps.size();
-        const std::string line = smaps.substr(at, stop - at);
-        at = stop + 1;
-        const std::size_t dash = line.find('-');
-        if (dash != std::string::npos && dash > 0 && line.find(' ') > dash && std::isxdigit(static_cast<unsigned char>(line[0]))) {
-            const std::string lower = Lower(line);
-            inside = lower.size() >= name.size() && lower.compare(lower.size() - name.size(), name.size(), name) == 0;
-        } else if (inside && line.compare(0, 4, "Rss:") == 0) {
-            total += std::strtol(line.c_str() + 4, nullptr, 10);
-        }
-    }
-    return total;
-}
+// reached through the Z: drive.
 
 bool ReportMemory(const Program& p, const std::wstring& path, const char* who, const char* stage)
 {
     const unsigned pid = LinuxPidOf(path);
     if (pid == 0) {
-        std::printf("error no single Linux process of %s found\n", BaseName(path).c_str());
+        std::printf("error no single Linux process of %s found\n", ExecutableName(path).c_str());
         return false;
     }
-    const std::string status = ReadWholeFile(L"Z:\\proc\\" + std::to_wstring(pid) + L"\\status");
+    const std::string status = ReadWholeFile(ProcEntry(pid, L"status"));
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(p.pi.hProcess, &counters, sizeof counters);
     std::printf("memory %s %s vmrss=%ld anon=%ld file=%ld image=%ld working_set=%llu\n", who, stage,
-                KibField(status, "VmRSS:"), KibField(status, "RssAnon:"), KibField(status, "RssFile:"),
-                ImageResidentKib(pid, BaseName(path)), static_cast<unsigned long long>(counters.WorkingSetSize / 1024));
+                StatusKib(status, "VmRSS:"), StatusKib(status, "RssAnon:"), StatusKib(status, "RssFile:"),
+                MappedResidentKib(pid, path), static_cast<unsigned long long>(counters.WorkingSetSize / 1024));
     std::fflush(stdout);
     return true;
 }
@@ -485,16 +318,16 @@ int Memory(const std::wstring& program, const std::wstring& reference)
 {
     {
         PointerAway();
-        Scoped s;
-        if (!Launch(s.p, reference, L"", false) || !WaitFirstFrame(s.p, 30000))
+        ScopedProgram s;
+        if (!Launch(s.p, reference, L"", false) || !WaitFirstFrame(s.p, false, 30000))
             return 1;
         Sleep(1000);
         if (!ReportMemory(s.p, reference, "reference", "first_frame"))
             return 1;
     }
     PointerAway();
-    Scoped s;
-    if (!Launch(s.p, program, L"", true) || !WaitFirstFrame(s.p, 30000))
+    ScopedProgram s;
+    if (!Launch(s.p, program, L"", true) || !WaitFirstFrame(s.p, true, 30000))
         return 1;
     const HWND w = s.p.window;
     Grabber g;
@@ -577,22 +410,20 @@ int Fps(const std::wstring& program, const std::wstring& reference, int rounds)
         for (int side = 0; side < 2; ++side) {
             const bool ours = side == 1;
             PointerAway();
-            Scoped s;
-            if (!Launch(s.p, ours ? program : reference, ours ? L"" : L" --frames", ours) || !WaitFirstFrame(s.p, 30000))
+            ScopedProgram s;
+            if (!Launch(s.p, ours ? program : reference, ours ? L"" : L" --frames", ours) || !WaitFirstFrame(s.p, ours, 30000))
                 return 1;
             PrintFrames("hover", ours ? "ours" : "floor", HoverSweep(s.p.window, 1));
             PrintFrames("drag", ours ? "ours" : "floor", DragPan(s.p.window, 600));
         }
     }
     PointerAway();
-    Program loop;
-    if (!Launch(loop, reference, L" --loop 3000", false))
+    ScopedProgram loop;
+    if (!Launch(loop.p, reference, L" --loop 3000", false))
         return 1;
-    WaitForSingleObject(loop.pi.hProcess, 120000);
+    WaitForSingleObject(loop.p.pi.hProcess, 120000);
     DWORD code = 0;
-    GetExitCodeProcess(loop.pi.hProcess, &code);
-    CloseHandle(loop.pi.hProcess);
-    CloseHandle(loop.pi.hThread);
+    GetExitCodeProcess(loop.p.pi.hProcess, &code);
     std::printf("fps loop floor fps=%lu\n", code);
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "render/chart_geometry.h"
-#include "test_terrain.h"
+#include "tests/support/test_terrain.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "render/frame_layout.h"
 #include "pixel_compare.h"
-#include "test_terrain.h"
+#include "tests/support/test_terrain.h"
 
 namespace {
 

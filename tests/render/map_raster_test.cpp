@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "render/map_raster.h"
-#include "test_terrain.h"
+#include "tests/support/test_terrain.h"
 
 namespace {
 

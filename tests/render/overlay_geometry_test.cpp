@@ -4,7 +4,7 @@
 
 #include "render/overlay_geometry.h"
 #include "pixel_compare.h"
-#include "test_terrain.h"
+#include "tests/support/test_terrain.h"
 
 namespace {
 

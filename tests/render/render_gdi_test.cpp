@@ -8,7 +8,8 @@
 #include "render/map_raster.h"
 #include "render/paint_win.h"
 #include "shell/app_state.h"
-#include "test_terrain.h"
+#include "tests/support/capture_win.h"
+#include "tests/support/test_terrain.h"
 
 namespace {
 
@@ -30,30 +31,14 @@ protected:
         ProfileRect = {20, 449, 780, 544};
         SampleTransect(Profile, PointA, PointB, Terrain);
 
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = CLIENT_W;
-        info.bmiHeader.biHeight = -CLIENT_H;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        dc_ = CreateCompatibleDC(nullptr);
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        ASSERT_NE(bitmap_, nullptr);
-        pixels_ = static_cast<std::uint32_t*>(bits);
-        kept_ = SelectObject(dc_, bitmap_);
+        ASSERT_TRUE(OpenSurface(surface_, CLIENT_W, CLIENT_H));
+        dc_ = surface_.dc;
     }
-    void TearDown() override
-    {
-        SelectObject(dc_, kept_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
+    void TearDown() override { CloseSurface(surface_); }
     std::uint32_t At(std::int32_t x, std::int32_t y) const
     {
         GdiFlush();
-        return pixels_[y * CLIENT_W + x] & 0xFFFFFFu;
+        return surface_.bits[y * CLIENT_W + x] & 0xFFFFFFu;
     }
     // The cached raster's value for a client pixel of the map panel.
     static std::uint32_t RasterAt(std::int32_t x, std::int32_t y)
@@ -62,10 +47,8 @@ protected:
     }
     void Compose() { ComposeFrame(dc_, CLIENT_W, CLIENT_H); }
 
+    Surface surface_;
     HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ kept_ = nullptr;
-    std::uint32_t* pixels_ = nullptr;
     std::vector<ProfileSample> spare_samples_;
 };
 

@@ -10,7 +10,7 @@
 #include "render/number_format.h"
 #include "render/status_line.h"
 #include "shell/texts.h"
-#include "test_terrain.h"
+#include "tests/support/test_terrain.h"
 #include "utf16.h"
 
 namespace {

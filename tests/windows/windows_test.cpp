@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mul_div_cases.h"
+#include "tests/support/mul_div_cases.h"
 #include "terrain/load_dataset_win.h"
 #include "terrain/window_state.h"
 

@@ -1,0 +1,48 @@
+# The data tools' interpreter and the rules that make datasets in the build tree, shared by
+# the program's resources (resources/) and the tests of the data tools (tools/data/). The
+# datasets are never committed: the real pair is made from the NASA sources, the test
+# pair of known content (with its broken variants) by a script of the project's own.
+include_guard(GLOBAL)
+
+set(MAROVIK_DATA_TOOLS "${CMAKE_SOURCE_DIR}/tools/data")
+
+# Debian's own interpreter, which has numpy; another python3 on the PATH may not.
+find_program(MAROVIK_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT MAROVIK_PYTHON)
+    find_program(MAROVIK_PYTHON NAMES python3 REQUIRED)
+endif()
+
+set(MAROVIK_DATA_DIR "$ENV{MAROVIK_DATA_DIR}" CACHE PATH
+    "Folder with the NASA source files; searched before the build's data cache and ../shared/data")
+option(MAROVIK_DATA_DOWNLOAD "Download the NASA SVS source files into the data cache when none are found" OFF)
+set(MAROVIK_DATA_CACHE "${CMAKE_BINARY_DIR}/data-cache")
+
+# The data tool's --search arguments, in the order of the places it looks in.
+function(marovik_data_search_args out)
+    set(args "")
+    foreach(folder IN ITEMS "${MAROVIK_DATA_DIR}" "${MAROVIK_DATA_CACHE}" "${CMAKE_SOURCE_DIR}/../shared/data")
+        if(folder)
+            get_filename_component(folder "${folder}" ABSOLUTE)
+            list(APPEND args --search "${folder}")
+        endif()
+    endforeach()
+    set(${out} "${args}" PARENT_SCOPE)
+endfunction()
+
+# marovik_add_test_datasets(<target> <folder> [ALL])
+#
+# Writes test_relief.bin, test_elevation.bin, test_relief_short.bin and
+# test_elevation_long.bin into <folder>; <target> depends on all four.
+function(marovik_add_test_datasets target folder)
+    set(files "")
+    foreach(name IN ITEMS test_relief test_elevation test_relief_short test_elevation_long)
+        list(APPEND files "${folder}/${name}.bin")
+    endforeach()
+    add_custom_command(
+        OUTPUT ${files}
+        COMMAND "${MAROVIK_PYTHON}" "${MAROVIK_DATA_TOOLS}/make_test_datasets.py" "${folder}"
+        DEPENDS "${MAROVIK_DATA_TOOLS}/make_test_datasets.py"
+        COMMENT "Writing the test datasets"
+        VERBATIM)
+    add_custom_target(${target} ${ARGN} DEPENDS ${files})
+endfunction()

@@ -1,0 +1,43 @@
+// The end-to-end cases, one function each, by the file that holds them. A new case is a
+// function in one of these files (or a new one), declared here, and one row in the table
+// of driver_main.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// cases_start_view.cpp
+void CaseStart();
+void CaseDpi();
+void CaseView();
+void CaseWindowRules();
+
+// cases_picks_hover.cpp
+void CasePicks();
+
+// cases_keyboard.cpp
+void CaseKeyboard();
+
+// cases_instance_tray.cpp
+void CaseSingleInstance();
+void CaseTrayStart();
+void CaseTrayRefused();
+void CaseTaskbarCreatedAgain();
+void CaseMutexHeld();
+void CaseTrayMinute(int seconds);
+
+// cases_language_damaged.cpp
+void CaseLanguage(const std::wstring& language);
+void CaseDamaged(const std::wstring& variant, const std::wstring& language);
+
+// cases_reliability.cpp
+void CaseLongRun(int frames_wanted);
+void CaseJunkArguments();
+void CaseHostileDpi(int dpi);
+
+// cases_random_input.cpp
+void CaseRandomInput(std::uint64_t seed, int count);
+
+// screenshot.cpp: not cases, the pictures of scripts/run.sh and tests/e2e/run.sh.
+void Screenshot(const std::wstring& variant, const std::wstring& out);
+int CaptureRunning(const std::wstring& out);

@@ -1,0 +1,183 @@
+// What the end-to-end cases share: reporting, waiting, the program under test, input,
+// and the driver's own expectations of the frame (palette, layout, the test pattern). A
+// black-box test keeps these expectations to itself: they are written here again rather
+// than taken from the program's sources, so that a wrong value there shows up as a
+// failure here.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "terrain/datasets.h"
+#include "terrain/map_view.h"
+#include "terrain/transect.h"
+#include "terrain/transect_edit.h"
+#include "terrain/window_state.h"
+#include "tests/support/capture_win.h"
+#include "tests/support/input_win.h"
+#include "tests/support/linux_proc_win.h"
+#include "tests/support/program_win.h"
+#include "tests/support/window_search_win.h"
+
+// ---------------------------------------------------------------------------------------
+// Reporting
+
+extern std::wstring ProgramsFolder;
+extern std::wstring ShotsFolder;
+extern std::string CaseName;
+extern int Failures;
+
+// Prints "FAIL <case>: ..."; the first failure of a case also saves a screenshot.
+void Fail(const char* format, ...);
+
+#define CHECK(cond, ...)       \
+    do {                       \
+        if (!(cond))           \
+            Fail(__VA_ARGS__); \
+    } while (0)
+
+// A figure for the harness's report: a "FIGURE <name> <value>" line.
+void Figure(const char* name, const char* format, ...);
+
+// ---------------------------------------------------------------------------------------
+// Waiting: the driver's own window (the stand-in notification area) needs its messages
+// handled while the driver waits.
+
+void Pump(DWORD ms);
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeout_ms);
+
+// ---------------------------------------------------------------------------------------
+// Pixels, as 0x00RRGGBB
+
+constexpr std::uint32_t Rgb(int r, int g, int b)
+{
+    return static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+}
+
+constexpr std::uint32_t WINDOW_BACKGROUND = Rgb(242, 246, 237);
+constexpr std::uint32_t HEADER_BAND = Rgb(20, 57, 60);
+constexpr std::uint32_t CREAM = Rgb(246, 244, 219);
+constexpr std::uint32_t AMBER = Rgb(255, 225, 130);
+constexpr std::uint32_t MINT = Rgb(113, 242, 212);
+constexpr std::uint32_t CHART_BACKGROUND = Rgb(225, 237, 224);
+constexpr std::uint32_t CHART_FILL = Rgb(85, 145, 129);
+constexpr std::uint32_t MAP_BACKGROUND = 0x153E41;
+
+void SaveScreenshot(const std::wstring& path);
+
+// Two captures in a row that agree: the frame has settled.
+Image SettledClient(HWND window);
+
+// Waits (3 s at most) for the client area to differ from `before`.
+bool FrameChanges(HWND w, const Image& before);
+
+// ---------------------------------------------------------------------------------------
+// The test pattern: every map pixel names the texel it shows.
+
+struct Texel {
+    bool valid;
+    int col;
+    int row;
+};
+
+Texel TexelAt(const Image& image, int x, int y);
+
+// The same texel or a neighbour (a pixel on the edge between two texels may round either
+// way after a view change); columns wrap around the globe, rows are known in pairs.
+bool NearTexel(Texel a, Texel b);
+
+std::string Describe(Texel t);
+
+// The elevation grid of the test pattern as the core's Terrain, for computing the profile
+// the program should show.
+void LoadPatternTerrain();
+
+// ---------------------------------------------------------------------------------------
+// The program under test
+
+constexpr wchar_t WINDOW_CLASS[] = L"Marovik.Profile.1";
+// The callback message of the program's notification icon.
+constexpr UINT WM_TRAYICON = WM_APP + 3;
+
+std::wstring ProgramPath(const wchar_t* variant);
+
+// Starts a variant with the given text after the quoted program name (the argument text
+// starts after the blanks that follow the name).
+bool Launch(Program& p, const wchar_t* variant, const std::wstring& after_name);
+
+// Starts the program and waits until its window exists (shown or not).
+bool Start(Program& p, const wchar_t* variant = L"pattern", const std::wstring& after_name = L"");
+
+// Waits until the first frame is on the screen: the header band and the map.
+bool WaitPainted(const Program& p);
+
+bool StartShown(Program& p, const wchar_t* variant = L"pattern");
+
+bool WaitExit(Program& p, DWORD timeout_ms, DWORD* code);
+
+std::wstring WindowText(HWND window);
+
+// A child window's rectangle in its parent's client coordinates.
+RECT ChildRect(HWND parent, int id);
+
+// The prefix's display resolution, which programs started afterwards take.
+void SetLogPixels(DWORD dpi);
+
+// A sent message, so that it has been handled when the call returns; false when the window
+// did not answer.
+bool SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// ---------------------------------------------------------------------------------------
+// Input. Mouse presses, moves and keys for the window procedure are posted (client
+// coordinates); hovering moves the real pointer, since leaving is tracked by the platform;
+// keys that the message loop or the focus must see are real input.
+
+void PostMouse(HWND window, UINT message, int x, int y);
+void PostDragMove(HWND window, int x, int y);
+void Click(HWND window, int x, int y);
+void PostWheel(HWND window, int x, int y, int delta);
+void PostKey(HWND window, WPARAM key);
+void TypeKey(WORD key, bool shift = false);
+HWND FocusOf(const Program& p);
+
+// ---------------------------------------------------------------------------------------
+// Geometry of the first frame at 96 DPI (800 x 582 client)
+
+constexpr PixelRect MAP = {20, 114, 780, 406};
+constexpr PixelRect CHART = {20, 449, 780, 544};
+
+// The view the program starts with, for the core's projection in the driver.
+void UseStartView();
+
+// The chart's vertex of sample i.
+PixelPoint ChartVertex(const ElevationProfile& profile, int i);
+
+// The chart shows this profile: the fill starts just below the outline of every column and
+// the panel's background just above it.
+void CheckChartShows(const Image& image, const ElevationProfile& profile, const char* what);
+
+bool ChartIsEmpty(const Image& image);
+
+// Every probe of `before`, moved by (dx, dy), shows the same texel in `after`.
+void CheckShifted(const Image& before, const Image& after, int dx, int dy, const char* what);
+
+// A zoom by `factor` about anchor: the probe at anchor + d before is at anchor + d * factor after.
+void CheckZoomed(const Image& before, const Image& after, PixelPoint anchor, double factor, const char* what);
+
+// Pixels of a text: anything in its rectangle that is not the plain fill behind it.
+int InkIn(const Image& image, PixelRect r, std::uint32_t fill);
+
+// Every text of the frame is there (titles, credit, status and help line) in the layout
+// of an 800 x 582 client area.
+void CheckTexts(const Image& image, const char* what);
+
+// The start frame's pixels: header, layout, the full globe's edges and texels, the cross,
+// the markers and the path of the first transect, and a chart that follows its profile.
+void CheckStartFrame(const Image& image, const char* what);
+
+// Hovering chart column x marks its sample with the mint square on the map, at the pixel
+// where the core's projection puts it.
+void CheckHoverMarks(const Program& p, const ElevationProfile& profile, int x, const char* what);
