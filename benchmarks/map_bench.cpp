@@ -4,8 +4,8 @@
 // works out those tables, so it can only beat the floor by not reading where a panel row
 // shows the texel row of the row above it. Also measured: the naive rebuild that projects
 // and looks up every pixel on its own, and a plain fill of the buffer (the store bandwidth,
-// a figure to read beside the others, not a limit the rebuild can reach: at low zoom every
-// pixel reads a cache line of the relief of its own).
+// a figure to read beside the others, not a limit the rebuild can reach: at low zoom a frame
+// reads megabytes of relief cache lines scattered over hundreds of texel rows).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

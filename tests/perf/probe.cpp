@@ -329,9 +329,9 @@ FrameCount PanEverywhere(HWND window, Grabber& g, AfterBand after_band)
     return count;
 }
 
-// Both forms of the reference, then ours: after the first frame, at zoom 64 before the
-// pan, after every band of the pan (a leak shows as a slope there, a step of the heap as
-// one jump) and after it.
+// Both forms of the reference, then ours: after the first frame and the second, at zoom
+// 64 before the pan, after every band of the pan (a leak shows as a slope there, a step
+// of the heap as one jump) and after it.
 int Memory(const Subject& program, const Subject (&references)[2])
 {
     for (const Subject& who : references) {
@@ -353,6 +353,11 @@ int Memory(const Subject& program, const Subject (&references)[2])
     WaitSettled(g, w, MAP);
     Sleep(1000);
     if (!ReportMemory(s.p, program.path, "ours", "first_frame"))
+        return 1;
+    // The same frame once more, with no rebuild: what a frame costs beyond the first.
+    InvalidateRect(w, nullptr, FALSE);
+    Sleep(1000);
+    if (!ReportMemory(s.p, program.path, "ours", "second_frame"))
         return 1;
     for (int i = 0; i < 6; ++i) {
         PostMessageW(GetDlgItem(w, CMD_ZOOM_IN), BM_CLICK, 0, 0);

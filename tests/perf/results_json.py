@@ -120,6 +120,11 @@ def memory_rows(results, rows, notes):
                  "reference": f"bare program {mib(bare['anon']):.1f} MiB{controls_text}",
                  "ratio": f"{above:+.1f} MiB", "goal": f"≤ bare + {PRIVATE_ALLOWANCE_MIB:.0f} MiB",
                  "met": above <= PRIVATE_ALLOWANCE_MIB})
+    second = got.get(("ours", "second_frame"))
+    if second is not None:
+        rows.append({"figure": "Private memory (RssAnon) from the second frame on (the same view repainted)",
+                     "ours": f"{mib(second['anon']):.1f} MiB", "reference": f"bare program {mib(bare['anon']):.1f} MiB",
+                     "ratio": f"{mib(second['anon'] - bare['anon']):+.1f} MiB", "goal": "reported"})
     if zoomed is not None and panned is not None:
         growth = mib(panned["anon"] - zoomed["anon"])
         readings = [zoomed] + bands + [panned]
@@ -207,33 +212,36 @@ def fps_rows(results, rows, notes):
 
 # What was found and tried where a goal was missed; added to the notes when it still is.
 STARTUP_ANALYSIS = (
-    "Start-up, where the time goes (profiled with `perf record -e cpu-clock` over ten starts of each program and "
-    "with WINEDEBUG=+timestamp,+loaddll): about three quarters of the samples of both programs are in the Linux "
-    "kernel (process creation, mapping Wine's DLLs, page faults), and the program's own code takes about 1 ms of a "
-    "start. What the program does and the bare program does not is platform work: the import of shell32 (with "
-    "shlwapi and shcore) for the notification icon, comctl32 version 6 for the themed buttons (the manifest's "
-    "dependency), adding the notification icon, and the first frame's six fonts and texts with the page faults of "
-    "the relief rows it shows (the phase from shown to first frame takes about twice the bare program's single "
-    "fill). Tried, each side by side with the bare program, 14 starts each in alternation: a throwaway copy "
-    "of the bare program given one piece at a time starts at 1.01× with three plain buttons, 1.15× with the "
-    "same buttons under the common-controls version 6 manifest, 1.03× with a notification icon, 1.02× with six "
-    "fonts drawing texts in the first frame, and 1.08× with all three without the manifest (1.15× with it); "
-    "the real program built with the manifest's common-controls dependency removed started at 1.16× where the "
-    "real one started at 1.23× in the same run (an earlier run of 36 starts each gave 1.20× against 1.21×). The "
-    "themed buttons are the largest single cost; the dependency was left in place, since dropping it changes "
-    "the buttons' look. The ratio moves between 1.1× and 1.35× from run to run on this shared machine.")
+    "Start-up, where the time goes: the phases above put the program behind the bare program with controls at "
+    "each step: its window exists later (the 134 MB executable is mapped and shell32 is imported for the "
+    "notification icon), it is shown later (WM_CREATE also takes the datasets, computes the start profile and adds "
+    "the notification icon) and its first frame takes longer (six texts, the chart and the relief rows of the "
+    "first view, read from the mapped executable). Tried, each beside both bare programs in the same run, 15 "
+    "starts of each: a throwaway build of the program without the call that adds the notification icon started "
+    "at 1.00× and 1.10× the bare program with controls in two runs, where the real program started at 1.16× and "
+    "1.17× in the two runs before; the same build without the frame's six texts started at 1.20× and 1.22×, no "
+    "measurable share. Adding the icon is a synchronous exchange with the notification area, which belongs to "
+    "another process (the desktop's), and it comes before the window is shown because whether the window is "
+    "shown at a start with --tray depends on it; so it was left where it is. In four runs while this was worked "
+    "out (5 to 31 starts of each) the ratio to the bare program with controls was 1.16× to 1.25×.")
 MEMORY_ANALYSIS = (
-    "Memory, where it goes: the bare program already holds about 19 MiB under Wine (its DLLs, libc, X11, fonts), "
-    "so the limit leaves about 21 MiB for the program. Its private memory is about 3 MiB above the bare "
-    "program's; most of the rest of the excess is pages of the executable mapped from the file. The first frame at zoom 1 "
+    "Memory, where it goes: the bare program already holds about 20 MiB of VmRSS under Wine (its DLLs, libc, X11, "
+    "fonts), of it under 4 MiB private. The program's private memory after the first frame is about 3 MiB above "
+    "the bare program's; the bare program with the manifest and the buttons is already about 1.7 MiB above it. "
+    "From the second frame on the program's private memory is about 1.8 MiB higher, the size of one frame bitmap "
+    "(800 × 582 × 4 bytes), and then stays flat through zooming and the whole pan: the frame bitmap is made and "
+    "deleted in every frame, and the step is what the C library's allocator under Wine does with a block of that "
+    "size (the first one gets a mapping of its own that is returned when freed, after which the allocator raises "
+    "its threshold and serves the next ones from its heap, which it keeps). Most of the rest of the resident "
+    "memory beyond the bare program's is pages of the executable mapped from the file. The first frame at zoom 1 "
     "reads 292 of the 4096 relief rows, about 8 MiB of 4 KiB pages, and the start profile reads 867 elevation "
     "cells, but the kernel maps the neighbouring pages that are already in the page cache at every fault "
     "(fault-around and large page-cache folios), so about three times that shows as resident. A native program "
     "that maps the relief file and reads it in the same pattern shows 53 MiB of RssFile, with or without "
     "MADV_RANDOM (and a Windows program has no such advice to give). These are clean pages shared with the page "
-    "cache that the kernel drops under memory pressure; after panning the whole map the executable's pages grow "
-    "to the whole relief while the private memory grows by under 2 MiB: the datasets are mapped and paged on "
-    "demand, never copied.")
+    "cache that the kernel drops under memory pressure; over the pan of the whole map the executable's pages grow "
+    "towards the whole relief while the private memory stays flat: the datasets are mapped and paged on demand, "
+    "never copied.")
 
 FRAME_ANALYSIS = (
     "Frames, where the time goes (perf record -e cpu-clock over the frames-per-second run, samples of "
@@ -252,11 +260,11 @@ def main():
     fps_rows(results, rows, notes)
     if any(row["figure"].startswith("Frames per second, ") and row.get("ours") for row in rows):
         notes.append(FRAME_ANALYSIS)
-    for row in rows:
-        if row.get("met") is False and row["figure"].startswith("Start-up"):
-            notes.append(STARTUP_ANALYSIS)
-        if row.get("met") is False and row["figure"].startswith("Resident memory after the first frame"):
-            notes.append(MEMORY_ANALYSIS)
+    if any(row.get("met") is False and row["figure"].startswith("Start-up") for row in rows):
+        notes.append(STARTUP_ANALYSIS)
+    # The resident memory is reported, not a goal, and needs the explanation in every report.
+    if any(row["figure"].startswith("Resident memory") for row in rows):
+        notes.append(MEMORY_ANALYSIS)
     notes.insert(0, f"Measured by `tests/perf/run.sh <windows build dir> <out.json>` (also `scripts/benchmark.sh "
                     f"--in-program`) with the Marovik.exe of the real datasets, the one users run, under {wine} on "
                     f"{xvfb} (a software X server: every pixel is drawn and read back by the CPU), in a Wine virtual "

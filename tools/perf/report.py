@@ -141,7 +141,8 @@ def raster_section(results):
              "loop (rebuild, gather, gather, rebuild, ...; per-pixel, rebuild, rebuild, per-pixel, ...), so that "
              "the load of the shared machine falls on both sides alike. The fill (one value written to every "
              "pixel of the same buffer) is the store bandwidth, reported beside them and not a goal: at zoom 1 "
-             "and 4 every pixel reads a cache line of the relief of its own, which no fill does.", "",
+             "and 4 every frame reads megabytes of relief cache lines scattered over hundreds of texel rows, "
+             "which no fill does.", "",
              "| panel | zoom | rows repeated | rebuild | gather floor | rebuild / floor | goal | | fill | per-pixel "
              f"| per-pixel / rebuild timed beside it (goal ≥ {PER_PIXEL_PER_REBUILD_GOAL:.0f}) |",
              "|---|---|---|---|---|---|---|---|---|---|---|"]
@@ -206,8 +207,9 @@ def main():
     stamp = datetime.now(timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     lines = ["# Performance", "",
              "Made by `scripts/benchmark.sh` (Google Benchmark, native Release build; medians of repeated runs). "
-             "The machines are shared and noisy, so every goal is a ratio of two figures measured side by side in "
-             "the same run, never an absolute time.", "",
+             "The machines are shared and noisy, so every goal on time is a ratio of two figures measured side by side "
+             "in the same run, never an absolute time; the goals on memory compare with a bare program measured "
+             "in the same run.", "",
              f"Measured {stamp} on: {machine()}.{load_text(results)}", ""]
     lines += raster_section(results)
     lines += transect_section(results)
