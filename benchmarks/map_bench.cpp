@@ -1,10 +1,19 @@
-// The map raster rebuild against its limit (one value written to every pixel of the same
-// buffer) and against the naive rebuild that projects and looks up every pixel on its own.
+// The map raster rebuild against its floor, the gather: a loop that reads exactly the
+// texel bytes the frame shows and writes every pixel, with the column offsets and the row
+// starts handed to it ready-made. The rebuild does the same reads and stores and, on top,
+// works out those tables, so it can only beat the floor by not reading where a panel row
+// shows the texel row of the row above it. Also measured: the naive rebuild that projects
+// and looks up every pixel on its own, and a plain fill of the buffer (the store bandwidth,
+// a figure to read beside the others, not a limit the rebuild can reach: at low zoom a frame
+// reads megabytes of relief cache lines scattered over hundreds of texel rows).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "bench_data.h"
 #include "render/map_raster.h"
@@ -12,15 +21,21 @@
 
 namespace {
 
-void SetUpPanel(const benchmark::State& state)
+constexpr std::pair<int, int> PANELS[] = {{760, 292}, {1880, 790}, {3800, 1870}};
+constexpr int ZOOMS[] = {1, 4, 64};
+
+void SetUpPanel(int width, int height, int zoom)
 {
     Terrain = BenchTerrain();
-    const auto w = static_cast<std::int32_t>(state.range(0));
-    const auto h = static_cast<std::int32_t>(state.range(1));
-    MapRect = {20, 114, 20 + w, 114 + h};
+    MapRect = {20, 114, 20 + width, 114 + height};
     // A centre off the axes so that the globe's edges and the antimeridian fall inside the panel.
-    View = {37.25, -12.5, static_cast<double>(state.range(2))};
+    View = {37.25, -12.5, static_cast<double>(zoom)};
     NormalizeView();
+}
+
+void SetUpPanel(const benchmark::State& state)
+{
+    SetUpPanel(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
 }
 
 // One pixel at a time through the inverse projection and both grid lookups.
@@ -40,16 +55,129 @@ void RebuildPerPixel()
     MapDirty = false;
 }
 
+// What the frame shows, worked out before the gather is timed: the byte offset within a
+// relief row of each column's texel (-1 off the globe), and the start of each panel row's
+// texel row (null beyond a pole).
+struct GatherTables {
+    std::vector<std::int32_t> columns;
+    std::vector<const std::uint8_t*> rows;
+};
+
+GatherTables MakeGatherTables()
+{
+    const std::int32_t width = MapRect.right - MapRect.left;
+    const std::int32_t height = MapRect.bottom - MapRect.top;
+    const double ppd = PixelsPerDegree();
+    const double cx = (MapRect.left + MapRect.right) * 0.5;
+    const double cy = (MapRect.top + MapRect.bottom) * 0.5;
+    GatherTables t;
+    t.columns.assign(static_cast<std::size_t>(width), -1);
+    for (std::int32_t i = 0; i < width; ++i) {
+        const double dx = (MapRect.left + i) - cx;
+        if (180.0 * ppd >= std::fabs(dx))
+            t.columns[static_cast<std::size_t>(i)] = GridColumn(dx / ppd + View.centre_lon, RELIEF_COLUMNS) * 3;
+    }
+    t.rows.assign(static_cast<std::size_t>(height), nullptr);
+    for (std::int32_t r = 0; r < height; ++r) {
+        const double lat = View.centre_lat - ((MapRect.top + r) - cy) / ppd;
+        if (std::fabs(lat) <= 90.0)
+            t.rows[static_cast<std::size_t>(r)] =
+                Terrain.relief.data() + static_cast<std::size_t>(GridRow(lat, RELIEF_ROWS)) * RELIEF_ROW_STRIDE;
+    }
+    return t;
+}
+
+void Gather(const GatherTables& t, std::uint32_t* out)
+{
+    for (const std::uint8_t* const row : t.rows) {
+        if (row == nullptr) {
+            out = std::fill_n(out, t.columns.size(), MAP_BACKGROUND_PIXEL);
+            continue;
+        }
+        for (const std::int32_t c : t.columns) {
+            if (c < 0) {
+                *out++ = MAP_BACKGROUND_PIXEL;
+            } else {
+                const std::uint8_t* const texel = row + c;
+                *out++ = (std::uint32_t{texel[0]} << 16) | (std::uint32_t{texel[1]} << 8) | texel[2];
+            }
+        }
+    }
+}
+
+// Panel rows that show the same texel row as the row above them: the rows the rebuild
+// copies instead of gathering.
+std::int64_t RepeatedRows(const GatherTables& t)
+{
+    std::int64_t repeated = 0;
+    for (std::size_t r = 1; r < t.rows.size(); ++r)
+        repeated += t.rows[r] != nullptr && t.rows[r] == t.rows[r - 1];
+    return repeated;
+}
+
+double SecondsOf(void (*work)())
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    benchmark::DoNotOptimize(MapPixels.data());
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Times `measured` and `beside` in turn, in alternating order, on every iteration: the
+// benchmark's time is that of `measured` and the counter `beside_name` that of `beside`
+// (seconds per iteration). A ratio of the two is then one of calls a few milliseconds
+// apart, which a shared machine whose load comes and goes disturbs alike; two benchmarks
+// run one after the other are seconds apart, and their ratio moved by a third at times.
+void Alternate(benchmark::State& state, void (*measured)(), void (*beside)(), const char* beside_name)
+{
+    double beside_seconds = 0;
+    bool beside_first = false;
+    for (auto _ : state) {
+        double seconds = 0;
+        if (beside_first) {
+            beside_seconds += SecondsOf(beside);
+            seconds = SecondsOf(measured);
+        } else {
+            seconds = SecondsOf(measured);
+            beside_seconds += SecondsOf(beside);
+        }
+        beside_first = !beside_first;
+        state.SetIterationTime(seconds);
+    }
+    state.counters[beside_name] = benchmark::Counter(beside_seconds, benchmark::Counter::kAvgIterations);
+}
+
+GatherTables FloorTables;
+
+void RebuildNow()
+{
+    MapDirty = true;
+    RebuildMapPixels();
+}
+
+void GatherNow()
+{
+    Gather(FloorTables, MapPixels.data());
+}
+
+// The rebuild, with the gather floor of the same frame beside it.
 void BM_RebuildMapPixels(benchmark::State& state)
 {
     SetUpPanel(state);
     RebuildMapPixels();
-    for (auto _ : state) {
-        MapDirty = true;
-        RebuildMapPixels();
-        benchmark::DoNotOptimize(MapPixels.data());
-        benchmark::ClobberMemory();
-    }
+    FloorTables = MakeGatherTables();
+    Alternate(state, RebuildNow, GatherNow, "floor");
+    state.counters["rows"] = static_cast<double>(FloorTables.rows.size());
+    state.counters["repeated_rows"] = static_cast<double>(RepeatedRows(FloorTables));
+}
+
+// The naive rebuild, with the rebuild beside it.
+void BM_PerPixelRebuild(benchmark::State& state)
+{
+    SetUpPanel(state);
+    RebuildMapPixels();
+    Alternate(state, RebuildPerPixel, RebuildNow, "rebuild");
 }
 
 void BM_FillMapPixels(benchmark::State& state)
@@ -63,46 +191,49 @@ void BM_FillMapPixels(benchmark::State& state)
     }
 }
 
-void BM_PerPixelRebuild(benchmark::State& state)
+// The figures of one panel and zoom are registered next to each other, so that they run
+// close together in time on a machine whose load drifts.
+void RegisterAll()
 {
-    SetUpPanel(state);
-    for (auto _ : state) {
-        RebuildPerPixel();
-        benchmark::DoNotOptimize(MapPixels.data());
-        benchmark::ClobberMemory();
-    }
+    struct Kind {
+        const char* name;
+        void (*function)(benchmark::State&);
+        bool alternating;
+    };
+    const Kind kinds[] = {
+        {"BM_RebuildMapPixels", BM_RebuildMapPixels, true},
+        {"BM_FillMapPixels", BM_FillMapPixels, false},
+        {"BM_PerPixelRebuild", BM_PerPixelRebuild, true},
+    };
+    for (const auto& [w, h] : PANELS)
+        for (const int zoom : ZOOMS)
+            for (const Kind& kind : kinds) {
+                benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(kind.name, kind.function);
+                b->Args({w, h, zoom})->Unit(benchmark::kMicrosecond);
+                if (kind.alternating)
+                    b->UseManualTime();
+            }
 }
 
-void Sizes(benchmark::internal::Benchmark* b)
+// The naive rebuild is the reference for what every pixel must show, and the gather must
+// write the very same buffer or it is not the floor of this frame: check both once, at
+// every size and zoom.
+bool SameBuffers()
 {
-    for (const auto& size : {std::pair{760, 292}, std::pair{1880, 790}, std::pair{3800, 1870}})
-        for (int zoom : {1, 4, 64})
-            b->Args({size.first, size.second, zoom});
-    b->Unit(benchmark::kMicrosecond);
-}
-
-BENCHMARK(BM_RebuildMapPixels)->Apply(Sizes);
-BENCHMARK(BM_FillMapPixels)->Apply(Sizes);
-BENCHMARK(BM_PerPixelRebuild)->Apply(Sizes);
-
-// The naive rebuild is the reference for what every pixel must show: check once, at every
-// size and zoom, that the separable rebuild gives the identical buffer.
-bool SameAsPerPixel()
-{
-    Terrain = BenchTerrain();
-    for (const auto& size : {std::pair{760, 292}, std::pair{1880, 790}, std::pair{3800, 1870}})
-        for (int zoom : {1, 4, 64}) {
-            MapRect = {20, 114, 20 + size.first, 114 + size.second};
-            View = {37.25, -12.5, static_cast<double>(zoom)};
-            NormalizeView();
+    for (const auto& [w, h] : PANELS)
+        for (const int zoom : ZOOMS) {
+            SetUpPanel(w, h, zoom);
             RebuildMapPixels();
             const std::vector<std::uint32_t> separable = MapPixels;
             RebuildPerPixel();
-            if (separable != MapPixels) {
-                std::printf("identical %dx%d zoom %d: NO\n", size.first, size.second, zoom);
+            const bool per_pixel_same = separable == MapPixels;
+            std::fill(MapPixels.begin(), MapPixels.end(), 0u);
+            Gather(MakeGatherTables(), MapPixels.data());
+            const bool gather_same = separable == MapPixels;
+            std::printf("identical %dx%d zoom %d: per-pixel %s, gather %s\n", w, h, zoom, per_pixel_same ? "yes" : "NO",
+                        gather_same ? "yes" : "NO");
+            if (!per_pixel_same || !gather_same)
                 return false;
-            }
-            std::printf("identical %dx%d zoom %d: yes\n", size.first, size.second, zoom);
         }
     return true;
 }
@@ -111,8 +242,9 @@ bool SameAsPerPixel()
 
 int main(int argc, char** argv)
 {
-    if (!SameAsPerPixel())
+    if (!SameBuffers())
         return 1;
+    RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

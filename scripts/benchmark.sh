@@ -23,18 +23,25 @@ cmake --build --preset native-release -j "$(nproc)"
 
 out=build/native-release/bench-results
 mkdir -p "$out"
+# The machine is shared: the report says how loaded it was while each part ran.
+load() { echo "$1 $(cut -d' ' -f1-3 /proc/loadavg)" >>"$out/load.txt"; }
+rm -f "$out/load.txt"
+load benchmarks_start
 for bench in build/native-release/benchmarks/*_bench; do
     name=$(basename "$bench")
     log "running $name"
     "$bench" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
              --benchmark_out="$out/$name.json" --benchmark_out_format=json | tee "$out/$name.txt"
 done
+load benchmarks_end
 # A report tells only what this run measured.
 rm -f "$out/in_program.json"
 if $in_program; then
     log "measuring the real program under Wine"
     cmake --preset windows >/dev/null
+    load in_program_start
     tests/perf/run.sh "$WINDOWS_BUILD" "$out/in_program.json"
+    load in_program_end
 fi
 python3 tools/perf/report.py "$out" docs/PERFORMANCE.md
 log "wrote docs/PERFORMANCE.md"

@@ -4,8 +4,7 @@
 
 void SelectUiLanguage()
 {
-    const std::uint32_t primary = GetUserDefaultUILanguage() & 0x3FFu;
-    UiLanguage = UiLanguageForPrimaryLanguage(primary);
+    UiLanguage = UiLanguageForLanguageId(GetUserDefaultUILanguage());
     const wchar_t* const locale = UiLocaleName(UiLanguage);
 
     // A list of one name: the zeros after it end the list.

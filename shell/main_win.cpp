@@ -1,5 +1,6 @@
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
+#include "shell/clipboard_win.h"
 #include "shell/command_line.h"
 #include "shell/shell_win.h"
 
@@ -62,6 +63,13 @@ void RunMessageLoop(HWND main_window)
         }
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && GetParent(msg.hwnd) == main_window) {
             SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
+            continue;
+        }
+        // Taken here, like Tab and Enter, because a focused button gets the key message
+        // instead of the window.
+        if (msg.message == WM_KEYDOWN && IsCopyKey(msg.wParam) &&
+            (msg.hwnd == main_window || GetParent(msg.hwnd) == main_window)) {
+            CopyProfileToClipboard();
             continue;
         }
         TranslateMessage(&msg);

@@ -41,9 +41,9 @@ const wchar_t* LocalizedText(TextKey key)
     return TEXT_TABLE[key][language];
 }
 
-int UiLanguageForPrimaryLanguage(std::uint32_t primary)
+int UiLanguageForLanguageId(std::uint32_t language_id)
 {
-    switch (primary) {
+    switch (language_id & 0x3FFu) {
     case 0x07: return 3;  // LANG_GERMAN
     case 0x0A: return 1;  // LANG_SPANISH
     case 0x0C: return 2;  // LANG_FRENCH

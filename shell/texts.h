@@ -1,5 +1,5 @@
-// The program's localized texts and the language they are shown in. Platform-free: the
-// choice of the language from the user's display language lives in the Windows code.
+// The program's localized texts and the language they are shown in. Platform-free: only
+// asking for the user's display language and setting the thread's language are Windows code.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +23,11 @@ enum TextKey {
 // The text of key in the current UiLanguage: a constant string that lives for the whole run.
 const wchar_t* LocalizedText(TextKey key);
 
-// The language index for a Windows primary language id (the low 10 bits of a language
-// identifier), and the locale name that the thread's UI language is set to for it.
-int UiLanguageForPrimaryLanguage(std::uint32_t primary);
+// The language index for a Windows language identifier (as the user's display language
+// comes): only its primary language, the low 10 bits, decides, so every regional variant
+// of German, Spanish or French gives that language and any other language English.
+int UiLanguageForLanguageId(std::uint32_t language_id);
+// The locale name that the thread's UI language is set to for a language index.
 const wchar_t* UiLocaleName(int language);
 
 // Texts that are the same in every language.

@@ -26,6 +26,10 @@ void OpenTrayMenu()
     SetForegroundWindow(MainWindow);
     const int id = static_cast<int>(
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, MainWindow, nullptr));
+    // A message of its own after the menu, so that the platform's switch of the foreground is
+    // complete: otherwise the next menu of the icon can close as soon as it opens. WM_NULL
+    // goes to DefWindowProcW and does nothing.
+    PostMessageW(MainWindow, WM_NULL, 0, 0);
     DestroyMenu(menu);
     // Only after the menu is gone: Quit destroys the window it belongs to.
     if (id != 0)

@@ -4,7 +4,6 @@
 #include "shell/shell_win.h"
 #include "terrain/load_dataset_win.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -124,8 +123,14 @@ bool OnKeyDown(WPARAM key)
 
 void OnTimer()
 {
-    if (!TrayIconAdded)
+    // An add that reported failure may still have been taken by the notification area (its
+    // answer can time out on a busy machine), and a second add of an icon it has is refused:
+    // without the delete every retry would fail and the icon would never be known. The
+    // delete also stops the timer; a failing add starts it again.
+    if (!TrayIconAdded) {
+        RemoveTrayIcon();
         AddTrayIcon();
+    }
 }
 
 void OnMouseMove(HWND window, POINT p)
@@ -190,8 +195,7 @@ void OnMouseWheel(HWND window, WPARAM wParam, LPARAM lParam)
     ScreenToClient(window, &p);
     if (!InRect(MapRect, p))
         return;
-    const int delta = static_cast<short>(HIWORD(wParam));
-    ZoomAt(std::pow(2.0, delta / 120.0), ToPixel(p));
+    ZoomAt(WheelZoomFactor(static_cast<short>(HIWORD(wParam))), ToPixel(p));
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ void CasePicks();
 // cases_keyboard.cpp
 void CaseKeyboard();
 
+// cases_clipboard.cpp
+void CaseCopy();
+
 // cases_instance_tray.cpp
 void CaseSingleInstance();
 void CaseTrayStart();
@@ -25,6 +28,8 @@ void CaseTrayRefused();
 void CaseTaskbarCreatedAgain();
 void CaseMutexHeld();
 void CaseTrayMinute(int seconds);
+void CaseTrayLateAnswer();
+void CaseTrayCallbacks();
 
 // cases_language_damaged.cpp
 void CaseLanguage(const std::wstring& language);

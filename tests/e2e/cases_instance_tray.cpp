@@ -56,6 +56,35 @@ LRESULT CALLBACK CountingTrayProc(HWND window, UINT message, WPARAM wParam, LPAR
     return FakeTrayProc(window, message, wParam, lParam);
 }
 
+// A notification area whose answer to the first add is lost, as when Shell_NotifyIconW's
+// wait for the answer times out on a busy machine: it keeps every icon it is given but
+// reports the first add as a failure. Like the real one it refuses to add an icon that it
+// already has. TrayAdds counts the icons it took, TrayDeletes every delete.
+bool TrayKeepsIcon = false;
+int TrayAddRequests = 0;
+
+LRESULT CALLBACK LateAnswerTrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_COPYDATA)
+        return DefWindowProcW(window, message, wParam, lParam);
+    switch (reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData) {
+    case NIM_ADD:
+        ++TrayAddRequests;
+        if (TrayKeepsIcon)
+            return FALSE;
+        TrayKeepsIcon = true;
+        ++TrayAdds;
+        return TrayAddRequests == 1 ? FALSE : TRUE;
+    case NIM_DELETE: {
+        ++TrayDeletes;
+        const bool had = TrayKeepsIcon;
+        TrayKeepsIcon = false;
+        return had ? TRUE : FALSE;
+    }
+    default: return TRUE;
+    }
+}
+
 }  // namespace
 
 // A second start shows, restores and activates the first window, also when hidden.
@@ -179,6 +208,128 @@ void CaseTrayRefused()
         CHECK(TrayDeletes > deletes, "menu Quit did not remove the icon");
     }
     DestroyWindow(tray);
+}
+
+// The first add reported as failed although the notification area took the icon: the
+// retry must leave the program knowing that it has its icon, so closing hides the window,
+// the retries stop, and Quit deletes the one icon and ends with 0.
+void CaseTrayLateAnswer()
+{
+    HWND tray = CreateFakeTray();
+    SetWindowLongPtrW(tray, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LateAnswerTrayProc));
+    TrayKeepsIcon = false;
+    TrayAddRequests = 0;
+    TrayAdds = 0;
+    TrayDeletes = 0;
+    {
+        ScopedProgram s;
+        if (!StartShown(s.p))
+            return;
+        const HWND w = s.p.window;
+        CHECK(TrayAddRequests == 1 && TrayKeepsIcon, "the first add did not reach the notification area (%d adds)",
+              TrayAddRequests);
+        // One retry period (3 s), with room for a loaded machine.
+        CHECK(WaitUntil([&] { return TrayAddRequests >= 2; }, EFFECT_MS), "no retry after the failed add");
+        PostMessageW(w, WM_CLOSE, 0, 0);
+        CHECK(WaitUntil([&] { return !IsWindowVisible(w) || !Running(s.p); }, EFFECT_MS), "closing does nothing");
+        Pump(300);
+        CHECK(Running(s.p) && !IsWindowVisible(w),
+              "after the retry, closing ended the program: it does not know the notification area has its icon");
+        if (!Running(s.p))
+            return;
+        const int requests = TrayAddRequests;
+        Pump(7000);  // two more retry periods: none may come
+        CHECK(TrayAddRequests == requests, "%d more adds after the icon was known: the retries go on",
+              TrayAddRequests - requests);
+        CHECK(TrayKeepsIcon && TrayAdds == TrayDeletes + 1, "the notification area has no icon (%d taken, %d deleted)",
+              TrayAdds, TrayDeletes);
+
+        const int deletes = TrayDeletes;
+        PostMessageW(w, WM_COMMAND, 101, 0);
+        DWORD code = 99;
+        const bool ended = WaitExit(s.p, EFFECT_MS, &code);
+        CHECK(ended && code == 0, "Quit: %s, exit code %lu", ended ? "ended" : "still runs", code);
+        CHECK(TrayDeletes == deletes + 1 && !TrayKeepsIcon, "Quit made %d deletes and left %s icon",
+              TrayDeletes - deletes, TrayKeepsIcon ? "the" : "no");
+    }
+    DestroyWindow(tray);
+}
+
+// The icon's callbacks and its menu, each on a hidden, minimized window: a press, the
+// double-click notification and other notifications do nothing; a release (also the ones
+// of a double click, which the platform sends as press, release, double click, release),
+// the keyboard's selection and the menu's Open show, restore and activate the window;
+// Escape on the menu changes nothing.
+void CaseTrayCallbacks()
+{
+    ScopedProgram s;
+    if (!StartShown(s.p))
+        return;
+    const HWND w = s.p.window;
+    const LPARAM MENU = -1;  // not a notification: open the menu and choose Open
+    const LPARAM MENU_ESCAPE = -2;  // open the menu and dismiss it
+    const struct {
+        const char* what;
+        LPARAM codes[4];
+        int count;
+        bool shows;
+    } steps[] = {
+        {"a press", {WM_LBUTTONDOWN}, 1, false},
+        {"a release", {WM_LBUTTONUP}, 1, true},
+        {"the double-click notification", {WM_LBUTTONDBLCLK}, 1, false},
+        {"a double click", {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}, 4, true},
+        {"a move, a right press, a select notification", {WM_MOUSEMOVE, WM_RBUTTONDOWN, NIN_SELECT}, 3, false},
+        {"the keyboard's selection", {NIN_KEYSELECT}, 1, true},
+        {"the menu dismissed with Escape", {MENU_ESCAPE}, 1, false},
+        {"the menu's Open", {MENU}, 1, true},
+    };
+    for (const auto& step : steps) {
+        if (IsWindowVisible(w)) {
+            ShowWindow(w, SW_MINIMIZE);
+            PostMessageW(w, WM_CLOSE, 0, 0);
+            CHECK(WaitUntil([&] { return !IsWindowVisible(w); }, EFFECT_MS), "closing does not hide the window before %s",
+                  step.what);
+        }
+        for (int i = 0; i < step.count; ++i) {
+            const LPARAM code = step.codes[i];
+            if (code != MENU && code != MENU_ESCAPE) {
+                PostMessageW(w, WM_TRAYICON, 1, code);
+                continue;
+            }
+            PostMessageW(w, WM_TRAYICON, 1, code == MENU ? WM_CONTEXTMENU : WM_RBUTTONUP);
+            HWND menu = nullptr;
+            CHECK(WaitUntil([&] { return (menu = OpenMenuOf(s.p)) != nullptr; }, EFFECT_MS), "%s: no menu on the hidden window",
+                  step.what);
+            if (menu == nullptr)
+                continue;
+            std::vector<MenuItem> items;
+            const bool open_first = ReadMenuItems(menu, &items) && !items.empty() && items[0].id == 100;
+            CHECK(open_first, "%s: the menu's first item is not Open (100)", step.what);
+            if (code == MENU && open_first) {
+                TypeKey(VK_DOWN);
+                TypeKey(VK_RETURN);
+            } else {
+                TypeKey(VK_ESCAPE);
+            }
+            CHECK(WaitUntil([&] { return OpenMenuOf(s.p) == nullptr; }, EFFECT_MS), "%s: the menu stays open", step.what);
+        }
+        CHECK(WorkedThroughPosted(w, EFFECT_MS), "%s: the program does not answer", step.what);
+        if (step.shows) {
+            CHECK(WaitUntil([&] { return IsWindowVisible(w) && !IsIconic(w) && GetForegroundWindow() == w; }, EFFECT_MS),
+                  "%s: the window is %s, %s, %s", step.what, IsWindowVisible(w) ? "shown" : "hidden",
+                  IsIconic(w) ? "minimized" : "not minimized", GetForegroundWindow() == w ? "in front" : "not in front");
+        } else {
+            Pump(300);
+            CHECK(!IsWindowVisible(w), "%s shows the window", step.what);
+        }
+        CHECK(Running(s.p), "%s ended the program", step.what);
+        if (!Running(s.p))
+            return;
+    }
+    PostMessageW(w, WM_COMMAND, 101, 0);
+    DWORD code = 99;
+    const bool ended = WaitExit(s.p, EFFECT_MS, &code);
+    CHECK(ended && code == 0, "Quit: %s, exit code %lu", ended ? "ended" : "still runs", code);
 }
 
 // "TaskbarCreated" while the icon is still there (a notification area that kept its

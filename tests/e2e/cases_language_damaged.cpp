@@ -3,24 +3,61 @@
 
 #include "tests/e2e/driver_common.h"
 
-// The language of the display: button 104, also after a settings broadcast.
+// The language of the display: button 104, also after a settings broadcast, and the two
+// items of the icon's menu, read from the open menu.
 void CaseLanguage(const std::wstring& language)
 {
-    const wchar_t* expected = language == L"de" ? L"Vollkarte"
-                              : language == L"es" ? L"Mapa total"
-                              : language == L"fr" ? L"Vue globale"
-                                                  : L"Full map";
+    const struct {
+        const wchar_t* language;
+        const wchar_t* full_map;
+        const wchar_t* open;
+        const wchar_t* quit;
+    } texts[] = {
+        {L"de", L"Vollkarte", L"Profil \u00f6ffnen", L"Beenden"},
+        {L"es", L"Mapa total", L"Abrir perfil", L"Salir"},
+        {L"fr", L"Vue globale", L"Ouvrir le profil", L"Quitter"},
+        {L"", L"Full map", L"Open profile", L"Quit"},  // every other language
+    };
+    const auto* expected = &texts[3];
+    for (const auto& t : texts)
+        if (language == t.language) {
+            expected = &t;
+            break;
+        }
     ScopedProgram s;
     if (!StartShown(s.p))
         return;
     const HWND button = GetDlgItem(s.p.window, 104);
-    CHECK(WindowText(button) == expected, "button 104 reads \"%s\"", Narrow(WindowText(button)).c_str());
-    SendMessageTimeoutW(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"?"), SMTO_ABORTIFHUNG, 2000, nullptr);
+    CHECK(WindowText(button) == expected->full_map, "button 104 reads \"%s\"", Narrow(WindowText(button)).c_str());
+    SendMessageTimeoutW(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"?"), SMTO_NORMAL, EFFECT_MS, nullptr);
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, 3000,
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, EFFECT_MS,
                         &result);
-    CHECK(WaitUntil([&] { return WindowText(button) == expected; }, EFFECT_MS), "after the broadcast button 104 reads \"%s\"",
-          Narrow(WindowText(button)).c_str());
+    CHECK(WaitUntil([&] { return WindowText(button) == expected->full_map; }, EFFECT_MS),
+          "after the broadcast button 104 reads \"%s\"", Narrow(WindowText(button)).c_str());
+
+    // The menu, opened after the broadcast: exactly the two plain items in this language.
+    SetForegroundWindow(s.p.window);
+    PostMessageW(s.p.window, WM_TRAYICON, 1, WM_RBUTTONUP);
+    HWND menu = nullptr;
+    CHECK(WaitUntil([&] { return (menu = OpenMenuOf(s.p)) != nullptr; }, EFFECT_MS), "no menu on the icon's right click");
+    if (menu == nullptr)
+        return;
+    std::vector<MenuItem> items;
+    CHECK(ReadMenuItems(menu, &items), "the open menu's items could not be read");
+    const MenuItem wanted[] = {{100, MFT_STRING, 0, expected->open}, {101, MFT_STRING, 0, expected->quit}};
+    CHECK(items.size() == 2, "the menu has %zu items, not 2", items.size());
+    for (std::size_t i = 0; i < items.size() && i < 2; ++i) {
+        const MenuItem& got = items[i];
+        CHECK(got.id == wanted[i].id && got.text == wanted[i].text, "menu item %zu is %u \"%s\", not %u \"%s\"", i,
+              got.id, Narrow(got.text).c_str(), wanted[i].id, Narrow(wanted[i].text).c_str());
+        CHECK(got.type == MFT_STRING && (got.state & (MFS_DEFAULT | MFS_CHECKED | MFS_DISABLED)) == 0,
+              "menu item %zu is not a plain text item (type %#x, state %#x)", i, got.type, got.state);
+    }
+    TypeKey(VK_ESCAPE);
+    CHECK(WaitUntil([&] { return OpenMenuOf(s.p) == nullptr; }, EFFECT_MS), "Escape does not close the menu");
+    Pump(200);
+    CHECK(Running(s.p) && IsWindowVisible(s.p.window), "dismissing the menu changed the window");
 }
 
 // A damaged executable: the error dialog in the start language stays until OK; exit code 1.

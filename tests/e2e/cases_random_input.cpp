@@ -274,44 +274,20 @@ int RandomWheelDelta(RandomStream& r)
     }
 }
 
-// Waits until the program has worked through what was posted. Posted messages of all the
-// program's windows arrive in order, so a pushed state posted to the full-map button
-// (only its look changes) shows once everything before it has been handled; it is then
-// posted away again. Last, the frame those messages asked for is painted, which happens
-// only when no posted message waits.
-bool ButtonPushed(HWND button, bool* pushed)
-{
-    DWORD_PTR state = 0;
-    if (!SendMessageTimeoutW(button, BM_GETSTATE, 0, 0, SMTO_ABORTIFHUNG, 5000, &state))
-        return false;
-    *pushed = (state & BST_PUSHED) != 0;
-    return true;
-}
-
+// Waits until the program has worked through what was posted; last, the frame those
+// messages asked for is painted, which happens only when no posted message waits.
 bool Settle(RandomRun& run)
 {
-    const HWND button = GetDlgItem(run.window, 104);
-    for (const bool push : {true, false}) {
-        if (!PostMessageW(button, BM_SETSTATE, push ? TRUE : FALSE, 0))
-            return false;
-        bool pushed = !push;
-        // A backlog of posted messages takes seconds on an idle machine; this only tells
-        // a program that stopped working through them.
-        if (!WaitUntil([&] { return ButtonPushed(button, &pushed) && pushed == push; }, 4 * EFFECT_MS)) {
-            Fail("the program did not work through its messages within %lu s (seed %llu, message %d)",
-                 4 * EFFECT_MS / 1000, static_cast<unsigned long long>(run.seed), run.posted);
-            return false;
-        }
+    // A backlog of posted messages takes seconds on an idle machine; this only tells a
+    // program that stopped working through them.
+    if (!WorkedThroughPosted(run.window, 4 * EFFECT_MS)) {
+        Fail("the program did not work through its messages within %lu s (seed %llu, message %d)",
+             4 * EFFECT_MS / 1000, static_cast<unsigned long long>(run.seed), run.posted);
+        return false;
     }
     if (IsWindowVisible(run.window) && !IsIconic(run.window))
         WaitUntil([&] { return GetUpdateRect(run.window, nullptr, FALSE) == FALSE; }, EFFECT_MS);
     return true;
-}
-
-HWND MenuOf(const Program& p)
-{
-    const HWND menu = TopWindowOf(p.pi.dwProcessId, L"#32768");
-    return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
 }
 
 bool InMenuMode(const Program& p)
@@ -331,7 +307,7 @@ void OpenAndDismissMenu(RandomRun& run, const Program& p)
     SetForegroundWindow(run.window);
     Post(run, run.window, WM_TRAYICON, 1, run.random.Chance(500) ? WM_RBUTTONUP : WM_CONTEXTMENU);
     HWND menu = nullptr;
-    if (!WaitUntil([&] { return (menu = MenuOf(p)) != nullptr; }, EFFECT_MS)) {
+    if (!WaitUntil([&] { return (menu = OpenMenuOf(p)) != nullptr; }, EFFECT_MS)) {
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
         GetGUIThreadInfo(p.pi.dwThreadId, &info);
@@ -342,9 +318,9 @@ void OpenAndDismissMenu(RandomRun& run, const Program& p)
     }
     ++run.menus;
     TypeKey(VK_ESCAPE);
-    if (!WaitUntil([&] { return MenuOf(p) == nullptr; }, 2000)) {
+    if (!WaitUntil([&] { return OpenMenuOf(p) == nullptr; }, 2000)) {
         TypeKey(VK_ESCAPE);
-        CHECK(WaitUntil([&] { return MenuOf(p) == nullptr; }, EFFECT_MS), "Escape did not close the icon's menu (seed %llu)",
+        CHECK(WaitUntil([&] { return OpenMenuOf(p) == nullptr; }, EFFECT_MS), "Escape did not close the icon's menu (seed %llu)",
               static_cast<unsigned long long>(run.seed));
     }
 }
@@ -503,7 +479,7 @@ void Checkpoint(RandomRun& run, const Program& p, const RECT& start)
     char what[96];
     std::snprintf(what, sizeof what, "after %d messages (seed %llu)", run.posted, static_cast<unsigned long long>(run.seed));
     ++run.checkpoints;
-    CHECK(MenuOf(p) == nullptr, "%s: a menu is open", what);
+    CHECK(OpenMenuOf(p) == nullptr, "%s: a menu is open", what);
     if (!RestoreGeometry(run, start))
         return;
     PointerAway();

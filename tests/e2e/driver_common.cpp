@@ -238,6 +238,23 @@ bool SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, EFFECT_MS, &result) != 0;
 }
 
+bool WorkedThroughPosted(HWND window, DWORD timeout_ms)
+{
+    const HWND button = GetDlgItem(window, 104);
+    for (const bool push : {true, false}) {
+        if (!PostMessageW(button, BM_SETSTATE, push ? TRUE : FALSE, 0))
+            return false;
+        const bool seen = WaitUntil([&] {
+            DWORD_PTR state = 0;
+            return SendMessageTimeoutW(button, BM_GETSTATE, 0, 0, SMTO_NORMAL, EFFECT_MS, &state) != 0 &&
+                   ((state & BST_PUSHED) != 0) == push;
+        }, timeout_ms);
+        if (!seen)
+            return false;
+    }
+    return true;
+}
+
 void SetLogPixels(DWORD dpi)
 {
     HKEY key = nullptr;

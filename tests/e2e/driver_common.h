@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "terrain/datasets.h"
 #include "terrain/map_view.h"
@@ -142,6 +143,30 @@ void SetLogPixels(DWORD dpi);
 // A sent message, so that it has been handled when the call returns; false when the window
 // did not answer.
 bool SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Waits until the program has handled everything posted to its windows before the call
+// (window is its main window): they share one queue, so a pushed state posted to the
+// full-map button, which changes only that button's look, shows once all of it has been
+// handled; the state is then posted away again. Waits up to timeout_ms for each.
+bool WorkedThroughPosted(HWND window, DWORD timeout_ms);
+
+// ---------------------------------------------------------------------------------------
+// The popup menu of the notification icon (open_menu.cpp)
+
+// The process's open popup menu, a visible window of class "#32768", or none.
+HWND OpenMenuOf(const Program& p);
+
+struct MenuItem {
+    UINT id;
+    UINT type;   // MFT_ flags: 0 for a plain text item
+    UINT state;  // MFS_ flags
+    std::wstring text;
+};
+
+// The items of an open popup menu in their order, read inside the program that shows it
+// (a process cannot read another one's menu): the driver hooks the menu's thread with its
+// reader library, e2e_menu_reader.dll. False when they could not be read.
+bool ReadMenuItems(HWND menu_window, std::vector<MenuItem>* items);
 
 // ---------------------------------------------------------------------------------------
 // Input. Mouse presses, moves and keys for the window procedure are posted (client

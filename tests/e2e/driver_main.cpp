@@ -37,6 +37,7 @@ constexpr CaseRow CASES[] = {
     {L"picks", [](const CaseArguments&) { CasePicks(); }},
     {L"view", [](const CaseArguments&) { CaseView(); }},
     {L"keyboard", [](const CaseArguments&) { CaseKeyboard(); }},
+    {L"copy", [](const CaseArguments&) { CaseCopy(); }},
     {L"single-instance", [](const CaseArguments&) { CaseSingleInstance(); }},
     {L"tray-start", [](const CaseArguments&) { CaseTrayStart(); }},
     {L"tray-refused", [](const CaseArguments&) { CaseTrayRefused(); }},
@@ -51,6 +52,8 @@ constexpr CaseRow CASES[] = {
     {L"junk-arguments", [](const CaseArguments&) { CaseJunkArguments(); }},
     {L"hostile-dpi", [](const CaseArguments& a) { CaseHostileDpi(std::stoi(a.first)); }},
     {L"taskbar-created-again", [](const CaseArguments&) { CaseTaskbarCreatedAgain(); }},
+    {L"tray-late-answer", [](const CaseArguments&) { CaseTrayLateAnswer(); }},
+    {L"tray-callbacks", [](const CaseArguments&) { CaseTrayCallbacks(); }},
     {L"screenshot", [](const CaseArguments& a) { Screenshot(a.first, a.second); }},
 };
 

@@ -1,12 +1,14 @@
 // Measures the real Marovik.exe from outside, beside the bare reference program, in the
-// same Wine prefix and on the same display. Prints one result per line for run.sh:
+// same Wine prefix and on the same display. <controls> is the reference built with the
+// program's manifest, started with its three buttons. Prints one result per line for
+// run.sh:
 //
-//   perf_probe startup <program> <reference> <runs>
-//       startup <ours|reference> <ms from CreateProcess to the first frame> window=<ms> visible=<ms>
-//   perf_probe memory <program> <reference>
-//       memory <ours|reference> <stage> vmrss=<KiB> anon=<KiB> file=<KiB> image=<KiB> working_set=<KiB>
+//   perf_probe startup <program> <reference> <controls> <rounds>
+//       startup <ours|reference|controls> <ms from CreateProcess to the first frame> window=<ms> visible=<ms>
+//   perf_probe memory <program> <reference> <controls>
+//       memory <ours|reference|controls> <stage> vmrss=<KiB> anon=<KiB> file=<KiB> image=<KiB> working_set=<KiB>
 //       pan frames=<n> missed=<n> seconds=<s>
-//   perf_probe fps <program> <reference>
+//   perf_probe fps <program> <reference> <controls> <rounds>
 //       fps <hover|drag> <ours|floor> frames=<n> missed=<n> seconds=<s>
 //       fps loop floor fps=<n>
 //
@@ -217,14 +219,22 @@ struct StartupTimes {
     double frame_ms = -1;    // to the first frame on the screen
 };
 
-StartupTimes StartupMs(const std::wstring& path, bool ours)
+// A program the probe starts: ours, or the bare reference in one of its forms.
+struct Subject {
+    const char* name;
+    std::wstring path;
+    std::wstring arguments;
+    bool ours;
+};
+
+StartupTimes StartupMs(const Subject& who)
 {
     PointerAway();
     ScopedProgram s;
     StartupTimes t;
     const double start = Seconds();
     FirstFrameTimes seen;
-    if (!Launch(s.p, path, L"", ours) || !WaitFirstFrame(s.p, ours, 30000, &seen))
+    if (!Launch(s.p, who.path, who.arguments, who.ours) || !WaitFirstFrame(s.p, who.ours, 30000, &seen))
         return t;
     t.frame_ms = (Seconds() - start) * 1000.0;
     t.window_ms = (seen.window_at - start) * 1000.0;
@@ -237,21 +247,23 @@ void PrintStartup(const char* who, const StartupTimes& t)
     std::printf("startup %s %.1f window=%.1f visible=%.1f\n", who, t.frame_ms, t.window_ms, t.visible_ms);
 }
 
-int Startup(const std::wstring& program, const std::wstring& reference, int runs)
+int Startup(const Subject (&subjects)[3], int rounds)
 {
     // One unmeasured start each brings the executables and Wine's libraries into the page cache.
-    if (StartupMs(reference, false).frame_ms < 0 || StartupMs(program, true).frame_ms < 0)
-        return 1;
-    // Alternating, so that a slow phase of a shared machine falls on both alike.
-    for (int i = 0; i < runs; ++i) {
-        const StartupTimes theirs = StartupMs(reference, false);
-        const StartupTimes mine = StartupMs(program, true);
-        if (theirs.frame_ms < 0 || mine.frame_ms < 0)
+    for (const Subject& who : subjects)
+        if (StartupMs(who).frame_ms < 0)
             return 1;
-        PrintStartup("reference", theirs);
-        PrintStartup("ours", mine);
-        std::fflush(stdout);
-    }
+    // In turn, so that a slow phase of a shared machine falls on all alike, and each round
+    // begins with the next one, so that none always follows the same other.
+    for (int round = 0; round < rounds; ++round)
+        for (int i = 0; i < 3; ++i) {
+            const Subject& who = subjects[(round + i) % 3];
+            const StartupTimes t = StartupMs(who);
+            if (t.frame_ms < 0)
+                return 1;
+            PrintStartup(who.name, t);
+            std::fflush(stdout);
+        }
     return 0;
 }
 
@@ -279,8 +291,10 @@ bool ReportMemory(const Program& p, const std::wstring& path, const char* who, c
 
 // Pans over the whole globe at zoom 64: from the north limit down to the south one in
 // bands of `step_y` pixels, each band a full turn east in steps of `step_x` pixels. Every
-// step waits for its frame, so that each view is rasterised.
-FrameCount PanEverywhere(HWND window, Grabber& g)
+// step waits for its frame, so that each view is rasterised. after_band runs after each
+// band with its number.
+template <typename AfterBand>
+FrameCount PanEverywhere(HWND window, Grabber& g, AfterBand after_band)
 {
     const int step_x = 740;
     const int step_y = 280;
@@ -309,42 +323,59 @@ FrameCount PanEverywhere(HWND window, Grabber& g)
         for (int i = 0; i < turns_x; ++i)
             step(x_right, y_top + 100, x_right - step_x, y_top + 100);
         step(x_mid, y_top + step_y, x_mid, y_top);
+        after_band(band);
     }
     count.seconds = Seconds() - start;
     return count;
 }
 
-int Memory(const std::wstring& program, const std::wstring& reference)
+// Both forms of the reference, then ours: after the first frame and the second, at zoom
+// 64 before the pan, after every band of the pan (a leak shows as a slope there, a step
+// of the heap as one jump) and after it.
+int Memory(const Subject& program, const Subject (&references)[2])
 {
-    {
+    for (const Subject& who : references) {
         PointerAway();
         ScopedProgram s;
-        if (!Launch(s.p, reference, L"", false) || !WaitFirstFrame(s.p, false, 30000))
+        if (!Launch(s.p, who.path, who.arguments, false) || !WaitFirstFrame(s.p, false, 30000))
             return 1;
         Sleep(1000);
-        if (!ReportMemory(s.p, reference, "reference", "first_frame"))
+        if (!ReportMemory(s.p, who.path, who.name, "first_frame"))
             return 1;
     }
     PointerAway();
     ScopedProgram s;
-    if (!Launch(s.p, program, L"", true) || !WaitFirstFrame(s.p, true, 30000))
+    if (!Launch(s.p, program.path, program.arguments, true) || !WaitFirstFrame(s.p, true, 30000))
         return 1;
     const HWND w = s.p.window;
     Grabber g;
     OpenGrabber(g, MAP.right - MAP.left, MAP.bottom - MAP.top);
     WaitSettled(g, w, MAP);
     Sleep(1000);
-    if (!ReportMemory(s.p, program, "ours", "first_frame"))
+    if (!ReportMemory(s.p, program.path, "ours", "first_frame"))
+        return 1;
+    // The same frame once more, with no rebuild: what a frame costs beyond the first.
+    InvalidateRect(w, nullptr, FALSE);
+    Sleep(1000);
+    if (!ReportMemory(s.p, program.path, "ours", "second_frame"))
         return 1;
     for (int i = 0; i < 6; ++i) {
         PostMessageW(GetDlgItem(w, CMD_ZOOM_IN), BM_CLICK, 0, 0);
         WaitChange(g, w, MAP, 3000);
     }
-    const FrameCount pan = PanEverywhere(w, g);
+    WaitSettled(g, w, MAP);
+    Sleep(1000);
+    if (!ReportMemory(s.p, program.path, "ours", "zoomed"))
+        return 1;
+    bool ok = true;
+    const FrameCount pan = PanEverywhere(w, g, [&](int band) {
+        const std::string stage = "band" + std::to_string(band);
+        ok = ReportMemory(s.p, program.path, "ours", stage.c_str()) && ok;
+    });
     std::printf("pan frames=%d missed=%d seconds=%.2f\n", pan.frames, pan.missed, pan.seconds);
     WaitSettled(g, w, MAP);
     Sleep(1000);
-    const bool ok = ReportMemory(s.p, program, "ours", "panned");
+    ok = ReportMemory(s.p, program.path, "ours", "panned") && ok;
     CloseGrabber(g);
     return ok ? 0 : 1;
 }
@@ -432,18 +463,21 @@ int Fps(const std::wstring& program, const std::wstring& reference, int rounds)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 4) {
-        std::printf("usage: perf_probe <startup|memory|fps> <program> <reference> [runs]\n");
+    if (argc < 5) {
+        std::printf("usage: perf_probe <startup|memory|fps> <program> <reference> <controls> [rounds]\n");
         return 2;
     }
     const std::wstring mode = argv[1];
-    const int count = argc > 4 ? static_cast<int>(std::wcstol(argv[4], nullptr, 10)) : 0;
+    const Subject ours = {"ours", argv[2], L"", true};
+    const Subject reference = {"reference", argv[3], L"", false};
+    const Subject controls = {"controls", argv[4], L" --buttons", false};
+    const int count = argc > 5 ? static_cast<int>(std::wcstol(argv[5], nullptr, 10)) : 0;
     if (mode == L"startup")
-        return Startup(argv[2], argv[3], count > 0 ? count : 9);
+        return Startup({reference, controls, ours}, count > 0 ? count : 9);
     if (mode == L"memory")
-        return Memory(argv[2], argv[3]);
+        return Memory(ours, {reference, controls});
     if (mode == L"fps")
-        return Fps(argv[2], argv[3], count > 0 ? count : 2);
+        return Fps(ours.path, reference.path, count > 0 ? count : 2);
     std::printf("unknown mode\n");
     return 2;
 }

@@ -2,6 +2,10 @@
 // to show an 800 x 582 client area, so what it costs is the platform's share.
 //
 //   perf_reference              opens the window and paints one fill
+//   perf_reference --buttons    the same, with three push buttons in the font and the
+//                               places of the program's (built with the program's
+//                               manifest, perf_reference_controls, they are the themed
+//                               common controls the program shows)
 //   perf_reference --frames     the same first frame, then repaints on every mouse move
 //                               by copying one of two prepared frame-sized bitmaps,
 //                               chosen by the pointer's place (the floor of a repaint)
@@ -22,6 +26,7 @@ constexpr int CLIENT_HEIGHT = 582;
 constexpr COLORREF FILL = RGB(20, 57, 60);
 
 bool RepaintOnMove = false;
+HFONT ButtonFont = nullptr;
 HDC FrameDc[2] = {nullptr, nullptr};
 HBITMAP FrameBitmap[2] = {nullptr, nullptr};
 HGDIOBJ KeptBitmap[2] = {nullptr, nullptr};
@@ -99,6 +104,25 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+// Where the program puts its three buttons in an 800-pixel-wide client area at 96 DPI.
+void CreateButtons(HWND window, HINSTANCE instance)
+{
+    ButtonFont = CreateFontW(-15, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, L"Segoe UI");
+    const struct {
+        int id;
+        const wchar_t* caption;
+        int x;
+        int width;
+    } buttons[] = {{102, L"\u2212", 606, 37}, {103, L"+", 647, 37}, {104, L"Full map", 690, 90}};
+    for (const auto& b : buttons) {
+        const HWND button = CreateWindowExW(0, L"BUTTON", b.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, b.x, 73, b.width,
+                                            30, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), instance,
+                                            nullptr);
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(ButtonFont), 0);
+    }
+}
+
 bool PumpUntilQuit(bool wait)
 {
     MSG msg;
@@ -141,6 +165,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
     int loop_frames = 0;
     if (std::wcsstr(command_line, L"--frames") != nullptr)
         RepaintOnMove = true;
+    const bool buttons = std::wcsstr(command_line, L"--buttons") != nullptr;
     if (const wchar_t* loop = std::wcsstr(command_line, L"--loop"))
         loop_frames = static_cast<int>(std::wcstol(loop + 6, nullptr, 10));
 
@@ -156,6 +181,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
                                         rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
     if (window == nullptr)
         return 1;
+    if (buttons)
+        CreateButtons(window, instance);
     if (RepaintOnMove || loop_frames > 0)
         PrepareFrames(window);
     ShowWindow(window, SW_SHOW);
@@ -168,5 +195,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
     }
     PumpUntilQuit(true);
     ReleaseFrames();
+    if (ButtonFont != nullptr)
+        DeleteObject(ButtonFont);
     return code;
 }

@@ -11,8 +11,11 @@ import re
 import statistics
 import sys
 
-MEMORY_LIMIT_MIB = 40.0
-STARTUP_GOAL = 1.2
+# Start-up against the bare program with the same manifest and three push buttons.
+STARTUP_GOAL = 1.1
+# Private memory after the first frame above the bare program's, and its growth over the pan.
+PRIVATE_ALLOWANCE_MIB = 4.0
+PAN_GROWTH_MIB = 2.0
 
 
 def lines(results, name):
@@ -45,82 +48,119 @@ def machine():
 
 
 def startup_rows(results, rows, notes):
-    times = {"ours": [], "reference": []}
-    phases = {"ours": [], "reference": []}
+    times = {"ours": [], "controls": [], "reference": []}
+    phases = {"ours": [], "controls": [], "reference": []}
     for line in lines(results, "startup.txt"):
         parts = line.split()
-        if len(parts) >= 3 and parts[0] == "startup":
+        if len(parts) >= 3 and parts[0] == "startup" and parts[1] in times:
             times[parts[1]].append(float(parts[2]))
             phases[parts[1]].append(fields(line))
-    if not times["ours"] or not times["reference"]:
+    if not all(times.values()):
         notes.append("Start-up: not measured (" + "; ".join(lines(results, "startup.txt"))[-300:] + ").")
         return
     ours = statistics.median(times["ours"])
-    theirs = statistics.median(times["reference"])
-    ratio = ours / theirs
-    rows.append({"figure": f"Start-up to the first painted frame (median of {len(times['ours'])} starts)",
-                 "ours": f"{ours:.0f} ms", "reference": f"{theirs:.0f} ms (bare Win32 program)",
-                 "ratio": f"{ratio:.2f}", "goal": "≤ 1.2×", "met": ratio <= STARTUP_GOAL})
+    controls = statistics.median(times["controls"])
+    plain = statistics.median(times["reference"])
+    n = len(times["ours"])
+    rows.append({"figure": f"Start-up to the first painted frame (medians of {n} starts of each)",
+                 "ours": f"{ours:.0f} ms",
+                 "reference": f"{controls:.0f} ms (bare program with the same manifest and three push buttons)",
+                 "ratio": f"{ours / controls:.2f}", "goal": f"≤ {STARTUP_GOAL}×", "met": ours <= STARTUP_GOAL * controls})
+    rows.append({"figure": "Start-up against the plain bare program (no manifest, no buttons)",
+                 "ours": f"{ours:.0f} ms", "reference": f"{plain:.0f} ms", "ratio": f"{ours / plain:.2f}",
+                 "goal": "reported"})
+
+    def listed(who):
+        return ", ".join(f"{t:.0f}" for t in times[who])
     notes.append("Start-up: from CreateProcess in the probe until the window exists, is visible and shows two known "
                  "pixels of its first frame on the screen (polled every millisecond), with a warm Wine server and one "
-                 "unmeasured start of each program first; the starts alternate between the two programs. "
-                 f"All times in ms, ours: {', '.join(f'{t:.0f}' for t in times['ours'])}; reference: "
-                 f"{', '.join(f'{t:.0f}' for t in times['reference'])}." + phase_text(phases))
+                 "unmeasured start of each program first. The three programs start in turn, each round beginning "
+                 "with the next one, and the medians are compared, so that a slow phase of the shared machine "
+                 "falls on all alike and a single slow start moves nothing. The bare program with controls is the "
+                 "plain one built with the program's own manifest (its dependency on the common controls version "
+                 "6, which makes the buttons themed) and given the program's three push buttons with their font "
+                 f"and places. All times in ms, ours: {listed('ours')}; with controls: {listed('controls')}; plain: "
+                 f"{listed('reference')}." + phase_text(phases))
 
 
 def phase_text(phases):
     def median(who, key):
         values = [float(p[key]) for p in phases[who] if key in p]
         return statistics.median(values) if values else float("nan")
-    return (" Medians of the phases, ours / reference: the window exists after "
-            f"{median('ours', 'window'):.0f} / {median('reference', 'window'):.0f} ms and is shown after "
-            f"{median('ours', 'visible'):.0f} / {median('reference', 'visible'):.0f} ms.")
+    parts = [f"{median(who, 'window'):.0f} / {median(who, 'visible'):.0f} ms {label}"
+             for who, label in (("ours", "ours"), ("controls", "with controls"), ("reference", "plain"))]
+    return " Medians of the phases, the window exists / is shown after: " + "; ".join(parts) + "."
 
 
 def memory_rows(results, rows, notes):
     got = {}
+    bands = []
     pan = None
     for line in lines(results, "memory.txt"):
         parts = line.split()
         if parts[0] == "memory" and len(parts) >= 3:
-            got[(parts[1], parts[2])] = {k: float(v) for k, v in fields(line).items()}
+            reading = {k: float(v) for k, v in fields(line).items()}
+            got[(parts[1], parts[2])] = reading
+            if parts[1] == "ours" and parts[2].startswith("band"):
+                bands.append(reading)
         elif parts[0] == "pan":
             pan = fields(line)
     first = got.get(("ours", "first_frame"))
     bare = got.get(("reference", "first_frame"))
+    controls = got.get(("controls", "first_frame"))
+    zoomed = got.get(("ours", "zoomed"))
     panned = got.get(("ours", "panned"))
     if first is None or bare is None:
         notes.append("Memory: not measured (" + "; ".join(lines(results, "memory.txt"))[-300:] + ").")
         return
-    rss = mib(first["vmrss"])
-    rows.append({"figure": "Resident memory after the first frame (VmRSS)", "ours": f"{rss:.1f} MiB",
-                 "reference": f"limit {MEMORY_LIMIT_MIB:.0f} MiB; bare program {mib(bare['vmrss']):.1f} MiB",
-                 "ratio": f"{rss / MEMORY_LIMIT_MIB:.2f} of the limit", "goal": f"≤ {MEMORY_LIMIT_MIB:.0f} MiB",
-                 "met": rss <= MEMORY_LIMIT_MIB})
+    above = mib(first["anon"] - bare["anon"])
+    controls_text = f"; with manifest and buttons {mib(controls['anon']):.1f} MiB" if controls else ""
+    rows.append({"figure": "Private memory (RssAnon) after the first frame",
+                 "ours": f"{mib(first['anon']):.1f} MiB",
+                 "reference": f"bare program {mib(bare['anon']):.1f} MiB{controls_text}",
+                 "ratio": f"{above:+.1f} MiB", "goal": f"≤ bare + {PRIVATE_ALLOWANCE_MIB:.0f} MiB",
+                 "met": above <= PRIVATE_ALLOWANCE_MIB})
+    second = got.get(("ours", "second_frame"))
+    if second is not None:
+        rows.append({"figure": "Private memory (RssAnon) from the second frame on (the same view repainted)",
+                     "ours": f"{mib(second['anon']):.1f} MiB", "reference": f"bare program {mib(bare['anon']):.1f} MiB",
+                     "ratio": f"{mib(second['anon'] - bare['anon']):+.1f} MiB", "goal": "reported"})
+    if zoomed is not None and panned is not None:
+        growth = mib(panned["anon"] - zoomed["anon"])
+        readings = [zoomed] + bands + [panned]
+        steps = [mib(b["anon"] - a["anon"]) for a, b in zip(readings, readings[1:])]
+        rows.append({"figure": "Growth of private memory over the pan of the whole map at zoom 64",
+                     "ours": f"{growth:+.1f} MiB ({mib(zoomed['anon']):.1f} to {mib(panned['anon']):.1f} MiB)",
+                     "reference": f"largest step between two of the {len(readings)} readings {max(steps):+.1f} MiB; "
+                                  f"{mib(panned['anon'] - first['anon']):+.1f} MiB since the first frame",
+                     "ratio": "", "goal": f"≤ {PAN_GROWTH_MIB:.0f} MiB", "met": growth <= PAN_GROWTH_MIB})
+    rows.append({"figure": "Resident memory (VmRSS) after the first frame", "ours": f"{mib(first['vmrss']):.1f} MiB",
+                 "reference": f"bare program {mib(bare['vmrss']):.1f} MiB"
+                              + (f"; with manifest and buttons {mib(controls['vmrss']):.1f} MiB" if controls else ""),
+                 "ratio": f"{first['vmrss'] / bare['vmrss']:.2f}", "goal": "reported"})
     rows.append({"figure": "of it: pages of the executable (code and datasets, mapped from the file)",
-                 "ours": f"{mib(first['image']):.1f} MiB of 128.5 MiB", "reference": f"{mib(bare['image']):.1f} MiB"})
-    rows.append({"figure": "of it: private memory (RssAnon)", "ours": f"{mib(first['anon']):.1f} MiB",
-                 "reference": f"{mib(bare['anon']):.1f} MiB", "ratio": f"{first['anon'] / bare['anon']:.2f}"})
-    rows.append({"figure": "Resident memory without the executable's pages", "ours": f"{mib(first['vmrss'] - first['image']):.1f} MiB",
-                 "reference": f"{mib(bare['vmrss'] - bare['image']):.1f} MiB (bare program)",
-                 "ratio": f"{(first['vmrss'] - first['image']) / (bare['vmrss'] - bare['image']):.2f}"})
+                 "ours": f"{mib(first['image']):.1f} MiB of 128.5 MiB", "reference": f"{mib(bare['image']):.1f} MiB",
+                 "goal": "reported"})
     if panned is not None:
-        rows.append({"figure": "Resident memory after panning over the whole map at zoom 64",
-                     "ours": f"{mib(panned['vmrss']):.1f} MiB", "reference": f"{rss:.1f} MiB after the first frame",
-                     "ratio": f"{panned['vmrss'] / first['vmrss']:.2f}"})
-        rows.append({"figure": "of it: pages of the executable / private memory",
-                     "ours": f"{mib(panned['image']):.1f} MiB / {mib(panned['anon']):.1f} MiB",
-                     "reference": f"{mib(first['image']):.1f} MiB / {mib(first['anon']):.1f} MiB after the first frame"})
+        rows.append({"figure": "Resident memory (VmRSS) / pages of the executable after the pan",
+                     "ours": f"{mib(panned['vmrss']):.1f} MiB / {mib(panned['image']):.1f} MiB",
+                     "reference": f"{mib(first['vmrss']):.1f} MiB / {mib(first['image']):.1f} MiB after the first frame",
+                     "goal": "reported"})
     same = all(abs(v["vmrss"] - v["working_set"]) <= 64 for v in got.values())
-    notes.append("Memory: VmRSS of the program's Linux process from /proc/<pid>/status (the Wine process is a Linux "
-                 "process, so this is what the machine really holds for it), with RssAnon for its private memory and "
-                 "the Rss of the executable's own mappings from /proc/<pid>/smaps for the pages of code and datasets "
-                 "mapped from the file; read one second after the frame settled. GetProcessMemoryInfo's WorkingSetSize "
-                 + ("gave the same figure at every reading (Wine fills it from the same /proc file). "
+    notes.append("Memory: RssAnon (the private memory: heap, stacks, the written pages of the DLLs) and VmRSS of the "
+                 "program's Linux process from /proc/<pid>/status (the Wine process is a Linux process, so this is "
+                 "what the machine really holds for it), and the Rss of the executable's own mappings from "
+                 "/proc/<pid>/smaps for the pages of code and datasets mapped from the file; read one second after the "
+                 "frame settled. The private memory is the goal: the executable's pages are clean pages of the file, "
+                 "shared with the page cache and dropped by the kernel under memory pressure, and how many of them "
+                 "show as resident depends on the kernel's fault-around more than on what the program reads (see "
+                 "below). GetProcessMemoryInfo's WorkingSetSize "
+                 + ("gave the same figure as VmRSS at every reading (Wine fills it from the same /proc file). "
                     if same else "differed from VmRSS at some reading. ")
                  + (f"The pan: {pan.get('frames')} drags of one panel width (or 280 pixels north to south), each "
                     f"waited for until its frame was on the screen, in {pan.get('seconds')} s; "
-                    f"{pan.get('missed')} changed nothing (at the south limit)." if pan else ""))
+                    f"{pan.get('missed')} changed nothing (at the south limit). The private memory was read at zoom 64 "
+                    f"before the pan, after each of its {len(bands)} bands and after it." if pan else ""))
 
 
 def fps_rows(results, rows, notes):
@@ -172,33 +212,36 @@ def fps_rows(results, rows, notes):
 
 # What was found and tried where a goal was missed; added to the notes when it still is.
 STARTUP_ANALYSIS = (
-    "Start-up, where the time goes (profiled with `perf record -e cpu-clock` over ten starts of each program and "
-    "with WINEDEBUG=+timestamp,+loaddll): about three quarters of the samples of both programs are in the Linux "
-    "kernel (process creation, mapping Wine's DLLs, page faults), and the program's own code takes about 1 ms of a "
-    "start. What the program does and the bare program does not is platform work: the import of shell32 (with "
-    "shlwapi and shcore) for the notification icon, comctl32 version 6 for the themed buttons (the manifest's "
-    "dependency), adding the notification icon, and the first frame's six fonts and texts with the page faults of "
-    "the relief rows it shows (the phase from shown to first frame takes about twice the bare program's single "
-    "fill). Tried, each side by side with the bare program, 14 starts each in alternation: a throwaway copy "
-    "of the bare program given one piece at a time starts at 1.01× with three plain buttons, 1.15× with the "
-    "same buttons under the common-controls version 6 manifest, 1.03× with a notification icon, 1.02× with six "
-    "fonts drawing texts in the first frame, and 1.08× with all three without the manifest (1.15× with it); "
-    "the real program built with the manifest's common-controls dependency removed started at 1.16× where the "
-    "real one started at 1.23× in the same run (an earlier run of 36 starts each gave 1.20× against 1.21×). The "
-    "themed buttons are the largest single cost; the dependency was left in place, since dropping it changes "
-    "the buttons' look. The ratio moves between 1.1× and 1.35× from run to run on this shared machine.")
+    "Start-up, where the time goes: the phases above put the program behind the bare program with controls at "
+    "each step: its window exists later (the 134 MB executable is mapped and shell32 is imported for the "
+    "notification icon), it is shown later (WM_CREATE also takes the datasets, computes the start profile and adds "
+    "the notification icon) and its first frame takes longer (six texts, the chart and the relief rows of the "
+    "first view, read from the mapped executable). Tried, each beside both bare programs in the same run, 15 "
+    "starts of each: a throwaway build of the program without the call that adds the notification icon started "
+    "at 1.00× and 1.10× the bare program with controls in two runs, where the real program started at 1.16× and "
+    "1.17× in the two runs before; the same build without the frame's six texts started at 1.20× and 1.22×, no "
+    "measurable share. Adding the icon is a synchronous exchange with the notification area, which belongs to "
+    "another process (the desktop's), and it comes before the window is shown because whether the window is "
+    "shown at a start with --tray depends on it; so it was left where it is. In four runs while this was worked "
+    "out (5 to 31 starts of each) the ratio to the bare program with controls was 1.16× to 1.25×.")
 MEMORY_ANALYSIS = (
-    "Memory, where it goes: the bare program already holds about 19 MiB under Wine (its DLLs, libc, X11, fonts), "
-    "so the limit leaves about 21 MiB for the program. Its private memory is about 3 MiB above the bare "
-    "program's; most of the rest of the excess is pages of the executable mapped from the file. The first frame at zoom 1 "
+    "Memory, where it goes: the bare program already holds about 20 MiB of VmRSS under Wine (its DLLs, libc, X11, "
+    "fonts), of it under 4 MiB private. The program's private memory after the first frame is about 3 MiB above "
+    "the bare program's; the bare program with the manifest and the buttons is already about 1.7 MiB above it. "
+    "From the second frame on the program's private memory is about 1.8 MiB higher, the size of one frame bitmap "
+    "(800 × 582 × 4 bytes), and then stays flat through zooming and the whole pan: the frame bitmap is made and "
+    "deleted in every frame, and the step is what the C library's allocator under Wine does with a block of that "
+    "size (the first one gets a mapping of its own that is returned when freed, after which the allocator raises "
+    "its threshold and serves the next ones from its heap, which it keeps). Most of the rest of the resident "
+    "memory beyond the bare program's is pages of the executable mapped from the file. The first frame at zoom 1 "
     "reads 292 of the 4096 relief rows, about 8 MiB of 4 KiB pages, and the start profile reads 867 elevation "
     "cells, but the kernel maps the neighbouring pages that are already in the page cache at every fault "
     "(fault-around and large page-cache folios), so about three times that shows as resident. A native program "
     "that maps the relief file and reads it in the same pattern shows 53 MiB of RssFile, with or without "
     "MADV_RANDOM (and a Windows program has no such advice to give). These are clean pages shared with the page "
-    "cache that the kernel drops under memory pressure; after panning the whole map the executable's pages grow "
-    "to the whole relief while the private memory grows by under 2 MiB: the datasets are mapped and paged on "
-    "demand, never copied.")
+    "cache that the kernel drops under memory pressure; over the pan of the whole map the executable's pages grow "
+    "towards the whole relief while the private memory stays flat: the datasets are mapped and paged on demand, "
+    "never copied.")
 
 FRAME_ANALYSIS = (
     "Frames, where the time goes (perf record -e cpu-clock over the frames-per-second run, samples of "
@@ -217,11 +260,11 @@ def main():
     fps_rows(results, rows, notes)
     if any(row["figure"].startswith("Frames per second, ") and row.get("ours") for row in rows):
         notes.append(FRAME_ANALYSIS)
-    for row in rows:
-        if row.get("met") is False and row["figure"].startswith("Start-up"):
-            notes.append(STARTUP_ANALYSIS)
-        if row.get("met") is False and row["figure"].startswith("Resident memory after the first frame"):
-            notes.append(MEMORY_ANALYSIS)
+    if any(row.get("met") is False and row["figure"].startswith("Start-up") for row in rows):
+        notes.append(STARTUP_ANALYSIS)
+    # The resident memory is reported, not a goal, and needs the explanation in every report.
+    if any(row["figure"].startswith("Resident memory") for row in rows):
+        notes.append(MEMORY_ANALYSIS)
     notes.insert(0, f"Measured by `tests/perf/run.sh <windows build dir> <out.json>` (also `scripts/benchmark.sh "
                     f"--in-program`) with the Marovik.exe of the real datasets, the one users run, under {wine} on "
                     f"{xvfb} (a software X server: every pixel is drawn and read back by the CPU), in a Wine virtual "

@@ -2,11 +2,12 @@
 # In-program measurements of the real Marovik.exe (the one with the real datasets, as users
 # run it) under Wine, each beside the bare reference program in the same run:
 #
-#   tests/perf/run.sh <windows build dir> <out.json> [startup runs]
+#   tests/perf/run.sh <windows build dir> <out.json> [start-up rounds]
 #
-# start-up to the first painted frame, resident memory after the first frame and after
-# panning the whole map at zoom 64, and frames per second of a chart hover sweep and of a
-# map drag. Writes the rows and notes that tools/perf/report.py puts into the report. A
+# start-up to the first painted frame (beside the bare program with the program's manifest
+# and three buttons, and the plain one), memory after the first frame and over a pan of
+# the whole map at zoom 64, and frames per second of a chart hover sweep and of a map
+# drag. Writes the rows and notes that tools/perf/report.py puts into the report. A
 # measuring script, not a test: nothing here fails on a slow figure.
 #
 # One Xvfb and one Wine prefix of its own (<build>/perf-wineprefix, virtual-desktop mode)
@@ -19,7 +20,7 @@ if [ $# -lt 2 ]; then
 fi
 BUILD=$(cd "$1" && pwd) || exit 2
 OUT=$2
-RUNS=${3:-11}
+RUNS=${3:-31}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 export WINEPREFIX="$BUILD/perf-wineprefix"
@@ -28,7 +29,7 @@ RESULTS="$BUILD/perf-results"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/wine_session.sh"
 
-cmake --build "$BUILD" -j "$(nproc)" --target Marovik perf_probe perf_reference >/dev/null || {
+cmake --build "$BUILD" -j "$(nproc)" --target Marovik perf_probe perf_reference perf_reference_controls >/dev/null || {
     echo "building Marovik.exe and the measuring programs in $BUILD failed" >&2
     exit 1
 }
@@ -41,7 +42,8 @@ probe() {
     shift
     echo "== $mode"
     env LC_ALL=C.UTF-8 timeout 600 "$WINE64" "$PROGRAMS/perf_probe.exe" "$mode" "$(winpath "$BUILD/Marovik.exe")" \
-        "$(winpath "$PROGRAMS/perf_reference.exe")" "$@" | stdbuf -oL tr -d '\r' | tee "$RESULTS/$mode.txt"
+        "$(winpath "$PROGRAMS/perf_reference.exe")" "$(winpath "$PROGRAMS/perf_reference_controls.exe")" "$@" |
+        stdbuf -oL tr -d '\r' | tee "$RESULTS/$mode.txt"
     [ "${PIPESTATUS[0]}" -eq 0 ] || echo "error the $mode measurement failed" | tee -a "$RESULTS/$mode.txt"
 }
 probe startup "$RUNS"

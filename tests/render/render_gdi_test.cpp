@@ -165,6 +165,82 @@ TEST_F(FrameSurface, DrawingLeavesTheContextAsFound)
     DeleteObject(pen);
 }
 
+bool InMapRect(PixelPoint p)
+{
+    return p.x >= MapRect.left && p.x < MapRect.right && p.y >= MapRect.top && p.y < MapRect.bottom;
+}
+
+bool OnMapRectEdge(PixelPoint p)
+{
+    return InMapRect(p) &&
+           (p.x == MapRect.left || p.x == MapRect.right - 1 || p.y == MapRect.top || p.y == MapRect.bottom - 1);
+}
+
+// Where the path, a marker disc and the hovered-sample square cross the map panel's edge,
+// the clip keeps them inside: the side margins, the title band above the panel and the band
+// below it keep the window background.
+TEST_F(FrameSurface, OverlayClippedToThePanel)
+{
+    const struct {
+        const char* what;
+        PixelPoint marker;  // marker A's pixel, on the panel's edge
+        GeoPoint far_end;   // B, beyond the panel, so that the path leaves it
+    } cases[] = {
+        {"A on the top edge, the path out through the bottom", {300, 114}, {20.0, -70.0}},
+        {"A on the right edge, the path out through the top", {779, 300}, {60.0, 80.0}},
+        {"A on the left edge, the path out through the bottom", {20, 330}, {-60.0, -80.0}},
+        {"A on the bottom edge, the path out through the left", {300, 405}, {-150.0, 35.0}},
+    };
+    const std::uint32_t background = Pixel(COLOR_WINDOW_BACKGROUND);
+    for (const auto& c : cases) {
+        View = MapView{0.0, 0.0, 2.0};
+        NormalizeView();
+        const GeoHit hit = ScreenToGeo(c.marker);
+        ASSERT_TRUE(hit.valid) << c.what;
+        PointA = hit.point;
+        ASSERT_EQ(GeoToScreen(PointA).x, c.marker.x) << c.what;
+        ASSERT_EQ(GeoToScreen(PointA).y, c.marker.y) << c.what;
+        PointB = c.far_end;
+        SampleTransect(Profile, PointA, PointB, Terrain);
+        // The last sample inside the panel: the path leaves it there, after a stretch inside.
+        std::size_t exit = 0;
+        while (exit + 1 < Profile.samples.size() &&
+               InMapRect(GeoToScreen({Profile.samples[exit + 1].lon, Profile.samples[exit + 1].lat})))
+            ++exit;
+        ASSERT_GT(exit, 100u) << c.what;
+        ASSERT_LT(exit + 1, Profile.samples.size()) << c.what;
+        const PixelPoint exit_pixel = GeoToScreen({Profile.samples[exit].lon, Profile.samples[exit].lat});
+        ASSERT_TRUE(OnMapRectEdge(exit_pixel)) << c.what;
+
+        for (const bool hovered : {false, true}) {
+            const std::string what = std::string(c.what) + (hovered ? ", hovered where it leaves" : "");
+            HoverIndex = hovered ? static_cast<int>(exit) : -1;
+            Compose();
+            // Each element reaches the edge inside the panel: the disc along its edge, the
+            // path (or the square over it) at its exit.
+            const bool vertical_edge = c.marker.x == MapRect.left || c.marker.x == MapRect.right - 1;
+            EXPECT_EQ(vertical_edge ? At(c.marker.x, c.marker.y - 7) : At(c.marker.x - 7, c.marker.y), Pixel(COLOR_AMBER))
+                << what;
+            EXPECT_EQ(At(exit_pixel.x, exit_pixel.y), Pixel(hovered ? COLOR_MINT : COLOR_AMBER)) << what;
+
+            // Nothing outside it.
+            int outside = 0;
+            const auto check = [&](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+                for (std::int32_t y = top; y < bottom; ++y)
+                    for (std::int32_t x = left; x < right; ++x)
+                        if (At(x, y) != background && outside++ < 5)
+                            ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << At(x, y);
+            };
+            check(0, 64, MapRect.left, ProfileRect.top);                             // left margin
+            check(MapRect.right, 64, CLIENT_W, ProfileRect.top);                     // right margin
+            check(MapRect.left, MapRect.top - 3, MapRect.right, MapRect.top);        // below the map title
+            check(MapRect.right - 210, 64, MapRect.right, MapRect.top);              // the title band right of its text
+            check(MapRect.left, MapRect.bottom, MapRect.right, MapRect.bottom + 9);  // above the chart title and status
+            EXPECT_EQ(outside, 0) << what;
+        }
+    }
+}
+
 // The highest slot of the GDI handle table in use: objects that a frame made and did not
 // delete keep their slots, so every later frame has to take new ones above them.
 std::uint32_t HandleHighWater()

@@ -15,19 +15,28 @@ import sys
 from datetime import datetime, timezone
 
 
-def load_medians(path):
-    """Median real time in ns per benchmark name (repetitions aggregated)."""
+def load_median_runs(path):
+    """The median aggregate of every benchmark (repetitions aggregated), by its name without
+    the "/manual_time" that Google Benchmark appends to benchmarks that time themselves."""
     if not os.path.exists(path):
         return {}
     with open(path) as f:
         data = json.load(f)
-    medians = {}
+    runs = {}
     for b in data.get("benchmarks", []):
-        name = b.get("run_name", b["name"])
-        if b.get("aggregate_name") == "median" or ("aggregate_name" not in b and name not in medians):
-            scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
-            medians[name] = b["real_time"] * scale
-    return medians
+        name = b.get("run_name", b["name"]).removesuffix("/manual_time")
+        if b.get("aggregate_name") == "median" or ("aggregate_name" not in b and name not in runs):
+            runs[name] = b
+    return runs
+
+
+def real_time_ns(run):
+    return run["real_time"] * {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[run.get("time_unit", "ns")]
+
+
+def load_medians(path):
+    """Median real time in ns per benchmark name."""
+    return {name: real_time_ns(run) for name, run in load_median_runs(path).items()}
 
 
 def machine():
@@ -48,6 +57,26 @@ def machine():
     except (OSError, AttributeError):
         pass
     return f"{model}, {os.cpu_count()} logical CPUs, {mem} memory, {platform.system()} {platform.release()}"
+
+
+def load_text(results):
+    """How loaded the shared machine was while each part of the run ran, from load.txt."""
+    path = os.path.join(results, "load.txt")
+    if not os.path.exists(path):
+        return ""
+    load = {}
+    for line in open(path):
+        parts = line.split()
+        if len(parts) >= 2:
+            load[parts[0]] = parts[1]
+    spans = []
+    for part, label in (("benchmarks", "the benchmarks"), ("in_program", "the measurements under Wine")):
+        if f"{part}_start" in load and f"{part}_end" in load:
+            spans.append(f"{load[part + '_start']} and {load[part + '_end']} when {label} began and ended")
+    if not spans:
+        return ""
+    return (f" Load average of the last minute (other work on the machine included) {'; '.join(spans)}, "
+            f"on {os.cpu_count()} logical CPUs.")
 
 
 def verdict(ok):
@@ -93,28 +122,56 @@ def transect_section(results):
     return lines + [""]
 
 
+REBUILD_PER_FLOOR_GOAL = 1.25
+PER_PIXEL_PER_REBUILD_GOAL = 5.0
+
+
 def raster_section(results):
-    m = load_medians(os.path.join(results, "map_bench.json"))
-    if not m:
+    runs = load_median_runs(os.path.join(results, "map_bench.json"))
+    if not runs:
         return []
     lines = ["## Map rebuild: `RebuildMapPixels`", "",
-             "Against the limit (filling the same `MapPixels` buffer with one value) and against a naive per-pixel "
-             "rebuild that calls the inverse projection and both grid lookups for every pixel (checked once to give "
-             "the identical buffer).", "",
-             "| panel | zoom | rebuild | fill | rebuild / fill (goal ≤ 2) | per-pixel | per-pixel / rebuild (goal ≥ 5) |",
-             "|---|---|---|---|---|---|---|"]
-    runs = []
-    for name, ours in m.items():
+             "Against its floor, the gather: a loop that reads exactly the texel bytes the frame shows and writes "
+             "every pixel, with the column offsets and row starts worked out before it is timed (checked once to "
+             f"give the identical buffer). Goal: the rebuild at most {REBUILD_PER_FLOOR_GOAL}× the gather at every "
+             "panel size and zoom, and below it where panel rows repeat a texel row (the rebuild copies those rows, "
+             "the gather reads them again). Against the naive per-pixel rebuild that calls the inverse projection "
+             "and both grid lookups for every pixel (checked once to give the identical buffer), goal: at least "
+             f"{PER_PIXEL_PER_REBUILD_GOAL:.0f}× faster. Each of these two ratios is of calls alternated in one "
+             "loop (rebuild, gather, gather, rebuild, ...; per-pixel, rebuild, rebuild, per-pixel, ...), so that "
+             "the load of the shared machine falls on both sides alike. The fill (one value written to every "
+             "pixel of the same buffer) is the store bandwidth, reported beside them and not a goal: at zoom 1 "
+             "and 4 every frame reads megabytes of relief cache lines scattered over hundreds of texel rows, "
+             "which no fill does.", "",
+             "| panel | zoom | rows repeated | rebuild | gather floor | rebuild / floor | goal | | fill | per-pixel "
+             f"| per-pixel / rebuild timed beside it (goal ≥ {PER_PIXEL_PER_REBUILD_GOAL:.0f}) |",
+             "|---|---|---|---|---|---|---|---|---|---|---|"]
+    sizes = []
+    for name in runs:
         g = re.match(r"BM_RebuildMapPixels/(\d+)/(\d+)/(\d+)$", name)
         if g:
-            runs.append((tuple(int(v) for v in g.groups()), ours))
-    for (w, h, zoom), ours in sorted(runs):
-        fill = m.get(f"BM_FillMapPixels/{w}/{h}/{zoom}")
-        naive = m.get(f"BM_PerPixelRebuild/{w}/{h}/{zoom}")
-        if fill is None or naive is None:
+            sizes.append(tuple(int(v) for v in g.groups()))
+    for w, h, zoom in sorted(sizes):
+        arg = f"{w}/{h}/{zoom}"
+        rebuild = runs[f"BM_RebuildMapPixels/{arg}"]
+        fill = runs.get(f"BM_FillMapPixels/{arg}")
+        naive = runs.get(f"BM_PerPixelRebuild/{arg}")
+        if fill is None or naive is None or "floor" not in rebuild or "rebuild" not in naive:
             continue
-        lines.append(f"| {w} × {h} | {zoom} | {fmt_ns(ours)} | {fmt_ns(fill)} | {ours / fill:.2f} ({verdict(ours <= 2 * fill)}) | "
-                     f"{fmt_ns(naive)} | {naive / ours:.1f} ({verdict(naive >= 5 * ours)}) |")
+        ours = real_time_ns(rebuild)
+        floor = rebuild["floor"] * 1e9
+        repeated = int(rebuild.get("repeated_rows", 0))
+        ratio = ours / floor
+        if repeated > 0:
+            goal, ok = "< 1", ratio < 1
+        else:
+            goal, ok = f"≤ {REBUILD_PER_FLOOR_GOAL}", ratio <= REBUILD_PER_FLOOR_GOAL
+        # The per-pixel rebuild against the rebuild timed beside it in the same loop.
+        beside = naive["rebuild"] * 1e9
+        speedup = real_time_ns(naive) / beside
+        lines.append(f"| {w} × {h} | {zoom} | {repeated} of {int(rebuild.get('rows', h))} | {fmt_ns(ours)} | "
+                     f"{fmt_ns(floor)} | {ratio:.2f} | {goal} | {verdict(ok)} | {fmt_ns(real_time_ns(fill))} | "
+                     f"{fmt_ns(real_time_ns(naive))} | {speedup:.1f} ({verdict(speedup >= PER_PIXEL_PER_REBUILD_GOAL)}) |")
     return lines + [""]
 
 
@@ -150,9 +207,10 @@ def main():
     stamp = datetime.now(timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     lines = ["# Performance", "",
              "Made by `scripts/benchmark.sh` (Google Benchmark, native Release build; medians of repeated runs). "
-             "The machines are shared and noisy, so every goal is a ratio of two figures measured side by side in "
-             "the same run, never an absolute time.", "",
-             f"Measured {stamp} on: {machine()}.", ""]
+             "The machines are shared and noisy, so every goal on time is a ratio of two figures measured side by side "
+             "in the same run, never an absolute time; the goals on memory compare with a bare program measured "
+             "in the same run.", "",
+             f"Measured {stamp} on: {machine()}.{load_text(results)}", ""]
     lines += raster_section(results)
     lines += transect_section(results)
     lines += frame_section(results)
