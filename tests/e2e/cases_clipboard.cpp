@@ -274,7 +274,7 @@ void CaseCopy()
         CheckHoverMarks(s.p, start, 400, "hovering while the clipboard is held");
         Pump(static_cast<DWORD>(std::max<LONGLONG>(0, 1000 - static_cast<LONGLONG>(GetTickCount64() - held_at))));
         CloseClipboard();
-        CHECK(KeysHandled(w, 10000), "the window does not take keys after the clipboard was held");
+        CHECK(KeysHandled(w, EFFECT_MS), "the window does not take keys after the clipboard was held");
         const std::wstring text = ClipboardText();
         CHECK(text == DRIVER_TEXT || text == copied,
               "after the clipboard was held, it has %zu characters, neither the driver's text nor the profile",
@@ -311,7 +311,7 @@ void CaseCopy()
     CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
     TypeWithControl('C');
     TypeWithControl(VK_INSERT);
-    CHECK(KeysHandled(w, 10000), "the keys after the copy keys were not handled");
+    CHECK(KeysHandled(w, EFFECT_MS), "the keys after the copy keys were not handled");
     const std::wstring kept = ClipboardText();
     CHECK(kept == DRIVER_TEXT, "with B awaited the copy keys put %zu characters on the clipboard", kept.size());
 }
