@@ -122,8 +122,8 @@ void ReportAgreement()
             double lat, lon;
             line.ArcPosition(static_cast<double>(i) * line.Arc() / n, lat, lon);
             const ProfileSample& s = profile.samples[static_cast<std::size_t>(i)];
-            const double x1 = std::cos(s.lat * DEG) * std::cos(s.lon * DEG), y1 = std::cos(s.lat * DEG) * std::sin(s.lon * DEG),
-                         z1 = std::sin(s.lat * DEG);
+            const double x1 = std::cos(s.lat * DEG) * std::cos(s.lon * DEG),
+                         y1 = std::cos(s.lat * DEG) * std::sin(s.lon * DEG), z1 = std::sin(s.lat * DEG);
             const double x2 = std::cos(lat * DEG) * std::cos(lon * DEG), y2 = std::cos(lat * DEG) * std::sin(lon * DEG),
                          z2 = std::sin(lat * DEG);
             const double angle = 2.0 * std::asin(std::hypot(std::hypot(x1 - x2, y1 - y2), z1 - z2) / 2.0) / DEG;

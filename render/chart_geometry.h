@@ -16,10 +16,10 @@ struct ChartScale {
     std::int32_t left;
     std::int32_t right;
     std::int32_t bottom;
-    std::int64_t last_column;   // right - left - 1
-    std::int64_t last_sample;   // n - 1
-    double drawable_height;     // panel height less the top and bottom margins
-    double range_m;             // max - min, but at least 1 m
+    std::int64_t last_column;  // right - left - 1
+    std::int64_t last_sample;  // n - 1
+    double drawable_height;    // panel height less the top and bottom margins
+    double range_m;            // max - min, but at least 1 m
     std::int32_t bottom_margin;
 };
 ChartScale CurrentChartScale();

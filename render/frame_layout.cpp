@@ -20,18 +20,13 @@ bool ComputeLayout(std::int32_t W, std::int32_t H, PanelLayout& layout)
 PixelRect FrameTextRect(FrameText text, std::int32_t H)
 {
     switch (text) {
-    case FrameText::Title:
-        return {MapRect.left, ScaleToDpi(4), MapRect.right, ScaleToDpi(55)};
-    case FrameText::Credit:
-        return {MapRect.right - ScaleToDpi(150), ScaleToDpi(10), MapRect.right, ScaleToDpi(54)};
+    case FrameText::Title: return {MapRect.left, ScaleToDpi(4), MapRect.right, ScaleToDpi(55)};
+    case FrameText::Credit: return {MapRect.right - ScaleToDpi(150), ScaleToDpi(10), MapRect.right, ScaleToDpi(54)};
     case FrameText::MapTitle:
         return {MapRect.left, ScaleToDpi(68), MapRect.right - ScaleToDpi(210), MapRect.top - ScaleToDpi(3)};
-    case FrameText::ChartTitle:
-        return {MapRect.left, MapRect.bottom, MapRect.right, ProfileRect.top};
-    case FrameText::Status:
-        return {MapRect.left + ScaleToDpi(185), MapRect.bottom, MapRect.right, ProfileRect.top};
-    case FrameText::Help:
-        return {MapRect.left, ProfileRect.bottom, MapRect.right, H};
+    case FrameText::ChartTitle: return {MapRect.left, MapRect.bottom, MapRect.right, ProfileRect.top};
+    case FrameText::Status: return {MapRect.left + ScaleToDpi(185), MapRect.bottom, MapRect.right, ProfileRect.top};
+    case FrameText::Help: return {MapRect.left, ProfileRect.bottom, MapRect.right, H};
     }
     return {0, 0, 0, 0};
 }

@@ -43,8 +43,9 @@ HFONT CreateUiFont(int size, int weight, const wchar_t* face)
 
 HWND CreateButton(int id, const wchar_t* caption)
 {
-    const HWND button = CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10,
-                                        MainWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    const HWND button =
+        CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 10, 10, MainWindow,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(UiFont), 0);
     return button;
 }

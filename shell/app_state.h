@@ -34,11 +34,11 @@ extern bool TrayIconAdded;
 
 // Palette.
 constexpr COLORREF COLOR_WINDOW_BACKGROUND = RGB(242, 246, 237);
-constexpr COLORREF COLOR_DARK_TEAL = RGB(20, 57, 60);       // header band, titles, status, chart outline, labels
-constexpr COLORREF COLOR_CREAM = RGB(246, 244, 219);        // header title, centre cross, marker B
+constexpr COLORREF COLOR_DARK_TEAL = RGB(20, 57, 60);  // header band, titles, status, chart outline, labels
+constexpr COLORREF COLOR_CREAM = RGB(246, 244, 219);   // header title, centre cross, marker B
 constexpr COLORREF COLOR_CREDIT = RGB(182, 211, 192);
-constexpr COLORREF COLOR_AMBER = RGB(255, 225, 130);        // path, marker A, chart hover square
-constexpr COLORREF COLOR_MINT = RGB(113, 242, 212);         // hover square on the map
+constexpr COLORREF COLOR_AMBER = RGB(255, 225, 130);  // path, marker A, chart hover square
+constexpr COLORREF COLOR_MINT = RGB(113, 242, 212);   // hover square on the map
 constexpr COLORREF COLOR_CHART_BACKGROUND = RGB(225, 237, 224);
 constexpr COLORREF COLOR_CHART_FILL = RGB(85, 145, 129);
-constexpr COLORREF COLOR_MUTED_TEXT = RGB(64, 99, 91);      // chart prompt, help line
+constexpr COLORREF COLOR_MUTED_TEXT = RGB(64, 99, 91);  // chart prompt, help line

@@ -1,7 +1,6 @@
 #include "shell/shell_win.h"
 #include "shell/texts.h"
 
-
 void SelectUiLanguage()
 {
     UiLanguage = UiLanguageForLanguageId(GetUserDefaultUILanguage());

@@ -80,20 +80,15 @@ void RunMessageLoop(HWND main_window)
 INT_PTR CALLBACK StartupErrorDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        SetDlgItemTextW(dialog, IDC_ERROR_TEXT, LocalizedText(TXT_OPEN_FAILED));
-        return TRUE;
-    case WM_CLOSE:
-        EndDialog(dialog, 0);
-        return TRUE;
+    case WM_INITDIALOG: SetDlgItemTextW(dialog, IDC_ERROR_TEXT, LocalizedText(TXT_OPEN_FAILED)); return TRUE;
+    case WM_CLOSE: EndDialog(dialog, 0); return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
             EndDialog(dialog, 0);
             return TRUE;
         }
         return FALSE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include <shellapi.h>
 
-
 namespace {
 
 NOTIFYICONDATAW IconIdentity()
@@ -24,8 +23,8 @@ void OpenTrayMenu()
     GetCursorPos(&p);
     // Without the foreground the menu would not close when the user clicks elsewhere.
     SetForegroundWindow(MainWindow);
-    const int id = static_cast<int>(
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, MainWindow, nullptr));
+    const int id =
+        static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, MainWindow, nullptr));
     // A message of its own after the menu, so that the platform's switch of the foreground is
     // complete: otherwise the next menu of the icon can close as soon as it opens. WM_NULL
     // goes to DefWindowProcW and does nothing.
@@ -64,15 +63,12 @@ void HandleTrayNotification(LPARAM code)
 {
     switch (code) {
     case WM_RBUTTONUP:
-    case WM_CONTEXTMENU:
-        OpenTrayMenu();
-        break;
+    case WM_CONTEXTMENU: OpenTrayMenu(); break;
     case WM_LBUTTONUP:
     case NIN_KEYSELECT:
         ShowWindow(MainWindow, SW_RESTORE);
         SetForegroundWindow(MainWindow);
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -15,11 +15,11 @@ constexpr int IDR_ELEVATION_GRID = 102;
 constexpr std::int32_t RELIEF_COLUMNS = 8192;
 constexpr std::int32_t RELIEF_ROWS = 4096;
 constexpr std::int32_t RELIEF_ROW_STRIDE = RELIEF_COLUMNS * 3;  // 24,576 bytes
-constexpr std::uint32_t RELIEF_IMAGE_BYTES = 100663296u;         // 8192 x 4096 x RGB
+constexpr std::uint32_t RELIEF_IMAGE_BYTES = 100663296u;        // 8192 x 4096 x RGB
 
 constexpr std::int32_t ELEVATION_COLUMNS = 5760;
 constexpr std::int32_t ELEVATION_ROWS = 2880;
-constexpr std::uint32_t ELEVATION_GRID_BYTES = 33177600u;        // 5760 x 2880 x uint16
+constexpr std::uint32_t ELEVATION_GRID_BYTES = 33177600u;  // 5760 x 2880 x uint16
 
 using ByteSpan = std::span<const std::uint8_t>;
 

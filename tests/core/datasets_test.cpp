@@ -13,14 +13,14 @@ struct ColumnCase {
 TEST(GridColumn, CellEdgesWrapAndClamp)
 {
     const ColumnCase cases[] = {
-        {180.0, 5760, 0},          // wraps to -180
+        {180.0, 5760, 0},  // wraps to -180
         {-180.0, 5760, 0},
         {540.0, 5760, 0},
         {-540.0, 5760, 0},
         {179.99, 5760, 5759},
         {0.0, 8192, 4096},
         {0.0, 5760, 2880},
-        {-180.0 + 1.0 / 16.0, 5760, 1},   // an interior edge belongs to the cell east of it
+        {-180.0 + 1.0 / 16.0, 5760, 1},  // an interior edge belongs to the cell east of it
         {-180.0 + 1.0 / 16.0 - 1e-9, 5760, 0},
         {-0.0, 5760, 2880},
         {360.0, 5760, 2880},
@@ -41,11 +41,11 @@ TEST(GridRow, CellEdgesAndPolesClamp)
 {
     const RowCase cases[] = {
         {90.0, 2880, 0},
-        {-90.0, 2880, 2879},    // 2880 clamped
-        {90.5, 2880, 0},        // -8 clamped
+        {-90.0, 2880, 2879},  // 2880 clamped
+        {90.5, 2880, 0},      // -8 clamped
         {0.0, 2880, 1440},
         {0.0, 4096, 2048},
-        {90.0 - 1.0 / 16.0, 2880, 1},   // an interior edge belongs to the cell south of it
+        {90.0 - 1.0 / 16.0, 2880, 1},  // an interior edge belongs to the cell south of it
         {90.0 - 1.0 / 16.0 + 1e-9, 2880, 0},
         {-90.0, 4096, 4095},
         {-95.0, 4096, 4095},
@@ -59,11 +59,19 @@ TEST(GridRow, CellEdgesAndPolesClamp)
 TEST(WrapLongitude, RangeIsHalfOpen)
 {
     const double cases[][2] = {
-        {180.0, -180.0}, {-180.0, -180.0}, {540.0, -180.0}, {-540.0, -180.0},
-        {179.999, 179.999}, {190.0, -170.0}, {-190.0, 170.0}, {0.0, 0.0}, {720.5, 0.5},
+        {180.0, -180.0},
+        {-180.0, -180.0},
+        {540.0, -180.0},
+        {-540.0, -180.0},
+        {179.999, 179.999},
+        {190.0, -170.0},
+        {-190.0, 170.0},
+        {0.0, 0.0},
+        {720.5, 0.5},
         // The largest doubles below +180 and below +540: (lon + 180) / 360 rounds up to a
         // whole number there, and the plain formula would give a hair below -180.
-        {179.99999999999997, 179.99999999999997}, {539.99999999999989, 179.99999999999989},
+        {179.99999999999997, 179.99999999999997},
+        {539.99999999999989, 179.99999999999989},
         {-180.00000000000003, 179.99999999999997},
     };
     for (const auto& c : cases)

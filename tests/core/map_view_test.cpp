@@ -27,13 +27,11 @@ struct ScreenCase {
 TEST_F(MapViewTest, ScreenToGeoExamples)
 {
     const ScreenCase cases[] = {
-        {{380, 294}, true, 0.0, 0.0},
-        {{20, 294}, true, -180.0, 0.0},
-        {{739, 114}, true, 179.5, 90.0},   // latitude 90 is inclusive
-        {{740, 294}, false, 0, 0},         // right edge is exclusive
-        {{380, 474}, false, 0, 0},         // bottom edge is exclusive
-        {{19, 294}, false, 0, 0},
-        {{380, 473}, true, 0.0, -89.5},
+        {{380, 294}, true, 0.0, 0.0},    {{20, 294}, true, -180.0, 0.0},
+        {{739, 114}, true, 179.5, 90.0},  // latitude 90 is inclusive
+        {{740, 294}, false, 0, 0},        // right edge is exclusive
+        {{380, 474}, false, 0, 0},        // bottom edge is exclusive
+        {{19, 294}, false, 0, 0},        {{380, 473}, true, 0.0, -89.5},
     };
     for (const ScreenCase& c : cases) {
         const GeoHit hit = ScreenToGeo(c.p);
@@ -144,8 +142,8 @@ TEST_F(MapViewTest, ZoomWhoseCentreWouldPassAPoleIsClamped)
 
 TEST_F(MapViewTest, NormalizeWrapsAndClamps)
 {
-    const double lons[][2] = {{180.0, -180.0}, {540.0, -180.0}, {-540.0, -180.0}, {-180.0, -180.0}, {179.999, 179.999},
-                              {179.99999999999997, 179.99999999999997}};
+    const double lons[][2] = {{180.0, -180.0},  {540.0, -180.0},    {-540.0, -180.0},
+                              {-180.0, -180.0}, {179.999, 179.999}, {179.99999999999997, 179.99999999999997}};
     for (const auto& c : lons) {
         View.centre_lon = c[0];
         NormalizeView();

@@ -16,13 +16,13 @@ TEST(ScaleToDpi, ScalesEachValueOnItsOwn)
     ResetSharedState();
     EXPECT_EQ(ScaleToDpi(1), 1);
     Dpi = 144;
-    EXPECT_EQ(ScaleToDpi(1), 2);   // 1.5
-    EXPECT_EQ(ScaleToDpi(3), 5);   // 4.5
+    EXPECT_EQ(ScaleToDpi(1), 2);  // 1.5
+    EXPECT_EQ(ScaleToDpi(3), 5);  // 4.5
     EXPECT_EQ(ScaleToDpi(6), 9);
     EXPECT_EQ(ScaleToDpi(7), 11);  // 10.5
     EXPECT_EQ(ScaleToDpi(-3), -5);
     Dpi = 120;
-    EXPECT_EQ(ScaleToDpi(2), 3);   // 2.5
+    EXPECT_EQ(ScaleToDpi(2), 3);  // 2.5
     Dpi = 96;
 }
 

@@ -23,7 +23,7 @@ TEST_F(TransectEditTest, FirstPickPlacesAAndEmptiesTheProfile)
     EXPECT_TRUE(Profile.samples.empty());
     EXPECT_EQ(PointA.lon, 30.0);
     EXPECT_EQ(PointB.lon, DEFAULT_POINT_B.lon);  // kept, but neither drawn nor used
-    EXPECT_EQ(Profile.length_km, length);         // the numbers keep the previous values
+    EXPECT_EQ(Profile.length_km, length);        // the numbers keep the previous values
     EXPECT_EQ(RepaintCount, 1);
     EXPECT_FALSE(MapDirty);
 

@@ -195,7 +195,8 @@ void CheckProfileTable(const std::wstring& text, const ElevationProfile& profile
     const std::vector<std::wstring>& last = lines[n];
     CHECK(first.size() == 5 && first[0] == L"0.000" && first[1] == L"-18.000000" && first[2] == L"7.000000",
           "%s: the first line is not A at (-18, 7)", what);
-    CHECK(last.size() == 5 && last[0] == Decimals(profile.length_km, 3) && last[1] == L"9.000000" && last[2] == L"4.000000",
+    CHECK(last.size() == 5 && last[0] == Decimals(profile.length_km, 3) && last[1] == L"9.000000" &&
+              last[2] == L"4.000000",
           "%s: the last line is not B at (9, 4), %.3f km from A", what, profile.length_km);
     // The summary line shows them without decimals.
     CHECK(Decimals(lowest, 0) == Decimals(profile.min_m, 0) && Decimals(highest, 0) == Decimals(profile.max_m, 0),

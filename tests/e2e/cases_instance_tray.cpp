@@ -38,7 +38,8 @@ HWND CreateFakeTray()
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"Shell_TrayWnd";
     RegisterClassW(&wc);
-    return CreateWindowExW(WS_EX_TOPMOST, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    return CreateWindowExW(WS_EX_TOPMOST, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance,
+                           nullptr);
 }
 
 // The adds refused so far and when they came (GetTickCount64), for a stand-in that
@@ -48,8 +49,7 @@ std::vector<ULONGLONG> TrayRefusalTimes;
 
 LRESULT CALLBACK CountingTrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_COPYDATA && !TrayAccepts &&
-        reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == NIM_ADD) {
+    if (message == WM_COPYDATA && !TrayAccepts && reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData == NIM_ADD) {
         ++TrayRefusals;
         TrayRefusalTimes.push_back(GetTickCount64());
     }
@@ -103,19 +103,24 @@ void CaseSingleInstance()
             ShowWindow(w, state.show);
         else
             PostMessageW(w, WM_CLOSE, 0, 0);  // closing hides it behind the icon
-        WaitUntil([&] { return state.show < 0 ? !IsWindowVisible(w) : (state.show == SW_MINIMIZE ? IsIconic(w) != FALSE : IsZoomed(w) != FALSE); }, EFFECT_MS);
+        WaitUntil(
+            [&] {
+                return state.show < 0 ? !IsWindowVisible(w)
+                                      : (state.show == SW_MINIMIZE ? IsIconic(w) != FALSE : IsZoomed(w) != FALSE);
+            },
+            EFFECT_MS);
         Program second;
         if (!Launch(second, L"pattern", L""))
             return;
         DWORD code = 99;
         const bool ended = WaitExit(second, EFFECT_MS, &code);
-        CHECK(ended && code == 0, "second start while %s: %s, exit code %lu", state.what, ended ? "ended" : "still runs",
-              code);
+        CHECK(ended && code == 0, "second start while %s: %s, exit code %lu", state.what,
+              ended ? "ended" : "still runs", code);
         StopProgram(second);
         CHECK(WaitUntil([&] { return IsWindowVisible(w) && !IsIconic(w) && !IsZoomed(w); }, EFFECT_MS),
               "the first window is not shown and restored after a second start while %s", state.what);
-        CHECK(WaitUntil([&] { return GetForegroundWindow() == w; }, EFFECT_MS), "the first window is not in front after a second start while %s",
-              state.what);
+        CHECK(WaitUntil([&] { return GetForegroundWindow() == w; }, EFFECT_MS),
+              "the first window is not in front after a second start while %s", state.what);
         CHECK(Running(first.p), "the first instance ended");
     }
 }
@@ -142,8 +147,8 @@ void CaseTrayStart()
             CHECK(!IsWindowVisible(s.p.window), "%s: the window is shown", start.what);
             CHECK(Running(s.p), "%s: the program ended", start.what);
         } else {
-            CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, EFFECT_MS), "%s: the window stays hidden",
-                  start.what);
+            CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, EFFECT_MS),
+                  "%s: the window stays hidden", start.what);
         }
     }
 }
@@ -171,10 +176,12 @@ void CaseTrayRefused()
               "--tray with the icon refused: the window stays hidden");
         WaitPainted(s.p);
         TrayAccepts = true;
-        CHECK(WaitUntil([&] { return TrayAdds > 0; }, EFFECT_MS), "the refused icon is not added once the notification area accepts");
+        CHECK(WaitUntil([&] { return TrayAdds > 0; }, EFFECT_MS),
+              "the refused icon is not added once the notification area accepts");
         ShowWindow(s.p.window, SW_MINIMIZE);
         PostMessageW(s.p.window, WM_CLOSE, 0, 0);
-        CHECK(WaitUntil([&] { return !IsWindowVisible(s.p.window); }, EFFECT_MS), "closing with the icon does not hide");
+        CHECK(WaitUntil([&] { return !IsWindowVisible(s.p.window); }, EFFECT_MS),
+              "closing with the icon does not hide");
         Pump(300);
         CHECK(Running(s.p), "closing with the icon ended the program");
 
@@ -195,8 +202,11 @@ void CaseTrayRefused()
         SetForegroundWindow(s.p.window);
         PostMessageW(s.p.window, WM_TRAYICON, 1, WM_RBUTTONUP);
         HWND menu = nullptr;
-        CHECK(WaitUntil([&] { return (menu = TopWindowOf(s.p.pi.dwProcessId, L"#32768")) != nullptr && IsWindowVisible(menu); }, EFFECT_MS),
-              "no menu on the icon's right click");
+        CHECK(
+            WaitUntil(
+                [&] { return (menu = TopWindowOf(s.p.pi.dwProcessId, L"#32768")) != nullptr && IsWindowVisible(menu); },
+                EFFECT_MS),
+            "no menu on the icon's right click");
         if (menu != nullptr) {
             TypeKey(VK_DOWN);
             TypeKey(VK_DOWN);
@@ -266,7 +276,7 @@ void CaseTrayCallbacks()
     if (!StartShown(s.p))
         return;
     const HWND w = s.p.window;
-    const LPARAM MENU = -1;  // not a notification: open the menu and choose Open
+    const LPARAM MENU = -1;         // not a notification: open the menu and choose Open
     const LPARAM MENU_ESCAPE = -2;  // open the menu and dismiss it
     const struct {
         const char* what;
@@ -287,8 +297,8 @@ void CaseTrayCallbacks()
         if (IsWindowVisible(w)) {
             ShowWindow(w, SW_MINIMIZE);
             PostMessageW(w, WM_CLOSE, 0, 0);
-            CHECK(WaitUntil([&] { return !IsWindowVisible(w); }, EFFECT_MS), "closing does not hide the window before %s",
-                  step.what);
+            CHECK(WaitUntil([&] { return !IsWindowVisible(w); }, EFFECT_MS),
+                  "closing does not hide the window before %s", step.what);
         }
         for (int i = 0; i < step.count; ++i) {
             const LPARAM code = step.codes[i];
@@ -298,8 +308,8 @@ void CaseTrayCallbacks()
             }
             PostMessageW(w, WM_TRAYICON, 1, code == MENU ? WM_CONTEXTMENU : WM_RBUTTONUP);
             HWND menu = nullptr;
-            CHECK(WaitUntil([&] { return (menu = OpenMenuOf(s.p)) != nullptr; }, EFFECT_MS), "%s: no menu on the hidden window",
-                  step.what);
+            CHECK(WaitUntil([&] { return (menu = OpenMenuOf(s.p)) != nullptr; }, EFFECT_MS),
+                  "%s: no menu on the hidden window", step.what);
             if (menu == nullptr)
                 continue;
             std::vector<MenuItem> items;
@@ -311,13 +321,15 @@ void CaseTrayCallbacks()
             } else {
                 TypeKey(VK_ESCAPE);
             }
-            CHECK(WaitUntil([&] { return OpenMenuOf(s.p) == nullptr; }, EFFECT_MS), "%s: the menu stays open", step.what);
+            CHECK(WaitUntil([&] { return OpenMenuOf(s.p) == nullptr; }, EFFECT_MS), "%s: the menu stays open",
+                  step.what);
         }
         CHECK(WorkedThroughPosted(w, EFFECT_MS), "%s: the program does not answer", step.what);
         if (step.shows) {
-            CHECK(WaitUntil([&] { return IsWindowVisible(w) && !IsIconic(w) && GetForegroundWindow() == w; }, EFFECT_MS),
-                  "%s: the window is %s, %s, %s", step.what, IsWindowVisible(w) ? "shown" : "hidden",
-                  IsIconic(w) ? "minimized" : "not minimized", GetForegroundWindow() == w ? "in front" : "not in front");
+            CHECK(
+                WaitUntil([&] { return IsWindowVisible(w) && !IsIconic(w) && GetForegroundWindow() == w; }, EFFECT_MS),
+                "%s: the window is %s, %s, %s", step.what, IsWindowVisible(w) ? "shown" : "hidden",
+                IsIconic(w) ? "minimized" : "not minimized", GetForegroundWindow() == w ? "in front" : "not in front");
         } else {
             Pump(300);
             CHECK(!IsWindowVisible(w), "%s shows the window", step.what);
@@ -354,7 +366,8 @@ void CaseTaskbarCreatedAgain()
         if (!Running(s.p))
             return;
         PostMessageW(w, WM_TRAYICON, 1, WM_LBUTTONUP);
-        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, EFFECT_MS), "the icon's click does not show the window");
+        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, EFFECT_MS),
+              "the icon's click does not show the window");
     }
     PostMessageW(w, WM_COMMAND, 101, 0);
     DWORD code = 99;
@@ -377,10 +390,12 @@ void CaseMutexHeld()
         if (!Launch(p, L"pattern", after_name))
             break;
         int shown = 0;
-        WaitUntil([&] {
-            shown = std::max(shown, VisibleWindowsOf(p.pi.dwProcessId));
-            return !Running(p);
-        }, EFFECT_MS);
+        WaitUntil(
+            [&] {
+                shown = std::max(shown, VisibleWindowsOf(p.pi.dwProcessId));
+                return !Running(p);
+            },
+            EFFECT_MS);
         DWORD code = 99;
         const bool ended = WaitExit(p, 100, &code);
         CHECK(ended && code == 0, "start%s beside the held mutex: %s, exit code %lu", Narrow(after_name).c_str(),
@@ -412,7 +427,8 @@ void CaseTrayMinute(int seconds)
         if (!Start(s.p, L"pattern", L" --tray"))
             return;
         const HWND w = s.p.window;
-        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, EFFECT_MS), "--tray with the icon refused: the window stays hidden");
+        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, EFFECT_MS),
+              "--tray with the icon refused: the window stays hidden");
         WaitPainted(s.p);
         const ULONGLONG start = GetTickCount64();
         int round = 0;
@@ -435,10 +451,12 @@ void CaseTrayMinute(int seconds)
         const int expected = 1 + static_cast<int>(refused_for / 3.0);
         double longest_gap = 0;
         for (std::size_t i = 1; i < TrayRefusalTimes.size(); ++i)
-            longest_gap = std::max(longest_gap, static_cast<double>(TrayRefusalTimes[i] - TrayRefusalTimes[i - 1]) / 1000.0);
-        const double since_last = TrayRefusalTimes.empty() ? refused_for : static_cast<double>(end - TrayRefusalTimes.back()) / 1000.0;
-        CHECK(refusals <= expected + 1, "%d refused adds in %.0f s: more than one every 3 s (%d)", refusals, refused_for,
-              expected);
+            longest_gap =
+                std::max(longest_gap, static_cast<double>(TrayRefusalTimes[i] - TrayRefusalTimes[i - 1]) / 1000.0);
+        const double since_last =
+            TrayRefusalTimes.empty() ? refused_for : static_cast<double>(end - TrayRefusalTimes.back()) / 1000.0;
+        CHECK(refusals <= expected + 1, "%d refused adds in %.0f s: more than one every 3 s (%d)", refusals,
+              refused_for, expected);
         CHECK(2 * refusals >= expected && since_last <= std::max(refused_for / 4, 6.0),
               "the retries stop: %d refused adds in %.0f s (about %d due), the last %.1f s before the end", refusals,
               refused_for, expected, since_last);
@@ -451,14 +469,17 @@ void CaseTrayMinute(int seconds)
         PostMessageW(w, WM_CLOSE, 0, 0);
         CHECK(WaitUntil([&] { return !IsWindowVisible(w); }, EFFECT_MS), "closing with the icon does not hide");
         Pump(7000);  // two more retry periods: none may come
-        CHECK(TrayAdds == 1 && TrayRefusals == refusals, "the retries go on after the icon was added (%d adds)", TrayAdds);
+        CHECK(TrayAdds == 1 && TrayRefusals == refusals, "the retries go on after the icon was added (%d adds)",
+              TrayAdds);
         CHECK(Running(s.p), "closing with the icon ended the program");
         PostMessageW(w, WM_TRAYICON, 1, WM_LBUTTONUP);
-        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, EFFECT_MS), "the icon's click does not show the window");
+        CHECK(WaitUntil([&] { return IsWindowVisible(w) != FALSE; }, EFFECT_MS),
+              "the icon's click does not show the window");
         PointerAway();
         PostKey(w, VK_HOME);
         CheckStartFrame(SettledStartFrame(w), "after the icon was accepted");
-        Figure("tray_minute", "%d adds refused in %.1f s (longest gap %.1f s), added %.1f s after the notification area accepted",
+        Figure("tray_minute",
+               "%d adds refused in %.1f s (longest gap %.1f s), added %.1f s after the notification area accepted",
                refusals, refused_for, longest_gap, took);
         PostMessageW(w, WM_COMMAND, 101, 0);
         DWORD code = 99;

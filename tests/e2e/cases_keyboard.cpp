@@ -22,14 +22,21 @@ void CaseKeyboard()
         HWND expected;
         const char* name;
     } steps[] = {
-        {false, out, "Tab to -"},        {false, in, "Tab to +"},           {false, full, "Tab to Full map"},
-        {false, w, "Tab to the window"}, {true, full, "Shift+Tab to Full map"}, {true, in, "Shift+Tab to +"},
-        {true, out, "Shift+Tab to -"},   {true, w, "Shift+Tab to the window"}, {true, full, "Shift+Tab again"},
+        {false, out, "Tab to -"},
+        {false, in, "Tab to +"},
+        {false, full, "Tab to Full map"},
+        {false, w, "Tab to the window"},
+        {true, full, "Shift+Tab to Full map"},
+        {true, in, "Shift+Tab to +"},
+        {true, out, "Shift+Tab to -"},
+        {true, w, "Shift+Tab to the window"},
+        {true, full, "Shift+Tab again"},
         {false, w, "Tab from Full map"},
     };
     for (const auto& step : steps) {
         TypeKey(VK_TAB, step.shift);
-        CHECK(WaitUntil([&] { return FocusOf(s.p) == step.expected; }, EFFECT_MS), "%s: the focus is elsewhere", step.name);
+        CHECK(WaitUntil([&] { return FocusOf(s.p) == step.expected; }, EFFECT_MS), "%s: the focus is elsewhere",
+              step.name);
     }
 
     // Enter on the focused "+" zooms in about the middle of the map.

@@ -31,8 +31,8 @@ void CaseLanguage(const std::wstring& language)
     CHECK(WindowText(button) == expected->full_map, "button 104 reads \"%s\"", Narrow(WindowText(button)).c_str());
     SendMessageTimeoutW(button, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"?"), SMTO_NORMAL, EFFECT_MS, nullptr);
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG, EFFECT_MS,
-                        &result);
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"intl"), SMTO_ABORTIFHUNG,
+                        EFFECT_MS, &result);
     CHECK(WaitUntil([&] { return WindowText(button) == expected->full_map; }, EFFECT_MS),
           "after the broadcast button 104 reads \"%s\"", Narrow(WindowText(button)).c_str());
 
@@ -40,7 +40,8 @@ void CaseLanguage(const std::wstring& language)
     SetForegroundWindow(s.p.window);
     PostMessageW(s.p.window, WM_TRAYICON, 1, WM_RBUTTONUP);
     HWND menu = nullptr;
-    CHECK(WaitUntil([&] { return (menu = OpenMenuOf(s.p)) != nullptr; }, EFFECT_MS), "no menu on the icon's right click");
+    CHECK(WaitUntil([&] { return (menu = OpenMenuOf(s.p)) != nullptr; }, EFFECT_MS),
+          "no menu on the icon's right click");
     if (menu == nullptr)
         return;
     std::vector<MenuItem> items;
@@ -71,8 +72,11 @@ void CaseDamaged(const std::wstring& variant, const std::wstring& language)
     if (!Launch(s.p, variant.c_str(), L""))
         return;
     HWND dialog = nullptr;
-    CHECK(WaitUntil([&] { return (dialog = TopWindowOf(s.p.pi.dwProcessId, L"#32770")) != nullptr && IsWindowVisible(dialog); }, EFFECT_MS),
-          "no error dialog");
+    CHECK(
+        WaitUntil(
+            [&] { return (dialog = TopWindowOf(s.p.pi.dwProcessId, L"#32770")) != nullptr && IsWindowVisible(dialog); },
+            EFFECT_MS),
+        "no error dialog");
     if (dialog == nullptr)
         return;
     CHECK(TopWindowOf(s.p.pi.dwProcessId, WINDOW_CLASS) == nullptr, "a main window exists beside the error dialog");

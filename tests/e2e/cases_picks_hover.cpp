@@ -19,7 +19,8 @@ void CasePicks()
     const PixelPoint a_pixel = {250, 180};
     const PixelPoint b_pixel = {560, 330};
     Click(w, a_pixel.x, a_pixel.y);
-    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, EFFECT_MS), "the first click did not empty the chart");
+    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, EFFECT_MS),
+          "the first click did not empty the chart");
     Image image = SettledClient(w);
     CHECK(image.At(a_pixel.x - 6, a_pixel.y) == AMBER, "no A marker at the click");
     CHECK(image.At(421, 254) != CREAM && image.At(415, 262) != CREAM, "the B marker is still drawn");
@@ -58,9 +59,11 @@ void CasePicks()
     CHECK(WaitUntil([&] { return CaptureClient(w).At(on_map.x, on_map.y) != MINT; }, EFFECT_MS),
           "the hover square stays after leaving the chart");
     PointerTo(w, CHART.left + offset + 40, CHART.top + 10);
-    CHECK(WaitUntil([&] { return CaptureClient(w).At(CHART.left + offset + 40, CHART.top + 1) == HEADER_BAND; }, EFFECT_MS),
+    CHECK(WaitUntil([&] { return CaptureClient(w).At(CHART.left + offset + 40, CHART.top + 1) == HEADER_BAND; },
+                    EFFECT_MS),
           "hovering again shows no line");
     PointerAway();
-    CHECK(WaitUntil([&] { return CaptureClient(w).At(CHART.left + offset + 40, CHART.top + 1) == CHART_BACKGROUND; }, EFFECT_MS),
+    CHECK(WaitUntil([&] { return CaptureClient(w).At(CHART.left + offset + 40, CHART.top + 1) == CHART_BACKGROUND; },
+                    EFFECT_MS),
           "the hover line stays after the pointer left the window");
 }

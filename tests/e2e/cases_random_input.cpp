@@ -191,14 +191,49 @@ struct RandomStream {
 };
 
 enum class Kind {
-    Move, DragMove, LeftDown, LeftUp, OtherButton, Wheel, TableKey, OtherKey, Char, Resize, ShowState,
-    Settings, Tray, Command, ButtonClick, Timer, TaskbarCreated, CaptureChanged, MouseLeave, TrayMenu, Count
+    Move,
+    DragMove,
+    LeftDown,
+    LeftUp,
+    OtherButton,
+    Wheel,
+    TableKey,
+    OtherKey,
+    Char,
+    Resize,
+    ShowState,
+    Settings,
+    Tray,
+    Command,
+    ButtonClick,
+    Timer,
+    TaskbarCreated,
+    CaptureChanged,
+    MouseLeave,
+    TrayMenu,
+    Count
 };
 
-const char* const KIND_NAMES[] = {"moves", "drag moves", "left presses", "left releases", "other buttons", "wheel",
-                                  "table keys", "other keys", "characters", "resizes", "minimise/maximise/restore",
-                                  "settings changes", "tray callbacks", "commands", "button clicks", "timers",
-                                  "TaskbarCreated", "capture changes", "mouse leaves", "tray menus"};
+const char* const KIND_NAMES[] = {"moves",
+                                  "drag moves",
+                                  "left presses",
+                                  "left releases",
+                                  "other buttons",
+                                  "wheel",
+                                  "table keys",
+                                  "other keys",
+                                  "characters",
+                                  "resizes",
+                                  "minimise/maximise/restore",
+                                  "settings changes",
+                                  "tray callbacks",
+                                  "commands",
+                                  "button clicks",
+                                  "timers",
+                                  "TaskbarCreated",
+                                  "capture changes",
+                                  "mouse leaves",
+                                  "tray menus"};
 
 // Weights per thousand; the tray menu, a modal loop, is opened separately and rarely.
 constexpr int KIND_WEIGHTS[] = {300, 120, 60, 60, 20, 130, 138, 50, 10, 15, 12, 6, 30, 20, 6, 6, 2, 5, 10, 0};
@@ -209,8 +244,8 @@ constexpr int WeightSum(int k)
 static_assert(WeightSum(0) == 1000, "weights per thousand");
 static_assert(sizeof KIND_WEIGHTS / sizeof KIND_WEIGHTS[0] == static_cast<int>(Kind::Count), "one weight per kind");
 
-constexpr WPARAM TABLE_KEYS[] = {VK_RETURN, VK_HOME, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN,
-                                 VK_ADD,    VK_SUBTRACT, VK_OEM_PLUS, VK_OEM_MINUS};
+constexpr WPARAM TABLE_KEYS[] = {VK_RETURN, VK_HOME, VK_LEFT,     VK_UP,       VK_RIGHT,
+                                 VK_DOWN,   VK_ADD,  VK_SUBTRACT, VK_OEM_PLUS, VK_OEM_MINUS};
 
 struct RandomRun {
     HWND window;
@@ -240,7 +275,8 @@ POINT RandomPoint(RandomRun& run)
     if (pick < 7)
         return {run.random.Int(20, std::max(20, W - 21)), run.random.Int(114, std::max(114, H - 177))};  // map
     if (pick < 8)
-        return {run.random.Int(20, std::max(20, W - 21)), run.random.Int(std::max(0, H - 133), std::max(0, H - 39))};  // chart
+        return {run.random.Int(20, std::max(20, W - 21)),
+                run.random.Int(std::max(0, H - 133), std::max(0, H - 39))};  // chart
     return {run.random.Int(-32768, 32767), run.random.Int(-32768, 32767)};
 }
 
@@ -281,8 +317,8 @@ bool Settle(RandomRun& run)
     // A backlog of posted messages takes seconds on an idle machine; this only tells a
     // program that stopped working through them.
     if (!WorkedThroughPosted(run.window, 4 * EFFECT_MS)) {
-        Fail("the program did not work through its messages within %lu s (seed %llu, message %d)",
-             4 * EFFECT_MS / 1000, static_cast<unsigned long long>(run.seed), run.posted);
+        Fail("the program did not work through its messages within %lu s (seed %llu, message %d)", 4 * EFFECT_MS / 1000,
+             static_cast<unsigned long long>(run.seed), run.posted);
         return false;
     }
     if (IsWindowVisible(run.window) && !IsIconic(run.window))
@@ -311,7 +347,8 @@ void OpenAndDismissMenu(RandomRun& run, const Program& p)
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
         GetGUIThreadInfo(p.pi.dwThreadId, &info);
-        Fail("the icon's menu did not open (seed %llu, message %d; menu mode %d, minimised %d, visible %d, capture %d, flags %lx)",
+        Fail("the icon's menu did not open (seed %llu, message %d; menu mode %d, minimised %d, visible %d, capture %d, "
+             "flags %lx)",
              static_cast<unsigned long long>(run.seed), run.posted, InMenuMode(p), IsIconic(run.window) != FALSE,
              IsWindowVisible(run.window) != FALSE, info.hwndCapture == run.window, info.flags);
         return;
@@ -320,8 +357,8 @@ void OpenAndDismissMenu(RandomRun& run, const Program& p)
     TypeKey(VK_ESCAPE);
     if (!WaitUntil([&] { return OpenMenuOf(p) == nullptr; }, 2000)) {
         TypeKey(VK_ESCAPE);
-        CHECK(WaitUntil([&] { return OpenMenuOf(p) == nullptr; }, EFFECT_MS), "Escape did not close the icon's menu (seed %llu)",
-              static_cast<unsigned long long>(run.seed));
+        CHECK(WaitUntil([&] { return OpenMenuOf(p) == nullptr; }, EFFECT_MS),
+              "Escape did not close the icon's menu (seed %llu)", static_cast<unsigned long long>(run.seed));
     }
 }
 
@@ -348,7 +385,8 @@ void PostRandomMessage(RandomRun& run, const Program& p)
     case Kind::OtherButton: {
         // Not the right button's release: on the caption the platform answers it with the
         // system menu, whose modal loop would take the following keys as its own.
-        const UINT buttons[] = {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_LBUTTONDBLCLK, WM_XBUTTONDOWN};
+        const UINT buttons[] = {WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN,
+                                WM_MBUTTONUP,   WM_LBUTTONDBLCLK, WM_XBUTTONDOWN};
         Post(run, w, buttons[r.Int(0, 5)], 0, Packed(RandomPoint(run)));
         break;
     }
@@ -356,7 +394,8 @@ void PostRandomMessage(RandomRun& run, const Program& p)
         POINT pt = RandomPoint(run);
         if (r.Chance(900))
             ClientToScreen(w, &pt);
-        const WPARAM delta = static_cast<WPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(RandomWheelDelta(r))) << 16);
+        const WPARAM delta =
+            static_cast<WPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(RandomWheelDelta(r))) << 16);
         Post(run, w, WM_MOUSEWHEEL, delta, Packed(pt));
         break;
     }
@@ -397,7 +436,8 @@ void PostRandomMessage(RandomRun& run, const Program& p)
         const wchar_t* area = areas[r.Int(0, 4)];
         DWORD_PTR result = 0;
         if (r.Chance(100))
-            SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area), SMTO_ABORTIFHUNG, 3000, &result);
+            SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(area), SMTO_ABORTIFHUNG,
+                                3000, &result);
         else
             SendMessageTimeoutW(w, WM_SETTINGCHANGE, static_cast<WPARAM>(r.Int(0, 100)), reinterpret_cast<LPARAM>(area),
                                 SMTO_ABORTIFHUNG, 3000, &result);
@@ -406,9 +446,9 @@ void PostRandomMessage(RandomRun& run, const Program& p)
     }
     case Kind::Tray: {
         // Every notification but the two that open the menu.
-        const LPARAM codes[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
-                                WM_RBUTTONDBLCLK, WM_MBUTTONUP, NIN_KEYSELECT, NIN_SELECT, NIN_BALLOONSHOW,
-                                NIN_POPUPOPEN, 0};
+        const LPARAM codes[] = {WM_MOUSEMOVE,   WM_LBUTTONDOWN,   WM_LBUTTONUP,  WM_LBUTTONDBLCLK,
+                                WM_RBUTTONDOWN, WM_RBUTTONDBLCLK, WM_MBUTTONUP,  NIN_KEYSELECT,
+                                NIN_SELECT,     NIN_BALLOONSHOW,  NIN_POPUPOPEN, 0};
         LPARAM code = codes[r.Int(0, 11)];
         if (code == 0)
             code = static_cast<LPARAM>(r.Int(0, 0x7FFFFFFF));
@@ -454,11 +494,13 @@ bool RestoreGeometry(RandomRun& run, const RECT& start)
         ShowWindow(w, SW_RESTORE);
     SetWindowPos(w, nullptr, start.left, start.top, start.right - start.left, start.bottom - start.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    const bool ok = WaitUntil([&] {
-        RECT client;
-        GetClientRect(w, &client);
-        return client.right == 800 && client.bottom == 582 && IsWindowVisible(w) && !IsIconic(w);
-    }, EFFECT_MS);
+    const bool ok = WaitUntil(
+        [&] {
+            RECT client;
+            GetClientRect(w, &client);
+            return client.right == 800 && client.bottom == 582 && IsWindowVisible(w) && !IsIconic(w);
+        },
+        EFFECT_MS);
     RECT client;
     GetClientRect(w, &client);
     CHECK(ok, "the window does not return to its start size: client %ldx%ld (seed %llu)", client.right, client.bottom,
@@ -477,7 +519,8 @@ void PressKeys(RandomRun& run, WPARAM key, int n)
 void Checkpoint(RandomRun& run, const Program& p, const RECT& start)
 {
     char what[96];
-    std::snprintf(what, sizeof what, "after %d messages (seed %llu)", run.posted, static_cast<unsigned long long>(run.seed));
+    std::snprintf(what, sizeof what, "after %d messages (seed %llu)", run.posted,
+                  static_cast<unsigned long long>(run.seed));
     ++run.checkpoints;
     CHECK(OpenMenuOf(p) == nullptr, "%s: a menu is open", what);
     if (!RestoreGeometry(run, start))
@@ -536,7 +579,6 @@ void Checkpoint(RandomRun& run, const Program& p, const RECT& start)
         PointerAway();
         Settle(run);
     }
-
 }
 
 }  // namespace

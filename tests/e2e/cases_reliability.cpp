@@ -38,10 +38,10 @@ Memory MemoryOf(unsigned pid)
 std::wstring JunkArguments(bool tray_first)
 {
     const std::wstring junk[] = {
-        L"\"unbalanced",    L"\\\"",          L"--tray",        L"%PATH%",         L"-tray",
-        L"/?",              L"--TRAY",        L"\"\"",          L"^&|<>",          L"\u00e9\u00df\u00f8",
-        L"\u65e5\u672c",    L"\U0001F315",    L"a\tb",          L"--tray=1",       L"'single'",
-        L"\\\\?\\C:\\",     L"-- --",         L"\x7f\x01",      L"\u2212\u2013",   std::wstring(4000, L'x'),
+        L"\"unbalanced", L"\\\"",       L"--tray",   L"%PATH%",       L"-tray",
+        L"/?",           L"--TRAY",     L"\"\"",     L"^&|<>",        L"\u00e9\u00df\u00f8",
+        L"\u65e5\u672c", L"\U0001F315", L"a\tb",     L"--tray=1",     L"'single'",
+        L"\\\\?\\C:\\",  L"-- --",      L"\x7f\x01", L"\u2212\u2013", std::wstring(4000, L'x'),
     };
     std::wstring text = tray_first ? L" --tray" : L"";
     for (std::size_t i = tray_first ? 1 : 0; i < sizeof junk / sizeof junk[0]; ++i)
@@ -158,8 +158,8 @@ void CaseLongRun(int frames_wanted)
     Figure("long_run.seconds", "%.1f", seconds);
     Figure("long_run.resident_mib", "start %.1f, 1000 frames %.1f, %d frames %.1f, highest %.1f", at_start.resident_mib,
            at_1000.resident_mib, frames, at_end.resident_mib, peak.resident_mib);
-    Figure("long_run.anonymous_mib", "start %.1f, 1000 frames %.1f, %d frames %.1f, highest %.1f", at_start.anonymous_mib,
-           at_1000.anonymous_mib, frames, at_end.anonymous_mib, peak.anonymous_mib);
+    Figure("long_run.anonymous_mib", "start %.1f, 1000 frames %.1f, %d frames %.1f, highest %.1f",
+           at_start.anonymous_mib, at_1000.anonymous_mib, frames, at_end.anonymous_mib, peak.anonymous_mib);
     std::string listed;
     for (std::size_t i = 0; i < anonymous_kib.size(); i += 2) {
         if (!listed.empty())
@@ -180,13 +180,17 @@ void CaseLongRun(int frames_wanted)
         parts += std::to_string(std::lround(kib));
     }
     const double per_frame = 1024.0 / SAMPLE_FRAMES;
-    Figure("long_run.later_half", "growth by part %s KiB (a part grows at %.0f bytes a frame); Theil-Sen slope %.1f bytes a frame; largest step %.0f KiB",
+    Figure("long_run.later_half",
+           "growth by part %s KiB (a part grows at %.0f bytes a frame); Theil-Sen slope %.1f bytes a frame; largest "
+           "step %.0f KiB",
            parts.c_str(), GROWTH_BOUND_KIB * per_frame, growth.theil_sen_slope * per_frame, growth.largest_step);
     CHECK(Running(s.p), "the program ended during the run");
     CHECK(frames >= frames_wanted, "only %d frames were painted", frames);
     if (!Running(s.p))
         return;
-    CHECK(!growth.steady, "anonymous memory grows steadily: %d of %zu parts of the later half grew by %.0f bytes a frame or more (%s KiB)",
+    CHECK(!growth.steady,
+          "anonymous memory grows steadily: %d of %zu parts of the later half grew by %.0f bytes a frame or more (%s "
+          "KiB)",
           growth.parts_at_bound, growth.part_growth.size(), GROWTH_BOUND_KIB * per_frame, parts.c_str());
 
     // Still drawing correctly: the start view with its texts, path and chart, and a hover.
@@ -215,7 +219,8 @@ void CaseJunkArguments()
         ScopedProgram s;
         if (!Start(s.p, L"pattern", JunkArguments(tray_first)))
             continue;
-        CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, EFFECT_MS), "%s: the window stays hidden", what);
+        CHECK(WaitUntil([&] { return IsWindowVisible(s.p.window) != FALSE; }, EFFECT_MS), "%s: the window stays hidden",
+              what);
         if (!WaitPainted(s.p))
             continue;
         PointerAway();
@@ -261,12 +266,14 @@ void CaseHostileDpi(int dpi)
             // itself passes the globe test depends on the last bit of 180 times the pixels
             // per degree, so the edge may come one pixel later.
             const int y = MapRect.top + 5;
-            const int globe_left = static_cast<int>(std::lround((MapRect.left + MapRect.right) * 0.5 - 180.0 * PixelsPerDegree()));
+            const int globe_left =
+                static_cast<int>(std::lround((MapRect.left + MapRect.right) * 0.5 - 180.0 * PixelsPerDegree()));
             const int x0 = TexelAt(image, globe_left, y).valid ? globe_left : globe_left + 1;
             const Texel edge = TexelAt(image, x0, y);
             const int expected_col = GridColumn(ScreenToGeo({x0, y}).point.lon, RELIEF_COLUMNS);
             CHECK(image.At(globe_left - 1, y) == MAP_BACKGROUND && edge.valid && edge.col == expected_col,
-                  "the globe does not start at x %d with column %d (%s)", globe_left, expected_col, Describe(edge).c_str());
+                  "the globe does not start at x %d with column %d (%s)", globe_left, expected_col,
+                  Describe(edge).c_str());
             const PixelPoint a = GeoToScreen(DEFAULT_POINT_A);
             const PixelPoint bp = GeoToScreen(DEFAULT_POINT_B);
             CHECK(image.At(a.x - ScaleToDpi(6), a.y) == AMBER && image.At(bp.x + ScaleToDpi(6), bp.y) == CREAM,
@@ -276,8 +283,8 @@ void CaseHostileDpi(int dpi)
                   "the chart is not filled below its outline");
             const int title_ink = InkIn(image, {m, ScaleToDpi(4), m + ScaleToDpi(180), ScaleToDpi(55)}, HEADER_BAND);
             const int help_ink = InkIn(image, {m, ProfileRect.bottom, W - m, H}, WINDOW_BACKGROUND);
-            CHECK(title_ink >= 40 * dpi * dpi / (96 * 96) && help_ink >= 100, "too little text: title %d, help %d pixels",
-                  title_ink, help_ink);
+            CHECK(title_ink >= 40 * dpi * dpi / (96 * 96) && help_ink >= 100,
+                  "too little text: title %d, help %d pixels", title_ink, help_ink);
             Figure(dpi == 144 ? "dpi_144" : "dpi_192", "client %ldx%ld, title %d and help line %d pixels of ink",
                    client.right, client.bottom, title_ink, help_ink);
             PostMessageW(w, WM_COMMAND, 101, 0);

@@ -73,14 +73,14 @@ void CaseStart()
         int col;
         int row;
     } texels[] = {
-        {108, 114, 0, 0}, {692, 114, 0, 0}, {400, 114, 4096, 0}, {109, 300, 14, -1},
+        {108, 114, 0, 0},     {692, 114, 0, 0},    {400, 114, 4096, 0}, {109, 300, 14, -1},
         {691, 300, 8177, -1}, {108, 260, 0, 2048}, {692, 405, 0, 4081}, {400, 405, 4096, 4081},
     };
     for (const auto& t : texels) {
         const Texel got = TexelAt(image, t.x, t.y);
         // The pattern tells rows apart in pairs only.
-        CHECK(got.valid && got.col == t.col && (t.row < 0 || got.row == (t.row & ~1)), "pixel (%d, %d) shows %s, not (%d, %d)",
-              t.x, t.y, Describe(got).c_str(), t.col, t.row);
+        CHECK(got.valid && got.col == t.col && (t.row < 0 || got.row == (t.row & ~1)),
+              "pixel (%d, %d) shows %s, not (%d, %d)", t.x, t.y, Describe(got).c_str(), t.col, t.row);
     }
 
     // The path between the markers.
@@ -145,7 +145,8 @@ void CaseView()
     PostMouse(w, WM_LBUTTONDOWN, 320, 190);
     PostDragMove(w, 323, 192);
     PostMouse(w, WM_LBUTTONUP, 322, 191);
-    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, EFFECT_MS), "a click with a small move placed no A");
+    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, EFFECT_MS),
+          "a click with a small move placed no A");
     Image after = SettledClient(w);
     CHECK(after.At(316, 191) == AMBER, "A is not at the release point");
     CheckShifted(before, after, 0, 0, "a click with a small move");
@@ -210,9 +211,12 @@ void CaseView()
         double factor;
         const char* what;
     } zooms[] = {
-        {VK_ADD, 0, 2.0, "keypad +"},           {VK_SUBTRACT, 0, 0.5, "keypad -"},
-        {VK_OEM_PLUS, 0, 2.0, "main-keyboard +"}, {VK_OEM_MINUS, 0, 0.5, "main-keyboard -"},
-        {0, 103, 2.0, "button +"},              {0, 102, 0.5, "button -"},
+        {VK_ADD, 0, 2.0, "keypad +"},
+        {VK_SUBTRACT, 0, 0.5, "keypad -"},
+        {VK_OEM_PLUS, 0, 2.0, "main-keyboard +"},
+        {VK_OEM_MINUS, 0, 0.5, "main-keyboard -"},
+        {0, 103, 2.0, "button +"},
+        {0, 102, 0.5, "button -"},
     };
     for (const auto& z : zooms) {
         before = after;
@@ -251,11 +255,13 @@ void CaseWindowRules()
     RECT client;
     GetClientRect(w, &client);
     CHECK(client.right == 800 && client.bottom == 582, "restored client %ldx%ld", client.right, client.bottom);
-    CHECK(WaitUntil([&] {
-              const Image image = CaptureClient(w);
-              return image.At(107, 200) == MAP_BACKGROUND && TexelAt(image, 108, 114).valid &&
-                     image.At(25, 540) == CHART_FILL;
-          }, EFFECT_MS),
+    CHECK(WaitUntil(
+              [&] {
+                  const Image image = CaptureClient(w);
+                  return image.At(107, 200) == MAP_BACKGROUND && TexelAt(image, 108, 114).valid &&
+                         image.At(25, 540) == CHART_FILL;
+              },
+              EFFECT_MS),
           "the restored window is not painted with its layout");
     const RECT button = ChildRect(w, 104);
     CHECK(button.left == 690 && button.top == 73, "restored full-map button at (%ld, %ld)", button.left, button.top);
@@ -265,18 +271,22 @@ void CaseWindowRules()
     GetWindowRect(w, &was);
     SetWindowPos(w, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
     RECT outer = was;
-    WaitUntil([&] {
-        GetWindowRect(w, &outer);
-        return outer.right - outer.left != was.right - was.left || outer.bottom - outer.top != was.bottom - was.top;
-    }, EFFECT_MS);
+    WaitUntil(
+        [&] {
+            GetWindowRect(w, &outer);
+            return outer.right - outer.left != was.right - was.left || outer.bottom - outer.top != was.bottom - was.top;
+        },
+        EFFECT_MS);
     CHECK(outer.right - outer.left == 620 && outer.bottom - outer.top == 470, "smallest window %ldx%ld, not 620x470",
           outer.right - outer.left, outer.bottom - outer.top);
     SetWindowPos(w, nullptr, 0, 0, 1000, 700, SWP_NOMOVE | SWP_NOZORDER);
-    CHECK(WaitUntil([&] {
-              RECT r;
-              GetClientRect(w, &r);
-              return ChildRect(w, 104).left == r.right - 110;
-          }, EFFECT_MS),
+    CHECK(WaitUntil(
+              [&] {
+                  RECT r;
+                  GetClientRect(w, &r);
+                  return ChildRect(w, 104).left == r.right - 110;
+              },
+              EFFECT_MS),
           "the buttons do not follow a larger window");
 
     PostMessageW(w, WM_CLOSE, 0, 0);

@@ -149,7 +149,8 @@ void LoadPatternTerrain()
     for (std::int32_t row = 0; row < ELEVATION_ROWS; ++row) {
         for (std::int32_t col = 0; col < ELEVATION_COLUMNS; ++col) {
             const std::uint16_t v = TestPatternElevationValue(col, row);
-            const std::size_t i = (static_cast<std::size_t>(row) * ELEVATION_COLUMNS + static_cast<std::size_t>(col)) * 2;
+            const std::size_t i =
+                (static_cast<std::size_t>(row) * ELEVATION_COLUMNS + static_cast<std::size_t>(col)) * 2;
             PatternElevation[i] = static_cast<std::uint8_t>(v & 0xFF);
             PatternElevation[i + 1] = static_cast<std::uint8_t>(v >> 8);
         }
@@ -182,7 +183,8 @@ bool Start(Program& p, const wchar_t* variant, const std::wstring& after_name)
 {
     if (!Launch(p, variant, after_name))
         return false;
-    const bool found = WaitUntil([&] { return (p.window = TopWindowOf(p.pi.dwProcessId, WINDOW_CLASS)) != nullptr || !Running(p); }, EFFECT_MS);
+    const bool found = WaitUntil(
+        [&] { return (p.window = TopWindowOf(p.pi.dwProcessId, WINDOW_CLASS)) != nullptr || !Running(p); }, EFFECT_MS);
     if (!found || p.window == nullptr) {
         Fail("no main window from %s", Narrow(variant).c_str());
         return false;
@@ -192,10 +194,12 @@ bool Start(Program& p, const wchar_t* variant, const std::wstring& after_name)
 
 bool WaitPainted(const Program& p)
 {
-    const bool painted = WaitUntil([&] {
-        const Image image = CaptureClient(p.window);
-        return image.At(2, 2) == HEADER_BAND && image.At(25, 200) == MAP_BACKGROUND;
-    }, EFFECT_MS);
+    const bool painted = WaitUntil(
+        [&] {
+            const Image image = CaptureClient(p.window);
+            return image.At(2, 2) == HEADER_BAND && image.At(25, 200) == MAP_BACKGROUND;
+        },
+        EFFECT_MS);
     if (!painted)
         Fail("the first frame did not appear");
     return painted;
@@ -244,11 +248,13 @@ bool WorkedThroughPosted(HWND window, DWORD timeout_ms)
     for (const bool push : {true, false}) {
         if (!PostMessageW(button, BM_SETSTATE, push ? TRUE : FALSE, 0))
             return false;
-        const bool seen = WaitUntil([&] {
-            DWORD_PTR state = 0;
-            return SendMessageTimeoutW(button, BM_GETSTATE, 0, 0, SMTO_NORMAL, EFFECT_MS, &state) != 0 &&
-                   ((state & BST_PUSHED) != 0) == push;
-        }, timeout_ms);
+        const bool seen = WaitUntil(
+            [&] {
+                DWORD_PTR state = 0;
+                return SendMessageTimeoutW(button, BM_GETSTATE, 0, 0, SMTO_NORMAL, EFFECT_MS, &state) != 0 &&
+                       ((state & BST_PUSHED) != 0) == push;
+            },
+            timeout_ms);
         if (!seen)
             return false;
     }
@@ -411,8 +417,10 @@ void CheckZoomed(const Image& before, const Image& after, PixelPoint anchor, dou
     for (const PixelPoint p : PROBES) {
         const int dx = (p.x - anchor.x) / 2;
         const int dy = (p.y - anchor.y) / 2;
-        const PixelPoint from = factor > 1 ? PixelPoint{anchor.x + dx, anchor.y + dy} : PixelPoint{anchor.x + 2 * dx, anchor.y + 2 * dy};
-        const PixelPoint to = factor > 1 ? PixelPoint{anchor.x + 2 * dx, anchor.y + 2 * dy} : PixelPoint{anchor.x + dx, anchor.y + dy};
+        const PixelPoint from =
+            factor > 1 ? PixelPoint{anchor.x + dx, anchor.y + dy} : PixelPoint{anchor.x + 2 * dx, anchor.y + 2 * dy};
+        const PixelPoint to =
+            factor > 1 ? PixelPoint{anchor.x + 2 * dx, anchor.y + 2 * dy} : PixelPoint{anchor.x + dx, anchor.y + dy};
         const Texel was = TexelAt(before, from.x, from.y);
         const Texel is = TexelAt(after, to.x, to.y);
         CHECK(NearTexel(was, is), "%s: (%d, %d) showed %s, (%d, %d) shows %s", what, from.x, from.y,
@@ -427,11 +435,13 @@ bool FrameChanges(HWND w, const Image& before)
 
 Image SettledStartFrame(HWND window)
 {
-    WaitUntil([&] {
-        const Image image = CaptureClient(window);
-        const Texel top = TexelAt(image, 400, 114);
-        return top.valid && top.col == 4096 && top.row == 0 && !ShowsHoverLine(image);
-    }, EFFECT_MS);
+    WaitUntil(
+        [&] {
+            const Image image = CaptureClient(window);
+            const Texel top = TexelAt(image, 400, 114);
+            return top.valid && top.col == 4096 && top.row == 0 && !ShowsHoverLine(image);
+        },
+        EFFECT_MS);
     return SettledClient(window);
 }
 
@@ -471,9 +481,11 @@ void CheckStartFrame(const Image& image, const char* what)
         int y;
         std::uint32_t colour;
     } pixels[] = {
-        {1, 1, HEADER_BAND},          {400, 64, WINDOW_BACKGROUND}, {107, 200, MAP_BACKGROUND},
-        {693, 300, MAP_BACKGROUND},   {394, 260, CREAM},            {406, 260, CREAM},
-        {364, 249, AMBER},            {421, 254, CREAM},            {25, 540, CHART_FILL},
+        {1, 1, HEADER_BAND},        {400, 64, WINDOW_BACKGROUND},
+        {107, 200, MAP_BACKGROUND}, {693, 300, MAP_BACKGROUND},
+        {394, 260, CREAM},          {406, 260, CREAM},
+        {364, 249, AMBER},          {421, 254, CREAM},
+        {25, 540, CHART_FILL},
     };
     for (const auto& px : pixels)
         CHECK(image.At(px.x, px.y) == px.colour, "%s: (%d, %d) is %06X, not %06X", what, px.x, px.y,
@@ -507,10 +519,12 @@ void CheckHoverMarks(const Program& p, const ElevationProfile& profile, int x, c
     const ProfileSample& sample = profile.samples[static_cast<std::size_t>(index)];
     const PixelPoint on_map = GeoToScreen({sample.lon, sample.lat});
     PointerTo(p.window, x, CHART.top + 10);
-    CHECK(WaitUntil([&] {
-              const Image image = CaptureClient(p.window);
-              return image.At(on_map.x - 3, on_map.y - 3) == MINT && image.At(on_map.x + 3, on_map.y + 3) == MINT;
-          }, EFFECT_MS),
+    CHECK(WaitUntil(
+              [&] {
+                  const Image image = CaptureClient(p.window);
+                  return image.At(on_map.x - 3, on_map.y - 3) == MINT && image.At(on_map.x + 3, on_map.y + 3) == MINT;
+              },
+              EFFECT_MS),
           "%s: no hover square at (%d, %d) for sample %d of %d", what, on_map.x, on_map.y, index, n);
     PointerAway();
     WaitUntil([&] { return CaptureClient(p.window).At(on_map.x, on_map.y) != MINT; }, EFFECT_MS);

@@ -34,10 +34,10 @@ extern int Failures;
 // Prints "FAIL <case>: ..."; the first failure of a case also saves a screenshot.
 void Fail(const char* format, ...);
 
-#define CHECK(cond, ...)       \
-    do {                       \
-        if (!(cond))           \
-            Fail(__VA_ARGS__); \
+#define CHECK(cond, ...)                                                                                               \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            Fail(__VA_ARGS__);                                                                                         \
     } while (0)
 
 // A figure for the harness's report: a "FIGURE <name> <value>" line.

@@ -46,7 +46,9 @@ constexpr CaseRow CASES[] = {
     {L"window", [](const CaseArguments&) { CaseWindowRules(); }},
     {L"long-run", [](const CaseArguments& a) { CaseLongRun(a.first.empty() ? 20000 : std::stoi(a.first)); }},
     {L"random-input",
-     [](const CaseArguments& a) { CaseRandomInput(std::stoull(a.first), a.second.empty() ? 100000 : std::stoi(a.second)); }},
+     [](const CaseArguments& a) {
+         CaseRandomInput(std::stoull(a.first), a.second.empty() ? 100000 : std::stoi(a.second));
+     }},
     {L"mutex-held", [](const CaseArguments&) { CaseMutexHeld(); }},
     {L"tray-minute", [](const CaseArguments& a) { CaseTrayMinute(a.first.empty() ? 60 : std::stoi(a.first)); }},
     {L"junk-arguments", [](const CaseArguments&) { CaseJunkArguments(); }},

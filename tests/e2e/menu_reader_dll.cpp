@@ -32,8 +32,8 @@ void SendItems(HWND menu_window, HWND receiver)
         item.cch = 256;
         if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item))
             text[0] = L'\0';
-        const int written =
-            std::swprintf(lines + used, LINES_SIZE - used, L"%u\t%u\t%u\t%ls\n", item.wID, item.fType, item.fState, text);
+        const int written = std::swprintf(lines + used, LINES_SIZE - used, L"%u\t%u\t%u\t%ls\n", item.wID, item.fType,
+                                          item.fState, text);
         if (written < 0)
             break;
         used += static_cast<std::size_t>(written);

@@ -63,15 +63,16 @@ bool ReadMenuItems(HWND menu_window, std::vector<MenuItem>* items)
         Fail("the menu reader e2e_menu_reader.dll cannot be loaded beside the driver");
         return false;
     }
-    const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, hook_proc, reader, GetWindowThreadProcessId(menu_window, nullptr));
+    const HHOOK hook =
+        SetWindowsHookExW(WH_CALLWNDPROC, hook_proc, reader, GetWindowThreadProcessId(menu_window, nullptr));
     if (hook == nullptr) {
         Fail("no hook on the menu's thread (error %lu)", GetLastError());
         return false;
     }
     Received = false;
     DWORD_PTR result = 0;
-    SendMessageTimeoutW(menu_window, RegisterWindowMessageW(L"Marovik.E2E.ReadMenu"), reinterpret_cast<WPARAM>(Receiver()),
-                        0, SMTO_NORMAL, EFFECT_MS, &result);
+    SendMessageTimeoutW(menu_window, RegisterWindowMessageW(L"Marovik.E2E.ReadMenu"),
+                        reinterpret_cast<WPARAM>(Receiver()), 0, SMTO_NORMAL, EFFECT_MS, &result);
     UnhookWindowsHookEx(hook);
     if (!Received)
         return false;

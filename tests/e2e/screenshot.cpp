@@ -26,10 +26,12 @@ int CaptureRunning(const std::wstring& out)
 {
     PointerAway();  // no hovered sample in the picture
     HWND window = nullptr;
-    const bool shown = WaitUntil([&] {
-        window = FindWindowW(WINDOW_CLASS, nullptr);
-        return window != nullptr && IsWindowVisible(window) && CaptureClient(window).At(2, 2) == HEADER_BAND;
-    }, 60000);
+    const bool shown = WaitUntil(
+        [&] {
+            window = FindWindowW(WINDOW_CLASS, nullptr);
+            return window != nullptr && IsWindowVisible(window) && CaptureClient(window).At(2, 2) == HEADER_BAND;
+        },
+        60000);
     if (!shown) {
         std::printf("no Marovik window appeared\n");
         return 1;

@@ -24,7 +24,10 @@ struct Random {
     std::mt19937_64 engine;
 
     double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(engine); }
-    std::int32_t Int(std::int32_t lo, std::int32_t hi) { return std::uniform_int_distribution<std::int32_t>(lo, hi)(engine); }
+    std::int32_t Int(std::int32_t lo, std::int32_t hi)
+    {
+        return std::uniform_int_distribution<std::int32_t>(lo, hi)(engine);
+    }
     bool Chance(int percent) { return Int(0, 99) < percent; }
 
     // Mostly ordinary angles, sometimes cell edges, poles, the antimeridian, or far out.
@@ -154,12 +157,13 @@ TEST(CoreRandomOperations, KeepTheirInvariants)
             for (int k = 0; k < 16; ++k) {
                 const std::int32_t x = MapRect.left + r.Int(0, w - 1), y = MapRect.top + r.Int(0, h - 1);
                 const GeoHit hit = ScreenToGeo({x, y});
-                const std::uint32_t expected =
-                    hit.valid ? TestReliefValue(GridColumn(hit.point.lon, RELIEF_COLUMNS), GridRow(hit.point.lat, RELIEF_ROWS))
-                              : MAP_BACKGROUND_PIXEL;
+                const std::uint32_t expected = hit.valid ? TestReliefValue(GridColumn(hit.point.lon, RELIEF_COLUMNS),
+                                                                           GridRow(hit.point.lat, RELIEF_ROWS))
+                                                         : MAP_BACKGROUND_PIXEL;
                 const std::size_t at = static_cast<std::size_t>(y - MapRect.top) * static_cast<std::size_t>(w) +
                                        static_cast<std::size_t>(x - MapRect.left);
-                ASSERT_EQ(MapPixels[at], expected) << "seed " << seed << " step " << step << " pixel " << x << ", " << y;
+                ASSERT_EQ(MapPixels[at], expected)
+                    << "seed " << seed << " step " << step << " pixel " << x << ", " << y;
             }
             break;
         }

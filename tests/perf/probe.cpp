@@ -442,7 +442,8 @@ int Fps(const std::wstring& program, const std::wstring& reference, int rounds)
             const bool ours = side == 1;
             PointerAway();
             ScopedProgram s;
-            if (!Launch(s.p, ours ? program : reference, ours ? L"" : L" --frames", ours) || !WaitFirstFrame(s.p, ours, 30000))
+            if (!Launch(s.p, ours ? program : reference, ours ? L"" : L" --frames", ours) ||
+                !WaitFirstFrame(s.p, ours, 30000))
                 return 1;
             PrintFrames("hover", ours ? "ours" : "floor", HoverSweep(s.p.window, 1));
             PrintFrames("drag", ours ? "ours" : "floor", DragPan(s.p.window, 600));

@@ -116,9 +116,9 @@ void CreateButtons(HWND window, HINSTANCE instance)
         int width;
     } buttons[] = {{102, L"\u2212", 606, 37}, {103, L"+", 647, 37}, {104, L"Full map", 690, 90}};
     for (const auto& b : buttons) {
-        const HWND button = CreateWindowExW(0, L"BUTTON", b.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, b.x, 73, b.width,
-                                            30, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), instance,
-                                            nullptr);
+        const HWND button =
+            CreateWindowExW(0, L"BUTTON", b.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, b.x, 73, b.width, 30, window,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), instance, nullptr);
         SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(ButtonFont), 0);
     }
 }
@@ -177,8 +177,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
     RegisterClassW(&wc);
     RECT rect = {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT};
     AdjustWindowRectEx(&rect, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    const HWND window = CreateWindowExW(0, CLASS_NAME, L"Reference", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                        rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
+    const HWND window =
+        CreateWindowExW(0, CLASS_NAME, L"Reference", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                        rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
     if (window == nullptr)
         return 1;
     if (buttons)

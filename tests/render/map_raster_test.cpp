@@ -20,7 +20,8 @@ protected:
 std::uint32_t PixelAt(std::int32_t column, std::int32_t row)
 {
     const std::int32_t width = MapRect.right - MapRect.left;
-    return MapPixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)];
+    return MapPixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(column)];
 }
 
 struct RasterCase {
@@ -62,9 +63,8 @@ TEST_F(MapRasterTest, WorkedExamples)
         EXPECT_FALSE(MapDirty);
         const std::uint32_t expected =
             c.texel_column < 0 ? MAP_BACKGROUND_PIXEL : TestReliefValue(c.texel_column, c.texel_row);
-        EXPECT_EQ(PixelAt(c.column, c.row), expected)
-            << "centre (" << c.centre_lon << ", " << c.centre_lat << ") zoom " << c.zoom << ", column " << c.column
-            << ", row " << c.row;
+        EXPECT_EQ(PixelAt(c.column, c.row), expected) << "centre (" << c.centre_lon << ", " << c.centre_lat << ") zoom "
+                                                      << c.zoom << ", column " << c.column << ", row " << c.row;
     }
     // The first valid row of the (170, 80) view.
     View = {170, 80, 1};
@@ -83,9 +83,9 @@ void ExpectRasterMatchesProjection()
     for (std::int32_t row = 0; row < height; ++row)
         for (std::int32_t column = 0; column < width; ++column) {
             const GeoHit hit = ScreenToGeo({MapRect.left + column, MapRect.top + row});
-            const std::uint32_t expected =
-                hit.valid ? TestReliefValue(GridColumn(hit.point.lon, RELIEF_COLUMNS), GridRow(hit.point.lat, RELIEF_ROWS))
-                          : MAP_BACKGROUND_PIXEL;
+            const std::uint32_t expected = hit.valid ? TestReliefValue(GridColumn(hit.point.lon, RELIEF_COLUMNS),
+                                                                       GridRow(hit.point.lat, RELIEF_ROWS))
+                                                     : MAP_BACKGROUND_PIXEL;
             if (PixelAt(column, row) != expected && ++mismatches <= 5)
                 ADD_FAILURE() << "column " << column << ", row " << row;
         }

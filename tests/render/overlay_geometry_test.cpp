@@ -33,8 +33,13 @@ std::ostream& operator<<(std::ostream& os, const PathStep& s)
 std::vector<PathStep> TracedPath()
 {
     std::vector<PathStep> steps;
-    TraceMapPath([&](PixelPoint p) { steps.push_back({false, p.x, p.y}); },
-                 [&](PixelPoint p) { steps.push_back({true, p.x, p.y}); });
+    TraceMapPath(
+        [&](PixelPoint p) {
+            steps.push_back({false, p.x, p.y});
+        },
+        [&](PixelPoint p) {
+            steps.push_back({true, p.x, p.y});
+        });
     return steps;
 }
 
@@ -106,8 +111,7 @@ TEST_F(OverlayTest, PathBreaksAcrossTheFarMeridian)
 {
     // 180 x PixelsPerDegree = 292 here.
     SetSamples({{179.8, 0.0}, {179.9, 0.0}, {-179.9, 0.0}, {-179.8, 0.0}});
-    const std::vector<PathStep> expected = {
-        {false, 692, 260}, {true, 692, 260}, {false, 108, 260}, {true, 108, 260}};
+    const std::vector<PathStep> expected = {{false, 692, 260}, {true, 692, 260}, {false, 108, 260}, {true, 108, 260}};
     // 179.8 and 179.9 round to the same pixel column (691.68 and 691.84).
     EXPECT_EQ(TracedPath(), expected);
 

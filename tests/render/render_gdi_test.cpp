@@ -43,7 +43,8 @@ protected:
     // The cached raster's value for a client pixel of the map panel.
     static std::uint32_t RasterAt(std::int32_t x, std::int32_t y)
     {
-        return MapPixels[static_cast<std::size_t>((y - MapRect.top) * (MapRect.right - MapRect.left) + (x - MapRect.left))];
+        return MapPixels[static_cast<std::size_t>((y - MapRect.top) * (MapRect.right - MapRect.left) +
+                                                  (x - MapRect.left))];
     }
     void Compose() { ComposeFrame(dc_, CLIENT_W, CLIENT_H); }
 
@@ -56,12 +57,12 @@ TEST_F(FrameSurface, WholeFrame)
 {
     Compose();
     EXPECT_FALSE(MapDirty);
-    EXPECT_EQ(At(5, 5), Pixel(COLOR_DARK_TEAL));                  // header band
-    EXPECT_EQ(At(5, 64), Pixel(COLOR_WINDOW_BACKGROUND));         // first row below it
-    EXPECT_EQ(At(10, 300), Pixel(COLOR_WINDOW_BACKGROUND));       // side margin
-    EXPECT_EQ(At(30, 200), MAP_BACKGROUND_PIXEL);                 // off the globe at zoom 1
-    EXPECT_EQ(At(20 + 100, 114 + 10), RasterAt(120, 124));       // relief
-    EXPECT_EQ(At(779, 405), RasterAt(779, 405));                  // the panel's last pixel
+    EXPECT_EQ(At(5, 5), Pixel(COLOR_DARK_TEAL));             // header band
+    EXPECT_EQ(At(5, 64), Pixel(COLOR_WINDOW_BACKGROUND));    // first row below it
+    EXPECT_EQ(At(10, 300), Pixel(COLOR_WINDOW_BACKGROUND));  // side margin
+    EXPECT_EQ(At(30, 200), MAP_BACKGROUND_PIXEL);            // off the globe at zoom 1
+    EXPECT_EQ(At(20 + 100, 114 + 10), RasterAt(120, 124));   // relief
+    EXPECT_EQ(At(779, 405), RasterAt(779, 405));             // the panel's last pixel
 
     // Centre cross at (400, 260): 6 pixels before and 6 after, the end points not drawn.
     for (std::int32_t d = -6; d <= 6; ++d) {
@@ -219,7 +220,8 @@ TEST_F(FrameSurface, OverlayClippedToThePanel)
             // Each element reaches the edge inside the panel: the disc along its edge, the
             // path (or the square over it) at its exit.
             const bool vertical_edge = c.marker.x == MapRect.left || c.marker.x == MapRect.right - 1;
-            EXPECT_EQ(vertical_edge ? At(c.marker.x, c.marker.y - 7) : At(c.marker.x - 7, c.marker.y), Pixel(COLOR_AMBER))
+            EXPECT_EQ(vertical_edge ? At(c.marker.x, c.marker.y - 7) : At(c.marker.x - 7, c.marker.y),
+                      Pixel(COLOR_AMBER))
                 << what;
             EXPECT_EQ(At(exit_pixel.x, exit_pixel.y), Pixel(hovered ? COLOR_MINT : COLOR_AMBER)) << what;
 

@@ -45,10 +45,10 @@ TEST(FormatNumbers, RoundsTheExactBinaryValue)
         {L"%.1f", 99.95, u"100.0"},  // 99.95000000000000284217: carries into a new digit
         {L"%.1f", -0.04, u"-0.0"},
         {L"%.1f", 5458.203, u"5458.2"},
-        {L"%.2f", 0.125, u"0.12"},   // a tie: even
-        {L"%.2f", 0.375, u"0.38"},   // a tie: even
-        {L"%.2f", 1.005, u"1.00"},   // 1.00499999999999989342
-        {L"%.2f", 2.675, u"2.67"},   // 2.67499999999999982236
+        {L"%.2f", 0.125, u"0.12"},  // a tie: even
+        {L"%.2f", 0.375, u"0.38"},  // a tie: even
+        {L"%.2f", 1.005, u"1.00"},  // 1.00499999999999989342
+        {L"%.2f", 2.675, u"2.67"},  // 2.67499999999999982236
         {L"%.2f", -18.125, u"-18.12"},
         {L"%.2f", -18.135, u"-18.14"},  // -18.13500000000000156
         {L"%.2f", 179.995, u"180.00"},  // 179.99500000000000455
@@ -172,7 +172,8 @@ TEST_F(StatusLineTest, DefaultTransect)
     HoverIndex = 866;
     const std::u16string last = Utf16(StatusLineText(buffer));
     EXPECT_EQ(last.substr(0, 11), u"819.9 km   ");
-    EXPECT_NE(last.find(u"|    4.00\u00b0 N,  9.00\u00b0 E"), std::u16string::npos) << std::string(last.begin(), last.end());
+    EXPECT_NE(last.find(u"|    4.00\u00b0 N,  9.00\u00b0 E"), std::u16string::npos)
+        << std::string(last.begin(), last.end());
 }
 
 }  // namespace

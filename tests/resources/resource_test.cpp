@@ -43,8 +43,14 @@ ByteSpan ResourceBytes(const wchar_t* type, WORD id)
     return {static_cast<const std::uint8_t*>(data), SizeofResource(nullptr, found)};
 }
 
-WORD Word(ByteSpan b, std::size_t at) { return static_cast<WORD>(b[at] | b[at + 1] << 8); }
-DWORD Dword(ByteSpan b, std::size_t at) { return Word(b, at) | static_cast<DWORD>(Word(b, at + 2)) << 16; }
+WORD Word(ByteSpan b, std::size_t at)
+{
+    return static_cast<WORD>(b[at] | b[at + 1] << 8);
+}
+DWORD Dword(ByteSpan b, std::size_t at)
+{
+    return Word(b, at) | static_cast<DWORD>(Word(b, at + 2)) << 16;
+}
 
 // A NUL-terminated UTF-16 string at `at`; `at` moves past it.
 std::wstring WideString(ByteSpan b, std::size_t& at)
@@ -122,11 +128,11 @@ TEST(StartupErrorDialog, TemplateAsDesigned)
 {
     const ByteSpan t = ResourceBytes(RT_DIALOG, IDD_STARTUP_ERROR);
     ASSERT_GT(t.size(), 26u);
-    EXPECT_EQ(Word(t, 0), 1);       // DIALOGEX
+    EXPECT_EQ(Word(t, 0), 1);  // DIALOGEX
     EXPECT_EQ(Word(t, 2), 0xFFFF);
-    EXPECT_EQ(Dword(t, 8), 0u);     // no extended style
+    EXPECT_EQ(Dword(t, 8), 0u);  // no extended style
     EXPECT_EQ(Dword(t, 12), static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT));
-    ASSERT_EQ(Word(t, 16), 2);      // controls
+    ASSERT_EQ(Word(t, 16), 2);  // controls
     EXPECT_EQ(Word(t, 18), 0);
     EXPECT_EQ(Word(t, 20), 0);
     EXPECT_EQ(Word(t, 22), 238);

@@ -12,7 +12,7 @@
 struct Surface {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
-    HGDIOBJ kept = nullptr;       // what the memory context held before the bitmap
+    HGDIOBJ kept = nullptr;         // what the memory context held before the bitmap
     std::uint32_t* bits = nullptr;  // w x h pixels, top row first; the top byte is not colour
     int w = 0;
     int h = 0;

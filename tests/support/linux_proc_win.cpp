@@ -46,8 +46,8 @@ std::string Narrow(const std::wstring& text)
 std::string ReadWholeFile(const std::wstring& path)
 {
     std::string text;
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    0, nullptr);
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return text;
     char buffer[65536];
@@ -131,7 +131,8 @@ long MappedResidentKib(unsigned pid, const std::wstring& executable_path)
         at = stop + 1;
         // A mapping's line ("start-end perms offset dev inode path") and then its fields.
         const std::size_t dash = line.find('-');
-        if (dash != std::string::npos && dash > 0 && line.find(' ') > dash && std::isxdigit(static_cast<unsigned char>(line[0]))) {
+        if (dash != std::string::npos && dash > 0 && line.find(' ') > dash &&
+            std::isxdigit(static_cast<unsigned char>(line[0]))) {
             const std::string lower = Lower(line);
             inside = lower.size() >= name.size() && lower.compare(lower.size() - name.size(), name.size(), name) == 0;
         } else if (inside && line.compare(0, 4, "Rss:") == 0) {

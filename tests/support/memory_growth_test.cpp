@@ -75,7 +75,8 @@ TEST(LaterGrowth, MeasuresTheLaterHalf)
     EXPECT_NEAR(g.largest_step, (STEP_BYTES + 64.0 * EVERY) / 1024, 8);
 
     // Samples before the middle do not count: of 41 samples, the later half starts at the 21st.
-    const MemoryGrowth early = LaterGrowth(Samples([](int f) { return Step(f, 250) + Step(f, 9750); }), PARTS, BOUND_KIB);
+    const MemoryGrowth early =
+        LaterGrowth(Samples([](int f) { return Step(f, 250) + Step(f, 9750); }), PARTS, BOUND_KIB);
     EXPECT_EQ(early.largest_step, 0);
     EXPECT_EQ(early.parts_at_bound, 0);
 }

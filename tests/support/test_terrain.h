@@ -15,7 +15,8 @@
 // (mod 65536), so a lookup off by a cell in either direction is visible.
 inline std::uint16_t TestElevationValue(std::int32_t col, std::int32_t row)
 {
-    return static_cast<std::uint16_t>((static_cast<std::uint32_t>(row) * 5760u + static_cast<std::uint32_t>(col)) & 0xFFFFu);
+    return static_cast<std::uint16_t>((static_cast<std::uint32_t>(row) * 5760u + static_cast<std::uint32_t>(col)) &
+                                      0xFFFFu);
 }
 
 // Relief texel: neighbours differ by 4099 across and by 7 down.

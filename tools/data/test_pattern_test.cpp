@@ -37,7 +37,8 @@ TEST(TestPattern, ReliefFileHoldsTheCodeOfEveryTexel)
     for (std::int32_t row = 0; row < TEST_PATTERN_ROWS; ++row)
         for (std::int32_t col = 0; col < TEST_PATTERN_COLUMNS; ++col) {
             const std::size_t at = static_cast<std::size_t>(row) * 24576u + static_cast<std::size_t>(col) * 3u;
-            const std::uint32_t rgb = static_cast<std::uint32_t>(relief[at] << 16 | relief[at + 1] << 8 | relief[at + 2]);
+            const std::uint32_t rgb =
+                static_cast<std::uint32_t>(relief[at] << 16 | relief[at + 1] << 8 | relief[at + 2]);
             std::int32_t c = -1, r = -1;
             const bool decoded = TestPatternTexelOf(rgb, &c, &r);
             if (rgb != TestPatternRelief(col, row))
@@ -62,7 +63,7 @@ TEST(TestPattern, OverlayColoursAreNoTexel)
         std::uint32_t rgb;
         bool texel;
     } cases[] = {
-        {0xFFE182u, false}, {0x71F2D4u, false}, {0xF6F4DBu, false}, {0x14393Cu, false}, {0x153E41u, false},
+        {0xFFE182u, false}, {0x71F2D4u, false}, {0xF6F4DBu, false}, {0x14393Cu, false},   {0x153E41u, false},
         {0xFFE183u, true},  {0x000000u, true},  {0xFFFFFFu, true},  {0xFF153E41u, false},
     };
     for (const auto& c : cases) {
