@@ -6,7 +6,6 @@ Usage: results_json.py RESULTS_DIR OUT_JSON WINE_VERSION XVFB_VERSION
 """
 import json
 import os
-import platform
 import re
 import statistics
 import sys
@@ -32,19 +31,6 @@ def fields(line):
 
 def mib(kib):
     return float(kib) / 1024.0
-
-
-def machine():
-    model = "unknown CPU"
-    try:
-        with open("/proc/cpuinfo") as f:
-            for line in f:
-                if line.startswith("model name"):
-                    model = line.split(":", 1)[1].strip()
-                    break
-    except OSError:
-        pass
-    return f"{model}, {os.cpu_count()} logical CPUs, {platform.system()} {platform.release()}"
 
 
 def startup_rows(results, rows, notes):
@@ -268,7 +254,7 @@ def main():
     notes.insert(0, f"Measured by `tests/perf/run.sh <windows build dir> <out.json>` (also `scripts/benchmark.sh "
                     f"--in-program`) with the Marovik.exe of the real datasets, the one users run, under {wine} on "
                     f"{xvfb} (a software X server: every pixel is drawn and read back by the CPU), in a Wine virtual "
-                    f"desktop of 1280 × 1024 at 96 DPI, on {machine()}.")
+                    f"desktop of 1280 × 1024 at 96 DPI, on the machine the report names.")
     with open(out, "w") as f:
         json.dump({"rows": rows, "notes": notes}, f, indent=1, ensure_ascii=False)
         f.write("\n")
