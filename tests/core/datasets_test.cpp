@@ -58,22 +58,16 @@ TEST(GridRow, CellEdgesAndPolesClamp)
 
 TEST(WrapLongitude, RangeIsHalfOpen)
 {
+    // clang-format off
     const double cases[][2] = {
-        {180.0, -180.0},
-        {-180.0, -180.0},
-        {540.0, -180.0},
-        {-540.0, -180.0},
-        {179.999, 179.999},
-        {190.0, -170.0},
-        {-190.0, 170.0},
-        {0.0, 0.0},
-        {720.5, 0.5},
+        {180.0, -180.0}, {-180.0, -180.0}, {540.0, -180.0}, {-540.0, -180.0},
+        {179.999, 179.999}, {190.0, -170.0}, {-190.0, 170.0}, {0.0, 0.0}, {720.5, 0.5},
         // The largest doubles below +180 and below +540: (lon + 180) / 360 rounds up to a
         // whole number there, and the plain formula would give a hair below -180.
-        {179.99999999999997, 179.99999999999997},
-        {539.99999999999989, 179.99999999999989},
+        {179.99999999999997, 179.99999999999997}, {539.99999999999989, 179.99999999999989},
         {-180.00000000000003, 179.99999999999997},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(WrapLongitude(c[0]), c[1]) << std::hexfloat << c[0];
     EXPECT_EQ(GridColumn(179.99999999999997, 5760), 5759);

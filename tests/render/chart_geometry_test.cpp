@@ -58,25 +58,18 @@ struct ChartCase {
 
 TEST_F(ChartTest, VertexLists)
 {
+    // clang-format off
     const ChartCase cases[] = {
-        {"three samples",
-         {-200.0, 1000.0, 300.0},
-         -200.0,
-         1000.0,
+        {"three samples", {-200.0, 1000.0, 300.0}, -200.0, 1000.0,
          // (79 * 500 / 1200) = 32.9 truncated
          {{20, 536}, {399, 457}, {779, 504}, {779, 543}, {20, 543}}},
         {"two samples: a quadrilateral", {10.0, 20.0}, 10.0, 20.0, {{20, 536}, {779, 457}, {779, 543}, {20, 543}}},
-        {"flat profile: range 1, a band 8 pixels above the bottom",
-         {5.0, 5.0, 5.0},
-         5.0,
-         5.0,
+        {"flat profile: range 1, a band 8 pixels above the bottom", {5.0, 5.0, 5.0}, 5.0, 5.0,
          {{20, 536}, {399, 536}, {779, 536}, {779, 543}, {20, 543}}},
-        {"0.5 m range: half the drawable height",
-         {100.0, 100.5, 100.25},
-         100.0,
-         100.5,
+        {"0.5 m range: half the drawable height", {100.0, 100.5, 100.25}, 100.0, 100.5,
          {{20, 536}, {399, 497}, {779, 517}, {779, 543}, {20, 543}}},
     };
+    // clang-format on
     for (const ChartCase& c : cases) {
         SetElevations({}, c.min_m, c.max_m);
         for (double e : c.elevations)
