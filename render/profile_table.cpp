@@ -5,9 +5,16 @@
 
 #include "render/number_format.h"
 
+const wchar_t PROFILE_TABLE_HEADER[] =
+    L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_deg";
+
 namespace {
 
-constexpr double DEGREES_PER_RADIAN = 57.295779513082320876798;
+constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
+
+// Steps shorter than this central angle (about 2 micrometres on the Moon) are taken for
+// none: the sampler's own limit below which two points give no direction.
+constexpr double NO_STEP_RADIANS = 1e-12;
 
 // Room for any finite double at these precisions: 309 integer digits, a sign, a point and
 // the decimals.
@@ -31,23 +38,68 @@ void AppendNumber(std::wstring& text, const wchar_t* format, double value)
     text.append(field + first, length - first);
 }
 
+struct Direction {
+    bool defined;
+    double sin_azimuth;
+    double cos_azimuth;
+};
+
+// The initial azimuth of the great circle from `from` to `to`, clockwise from north. Two
+// points closer than NO_STEP_RADIANS, and a start exactly at a pole, where every way is
+// south or north, have none.
+Direction AzimuthBetween(const ProfileSample& from, const ProfileSample& to)
+{
+    if (std::fabs(from.lat) >= 90.0)
+        return {false, 0.0, 0.0};
+    const double lat1 = from.lat * RADIANS_PER_DEGREE;
+    const double lat2 = to.lat * RADIANS_PER_DEGREE;
+    const double dlon = (to.lon - from.lon) * RADIANS_PER_DEGREE;
+    // The central angle from the unit vectors' cross and dot products: well conditioned
+    // for short steps, and 180 against -180 is no step.
+    const double c1 = std::cos(lat1), c2 = std::cos(lat2);
+    const double ax = c1, az = std::sin(lat1);
+    const double bx = c2 * std::cos(dlon), by = c2 * std::sin(dlon), bz = std::sin(lat2);
+    const double cx = -az * by, cy = az * bx - ax * bz, cz = ax * by;
+    const double angle = std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), ax * bx + az * bz);
+    if (angle < NO_STEP_RADIANS)
+        return {false, 0.0, 0.0};
+    const double y = std::sin(dlon) * c2;
+    const double x = c1 * std::sin(lat2) - std::sin(lat1) * c2 * std::cos(dlon);
+    const double azimuth = std::atan2(y, x);
+    return {true, std::sin(azimuth), std::cos(azimuth)};
+}
+
+// The path's direction toward B at sample i.
+Direction PathDirection(const ElevationProfile& profile, std::size_t i)
+{
+    const std::size_t n = profile.samples.size();
+    if (n < 2)
+        return {false, 0.0, 0.0};
+    if (i + 1 < n)
+        return AzimuthBetween(profile.samples[i], profile.samples[i + 1]);
+    const Direction back = AzimuthBetween(profile.samples[i], profile.samples[i - 1]);
+    return {back.defined, -back.sin_azimuth, -back.cos_azimuth};
+}
+
 }  // namespace
 
-std::wstring ProfileTableText(const ElevationProfile& profile)
+std::wstring ProfileTableText(const ElevationProfile& profile, ByteSpan elevation)
 {
     std::wstring text;
     const std::size_t n = profile.samples.size();
     if (n == 0)
         return text;
-    // About 50 characters a line; one allocation for the usual profile.
-    text.reserve(64 * (n + 1));
-    text += L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\r\n";
+    // About 60 characters a line; one allocation for the usual profile.
+    text.reserve(72 * (n + 1));
+    text += PROFILE_TABLE_HEADER;
+    text += L"\r\n";
 
     const double last = static_cast<double>(n - 1);
-    double previous_distance_km = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
         const ProfileSample& s = profile.samples[i];
-        const double distance_km = n > 1 ? profile.length_km * static_cast<double>(i) / last : 0.0;
+        // The product and quotient need not give length_km back on the last line, and
+        // its third decimal must agree with the status line.
+        const double distance_km = i + 1 == n ? profile.length_km : profile.length_km * static_cast<double>(i) / last;
         AppendNumber(text, L"%.3f", distance_km);
         text += L'\t';
         AppendNumber(text, L"%.6f", s.lon);
@@ -56,15 +108,15 @@ std::wstring ProfileTableText(const ElevationProfile& profile)
         text += L'\t';
         AppendNumber(text, L"%.1f", s.elevation_m);
         text += L'\t';
-        if (i > 0) {
-            const double run_m = (distance_km - previous_distance_km) * 1000.0;
-            if (run_m != 0.0) {
-                const double rise_m = s.elevation_m - profile.samples[i - 1].elevation_m;
-                AppendNumber(text, L"%.2f", std::atan2(rise_m, run_m) * DEGREES_PER_RADIAN);
-            }
+        const TerrainGradient g = ElevationGradientAt(elevation, s.lon, s.lat);
+        const Direction d = PathDirection(profile, i);
+        if (d.defined) {
+            const double rise = g.east * d.sin_azimuth + g.north * d.cos_azimuth;
+            AppendNumber(text, L"%.2f", std::atan(rise) / RADIANS_PER_DEGREE);
         }
+        text += L'\t';
+        AppendNumber(text, L"%.2f", std::atan(std::hypot(g.east, g.north)) / RADIANS_PER_DEGREE);
         text += L"\r\n";
-        previous_distance_km = distance_km;
     }
     return text;
 }

@@ -5,15 +5,22 @@
 
 #include <string>
 
+#include "terrain/datasets.h"
 #include "terrain/geo_types.h"
 
-// "distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg" and then, for sample i
-// of n, its distance from A, length_km * i / (n - 1) (multiplied first, like the hover
-// text) with 3 decimals; lon and lat with 6; elevation_m with 1; and the slope from the
-// previous sample in degrees, atan2(rise in m, run in m), with 2 decimals, positive where
-// the path climbs toward B. The first sample has no previous one, and a step of no length
-// (a path from a point to itself) has no slope: the field is there, with nothing in it.
-// Numbers come from FormatNumbers, so the text is the same on every platform and in every
-// language; a number that rounds to zero is written without a minus sign. An empty
-// profile gives an empty text.
-std::wstring ProfileTableText(const ElevationProfile& profile);
+// The first line, without its line end. A paste recognises the table by it.
+extern const wchar_t PROFILE_TABLE_HEADER[];
+
+// PROFILE_TABLE_HEADER and then, for sample i of n, its distance from A, length_km * i /
+// (n - 1) (multiplied first, like the hover text; the last line exactly length_km) with 3
+// decimals; lon and lat with 6; elevation_m with 1; then two slopes in degrees with 2
+// decimals, both from Horn's gradient of the sample's own cell of the elevation grid
+// (ElevationGradientAt): slope_deg along the path, atan(gradient . direction), positive
+// uphill toward B, where the direction is the great circle's initial azimuth from this
+// sample to the next (at the last sample, the back azimuth from it to the previous one,
+// turned by 180 degrees); terrain_slope_deg the steepest slope, atan(|gradient|). Where the
+// path has no direction (a step of no length, a sample exactly at a pole), slope_deg is
+// there with nothing in it. Numbers come from FormatNumbers, so the text is the same on
+// every platform and in every language; a number that rounds to zero is written without a
+// minus sign. An empty profile gives an empty text.
+std::wstring ProfileTableText(const ElevationProfile& profile, ByteSpan elevation);

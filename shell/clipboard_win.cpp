@@ -4,7 +4,9 @@
 #include <string>
 
 #include "render/profile_table.h"
+#include "render/transect_paste.h"
 #include "shell/app_state.h"
+#include "terrain/transect_edit.h"
 
 namespace {
 
@@ -34,11 +36,22 @@ bool IsCopyKey(WPARAM key)
     return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
 }
 
+bool IsPasteKey(WPARAM key)
+{
+    if (GetKeyState(VK_MENU) < 0)
+        return false;
+    if (key == 'V')
+        return GetKeyState(VK_CONTROL) < 0;
+    if (key == VK_INSERT)
+        return GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0;
+    return false;
+}
+
 void CopyProfileToClipboard()
 {
     if (Profile.samples.empty())
         return;
-    const std::wstring text = ProfileTableText(Profile);
+    const std::wstring text = ProfileTableText(Profile, Terrain.elevation);
     const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
 
     // Filled before the clipboard is opened, so that it is held as briefly as possible.
@@ -65,4 +78,44 @@ void CopyProfileToClipboard()
     CloseClipboard();
     if (!taken)
         GlobalFree(block);
+}
+
+namespace {
+
+// The clipboard's text, at most one character more than a paste looks at (so that a longer
+// one is seen to be longer), up to its terminating NUL. Copied out at once, so that the
+// clipboard is held only for that; empty when there is none or it cannot be read.
+std::wstring ClipboardTextForPaste()
+{
+    std::wstring text;
+    if (!OpenClipboardPatiently(MainWindow))
+        return text;
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data != nullptr) {
+        const SIZE_T available = GlobalSize(data) / sizeof(wchar_t);
+        const auto* chars = static_cast<const wchar_t*>(GlobalLock(data));
+        if (chars != nullptr) {
+            const SIZE_T limit = available < PASTE_TEXT_LIMIT + 1 ? available : PASTE_TEXT_LIMIT + 1;
+            SIZE_T length = 0;
+            while (length < limit && chars[length] != L'\0')
+                ++length;
+            text.assign(chars, length);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+}  // namespace
+
+void PasteTransectFromClipboard()
+{
+    const std::wstring text = ClipboardTextForPaste();
+    const PastedTransect pasted = ParseTransectText(text.c_str(), text.size());
+    if (!pasted.valid) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    PlaceTransect(pasted.a, pasted.b);
 }

@@ -1,4 +1,5 @@
-// The copy keys: the profile as a table of text on the clipboard.
+// The copy and paste keys: the profile as a table of text on the clipboard, and a
+// transect taken from it.
 #pragma once
 
 #include <windows.h>
@@ -11,3 +12,12 @@ bool IsCopyKey(WPARAM key);
 // MainWindow. Nothing while the profile is empty. A clipboard that another program holds
 // is asked again for about 100 ms, then the copy is dropped silently.
 void CopyProfileToClipboard();
+
+// Ctrl+V (Alt up) and Shift+Insert (Ctrl and Alt up), by the keyboard state of the key
+// message being handled.
+bool IsPasteKey(WPARAM key);
+
+// Places the transect that the clipboard's Unicode text gives (ParseTransectText), as two
+// picks would. A text that gives none, an empty or missing one, or a clipboard that stays
+// held changes nothing and sounds the warning beep.
+void PasteTransectFromClipboard();

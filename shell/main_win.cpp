@@ -72,6 +72,11 @@ void RunMessageLoop(HWND main_window)
             CopyProfileToClipboard();
             continue;
         }
+        if (msg.message == WM_KEYDOWN && IsPasteKey(msg.wParam) &&
+            (msg.hwnd == main_window || GetParent(msg.hwnd) == main_window)) {
+            PasteTransectFromClipboard();
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "terrain/geo_types.h"
+
 TerrainData Terrain;
 
 double WrapLongitude(double lon)
@@ -58,4 +60,43 @@ double ElevationAt(ByteSpan elevation, double lon, double lat)
     const std::size_t at = (static_cast<std::size_t>(row) * ELEVATION_COLUMNS + static_cast<std::size_t>(col)) * 2;
     const auto v = static_cast<std::uint16_t>(elevation[at] | (elevation[at + 1] << 8));
     return DecodeElevation(v);
+}
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+double StoredElevation(ByteSpan grid, std::int32_t columns, std::int32_t col, std::int32_t row)
+{
+    const std::size_t at =
+        (static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(col)) * 2;
+    return DecodeElevation(static_cast<std::uint16_t>(grid[at] | (grid[at + 1] << 8)));
+}
+
+}  // namespace
+
+TerrainGradient GridGradient(ByteSpan grid, std::int32_t columns, std::int32_t rows, std::int32_t col, std::int32_t row)
+{
+    const std::int32_t west = col == 0 ? columns - 1 : col - 1;
+    const std::int32_t east = col == columns - 1 ? 0 : col + 1;
+    const std::int32_t north = row == 0 ? 0 : row - 1;
+    const std::int32_t south = row == rows - 1 ? rows - 1 : row + 1;
+    const auto z = [&](std::int32_t c, std::int32_t r) { return StoredElevation(grid, columns, c, r); };
+
+    const double radius_m = LUNAR_RADIUS_KM * 1000.0;
+    const double lat = (90.0 - (static_cast<double>(row) + 0.5) * 180.0 / static_cast<double>(rows)) * (PI / 180.0);
+    const double dx = 2.0 * PI * radius_m * std::cos(lat) / static_cast<double>(columns);
+    const double dy = PI * radius_m / static_cast<double>(rows);
+
+    const double to_east =
+        (z(east, north) + 2.0 * z(east, row) + z(east, south)) - (z(west, north) + 2.0 * z(west, row) + z(west, south));
+    const double to_north = (z(west, north) + 2.0 * z(col, north) + z(east, north)) -
+                            (z(west, south) + 2.0 * z(col, south) + z(east, south));
+    return {to_east / (8.0 * dx), to_north / (8.0 * dy)};
+}
+
+TerrainGradient ElevationGradientAt(ByteSpan elevation, double lon, double lat)
+{
+    return GridGradient(elevation, ELEVATION_COLUMNS, ELEVATION_ROWS, GridColumn(lon, ELEVATION_COLUMNS),
+                        GridRow(lat, ELEVATION_ROWS));
 }

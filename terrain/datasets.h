@@ -54,3 +54,19 @@ double DecodeElevation(std::uint16_t v);
 
 // Elevation in metres of the cell of the 5760 x 2880 grid that contains (lon, lat).
 double ElevationAt(ByteSpan elevation, double lon, double lat);
+
+// Rise of the terrain per metre toward east and toward north (metres per metre).
+struct TerrainGradient {
+    double east;
+    double north;
+};
+
+// Horn's 3 x 3 gradient of cell (col, row) in a global grid of `columns` x `rows` 16-bit
+// cells laid out like the elevation grid: columns wrap around the globe, rows beyond a pole
+// are the polar row itself. The spacing is that of the cell's centre latitude on the lunar
+// sphere, so an east-west step shrinks with cos(latitude).
+TerrainGradient GridGradient(ByteSpan grid, std::int32_t columns, std::int32_t rows, std::int32_t col,
+                             std::int32_t row);
+
+// The gradient of the elevation grid's cell that holds (lon, lat): the cell ElevationAt reads.
+TerrainGradient ElevationGradientAt(ByteSpan elevation, double lon, double lat);

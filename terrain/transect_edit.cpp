@@ -1,5 +1,6 @@
 #include "terrain/transect_edit.h"
 
+#include "terrain/map_view.h"
 #include "terrain/transect.h"
 #include "terrain/window_state.h"
 
@@ -22,6 +23,19 @@ void PickPoint(GeoPoint p)
         AwaitingB = 0;
     }
     AskForRepaint();
+}
+
+void PlaceTransect(GeoPoint a, GeoPoint b)
+{
+    HoverIndex = -1;
+    PointA = a;
+    PointB = b;
+    SampleTransect(Profile, PointA, PointB, Terrain);
+    AwaitingB = 0;
+    if (PointInRect(MapRect, GeoToScreen(a)) && PointInRect(MapRect, GeoToScreen(b)))
+        AskForRepaint();
+    else
+        ResetView();  // asks for the repaint itself
 }
 
 void UpdateHover(std::int32_t x)

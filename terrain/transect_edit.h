@@ -27,3 +27,9 @@ void PickPoint(GeoPoint p);
 void UpdateHover(std::int32_t x);
 
 void ClearHover();
+
+// Both end points at once, as two picks would place them (also while B is awaited): the
+// hover cleared, A and B stored, the profile sampled, one repaint. The view stays where
+// both points lie inside MapRect; otherwise it returns to the full map, so that the new
+// path is in sight.
+void PlaceTransect(GeoPoint a, GeoPoint b);

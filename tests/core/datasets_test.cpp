@@ -123,3 +123,153 @@ TEST(ReliefColor, PacksRedGreenBlueOfTheAddressedTexel)
 }
 
 }  // namespace
+
+namespace {
+
+// A global grid of 8 x 4 cells (45 degrees each) of the given elevations in metres, row 0
+// the northernmost: cell spacing at the rows' centre latitudes 67.5 and 22.5 degrees
+// (north and south alike) and in every row.
+constexpr double DX_67_5 = 522190.9719505317;   // 2 pi R cos(67.5) / 8
+constexpr double DX_22_5 = 1260680.5266317618;  // 2 pi R cos(22.5) / 8
+constexpr double DY_45 = 1364550.7690867267;    // pi R / 4
+
+std::vector<std::uint8_t> SmallGrid(const double (&metres)[4][8])
+{
+    std::vector<std::uint8_t> b;
+    for (const auto& row : metres)
+        for (const double z : row) {
+            const auto v = static_cast<std::uint16_t>((z + 10000.0) * 2.0);
+            b.push_back(static_cast<std::uint8_t>(v & 0xFF));
+            b.push_back(static_cast<std::uint8_t>(v >> 8));
+        }
+    return b;
+}
+
+struct GradientCase {
+    const char* what;
+    double metres[4][8];
+    std::int32_t col;
+    std::int32_t row;
+    double east;  // metres per metre
+    double north;
+};
+
+}  // namespace
+
+TEST(GridGradient, HornsOperatorOnPlanesWrapAndPoles)
+{
+    const GradientCase cases[] = {
+        {"plane rising east",
+         {{0, 100, 200, 300, 400, 500, 600, 700},
+          {0, 100, 200, 300, 400, 500, 600, 700},
+          {0, 100, 200, 300, 400, 500, 600, 700},
+          {0, 100, 200, 300, 400, 500, 600, 700}},
+         3,
+         1,
+         100.0 / DX_22_5,
+         0.0},
+        // The same rise a cell in a row nearer the pole, where a cell is narrower.
+        {"plane rising east, high latitude",
+         {{0, 100, 200, 300, 400, 500, 600, 700},
+          {0, 100, 200, 300, 400, 500, 600, 700},
+          {0, 100, 200, 300, 400, 500, 600, 700},
+          {0, 100, 200, 300, 400, 500, 600, 700}},
+         3,
+         0,
+         100.0 / DX_67_5,
+         0.0},
+        {"plane rising north",
+         {{300, 300, 300, 300, 300, 300, 300, 300},
+          {200, 200, 200, 200, 200, 200, 200, 200},
+          {100, 100, 100, 100, 100, 100, 100, 100},
+          {0, 0, 0, 0, 0, 0, 0, 0}},
+         5,
+         2,
+         0.0,
+         100.0 / DY_45},
+        {"diagonal plane",
+         {{150, 250, 350, 450, 550, 650, 750, 850},
+          {100, 200, 300, 400, 500, 600, 700, 800},
+          {50, 150, 250, 350, 450, 550, 650, 750},
+          {0, 100, 200, 300, 400, 500, 600, 700}},
+         4,
+         2,
+         100.0 / DX_22_5,
+         50.0 / DY_45},
+        // Column 7 is the last before +180 and the neighbour west of column 0.
+        {"wrap: the ridge at the east edge seen from column 0",
+         {{0, 0, 0, 0, 0, 0, 0, 1000},
+          {0, 0, 0, 0, 0, 0, 0, 1000},
+          {0, 0, 0, 0, 0, 0, 0, 1000},
+          {0, 0, 0, 0, 0, 0, 0, 1000}},
+         0,
+         1,
+         -500.0 / DX_22_5,
+         0.0},
+        {"wrap: the ridge at the west edge seen from column 7",
+         {{1000, 0, 0, 0, 0, 0, 0, 0},
+          {1000, 0, 0, 0, 0, 0, 0, 0},
+          {1000, 0, 0, 0, 0, 0, 0, 0},
+          {1000, 0, 0, 0, 0, 0, 0, 0}},
+         7,
+         2,
+         500.0 / DX_22_5,
+         0.0},
+        // Beyond a pole the polar row itself stands in: one row's step over two rows' run.
+        {"north polar row",
+         {{300, 300, 300, 300, 300, 300, 300, 300},
+          {200, 200, 200, 200, 200, 200, 200, 200},
+          {100, 100, 100, 100, 100, 100, 100, 100},
+          {0, 0, 0, 0, 0, 0, 0, 0}},
+         2,
+         0,
+         0.0,
+         50.0 / DY_45},
+        {"south polar row",
+         {{300, 300, 300, 300, 300, 300, 300, 300},
+          {200, 200, 200, 200, 200, 200, 200, 200},
+          {100, 100, 100, 100, 100, 100, 100, 100},
+          {0, 0, 0, 0, 0, 0, 0, 0}},
+         6,
+         3,
+         0.0,
+         50.0 / DY_45},
+        // Weights 1, 2, 1 across the row direction: a single raised cell north-east of the
+        // centre counts once, one due east twice.
+        {"weights of the corners and sides",
+         {{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 800, 0, 0, 0}, {0, 0, 0, 0, 400, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+         3,
+         2,
+         (800.0 + 2.0 * 400.0) / (8.0 * DX_22_5),
+         800.0 / (8.0 * DY_45)},
+    };
+    for (const GradientCase& c : cases) {
+        const std::vector<std::uint8_t> grid = SmallGrid(c.metres);
+        const TerrainGradient g = GridGradient(ByteSpan(grid), 8, 4, c.col, c.row);
+        EXPECT_NEAR(g.east, c.east, 1e-15) << c.what;
+        EXPECT_NEAR(g.north, c.north, 1e-15) << c.what;
+    }
+}
+
+// The full grid takes the cell that ElevationAt reads. In the test grid a cell is 0.5 m
+// above its west neighbour and 2880 m above its north one (around latitude 81 no stored
+// value wraps); at latitude 81 (an edge: the row south of it, centre 80.97) a cell is
+// 297.50 m wide, one row north 295.46 m.
+TEST(ElevationGradientAt, TakesTheSamplersCell)
+{
+    ResetSharedState();
+    const struct {
+        double lon, lat, east, north;
+    } cases[] = {
+        {0.0, 81.0, 0.5 / 297.496974821897, -2880.0 / 1895.2094015093426},
+        {0.0, 81.0 + 1e-9, 0.5 / 295.45507471167275, -2880.0 / 1895.2094015093426},
+        // Column 0's west neighbour is column 5759, 5758 cells on in the same row.
+        {-180.0, 81.0, 0.5 * (1.0 - 5759.0) / 2.0 / 297.496974821897, -2880.0 / 1895.2094015093426},
+        {180.0, 81.0, 0.5 * (1.0 - 5759.0) / 2.0 / 297.496974821897, -2880.0 / 1895.2094015093426},
+    };
+    for (const auto& c : cases) {
+        const TerrainGradient g = ElevationGradientAt(Terrain.elevation, c.lon, c.lat);
+        EXPECT_NEAR(g.east, c.east, 1e-12) << c.lon << ", " << c.lat;
+        EXPECT_NEAR(g.north, c.north, 1e-12) << c.lon << ", " << c.lat;
+    }
+}

@@ -1,0 +1,278 @@
+#include "render/transect_paste.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "render/profile_table.h"
+#include "terrain/datasets.h"
+
+namespace {
+
+constexpr wchar_t DEGREE_SIGN = 0x00B0;
+constexpr wchar_t NO_BREAK_SPACE = 0x00A0;
+constexpr wchar_t MINUS_SIGN = 0x2212;
+
+constexpr PastedTransect REFUSED = {false, {0.0, 0.0}, {0.0, 0.0}};
+
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+// Blanks may stand inside an item (between a number, its degree sign and its letter);
+// the other separators end it.
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == NO_BREAK_SPACE;
+}
+
+bool IsSeparator(wchar_t c)
+{
+    return IsBlank(c) || c == L',' || c == L';' || c == L'\r' || c == L'\n';
+}
+
+bool IsSign(wchar_t c)
+{
+    return c == L'+' || c == L'-' || c == MINUS_SIGN;
+}
+
+// Digits with an optional fraction, at least one digit in all, from at; at is moved past
+// them. The value is the correctly rounded double (from_chars ignores the locale); a value
+// too large for a double is refused, as is a text with no digit.
+bool ReadUnsigned(const wchar_t* text, std::size_t length, std::size_t& at, double& value)
+{
+    const std::size_t start = at;
+    std::size_t digits = 0;
+    while (at < length && IsDigit(text[at])) {
+        ++at;
+        ++digits;
+    }
+    if (at < length && text[at] == L'.') {
+        ++at;
+        while (at < length && IsDigit(text[at])) {
+            ++at;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    std::string narrow(at - start, '0');
+    for (std::size_t i = start; i < at; ++i)
+        narrow[i - start] = static_cast<char>(text[i]);
+    const std::from_chars_result r =
+        std::from_chars(narrow.data(), narrow.data() + narrow.size(), value, std::chars_format::fixed);
+    return r.ec == std::errc() && r.ptr == narrow.data() + narrow.size() && std::isfinite(value);
+}
+
+// A pair of end points checked and put in the program's form.
+PastedTransect Finish(double lon_a, double lat_a, double lon_b, double lat_b)
+{
+    if (!(lat_a >= -90.0 && lat_a <= 90.0 && lat_b >= -90.0 && lat_b <= 90.0))
+        return REFUSED;
+    if (!std::isfinite(lon_a) || !std::isfinite(lon_b))
+        return REFUSED;
+    // Adding zero turns a negative zero into a plain one.
+    return {true, {WrapLongitude(lon_a) + 0.0, lat_a + 0.0}, {WrapLongitude(lon_b) + 0.0, lat_b + 0.0}};
+}
+
+// A table field: an optional minus, then digits with an optional fraction, filling it all.
+bool ReadField(const wchar_t* text, std::size_t begin, std::size_t end, double& value)
+{
+    std::size_t at = begin;
+    const bool negative = at < end && text[at] == L'-';
+    if (negative)
+        ++at;
+    if (!ReadUnsigned(text, end, at, value) || at != end)
+        return false;
+    if (negative)
+        value = -value;
+    return true;
+}
+
+PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t at)
+{
+    bool have_line = false;
+    bool ended = false;  // an empty line was seen: only more of them may follow
+    double lon_a = 0.0, lat_a = 0.0, lon_b = 0.0, lat_b = 0.0;
+    while (at < length) {
+        std::size_t end = at;
+        while (end < length && text[end] != L'\n')
+            ++end;
+        const std::size_t next = end < length ? end + 1 : end;
+        if (end > at && text[end - 1] == L'\r')
+            --end;
+        if (end == at) {
+            ended = true;
+            at = next;
+            continue;
+        }
+        if (ended)
+            return REFUSED;
+        std::size_t bounds[7];
+        int fields = 0;
+        bounds[0] = at;
+        for (std::size_t i = at; i < end; ++i) {
+            if (text[i] == L'\t') {
+                if (++fields > 5)
+                    return REFUSED;
+                bounds[fields] = i + 1;
+            }
+        }
+        if (fields != 5)
+            return REFUSED;
+        bounds[6] = end + 1;
+        double values[6] = {};
+        for (int f = 0; f < 6; ++f) {
+            const std::size_t b = bounds[f], e = bounds[f + 1] - 1;
+            // The path's slope is empty where the path has no direction; everything else
+            // is a number.
+            if (f == 4 && b == e)
+                continue;
+            if (!ReadField(text, b, e, values[f]))
+                return REFUSED;
+        }
+        if (!have_line) {
+            lon_a = values[1];
+            lat_a = values[2];
+            have_line = true;
+        }
+        lon_b = values[1];
+        lat_b = values[2];
+        at = next;
+    }
+    if (!have_line)
+        return REFUSED;
+    return Finish(lon_a, lat_a, lon_b, lat_b);
+}
+
+struct Item {
+    double value;
+    bool signed_number;
+    bool degree;
+    wchar_t letter;  // 0, or one of E W N S
+};
+
+bool IsLongitudeLetter(wchar_t c)
+{
+    return c == L'E' || c == L'W';
+}
+
+PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
+{
+    Item items[4] = {};
+    int count = 0;
+    bool open = false;  // the last item may still take a degree sign or a letter
+    for (std::size_t at = 0; at < length;) {
+        const wchar_t c = text[at];
+        if (IsSeparator(c)) {
+            if (!IsBlank(c))
+                open = false;
+            ++at;
+            continue;
+        }
+        if (c == DEGREE_SIGN) {
+            Item& last = items[count - 1 < 0 ? 0 : count - 1];
+            if (!open || last.degree || last.letter != 0)
+                return REFUSED;
+            last.degree = true;
+            ++at;
+            continue;
+        }
+        wchar_t letter = 0;
+        switch (c) {
+        case L'E':
+        case L'e': letter = L'E'; break;
+        case L'W':
+        case L'w': letter = L'W'; break;
+        case L'N':
+        case L'n': letter = L'N'; break;
+        case L'S':
+        case L's': letter = L'S'; break;
+        default: break;
+        }
+        if (letter != 0) {
+            Item& last = items[count - 1 < 0 ? 0 : count - 1];
+            if (!open || last.letter != 0 || last.signed_number)
+                return REFUSED;
+            last.letter = letter;
+            open = false;
+            ++at;
+            // Nothing may be glued to the letter: "18W7N" is not two items.
+            if (at < length && !IsSeparator(text[at]))
+                return REFUSED;
+            continue;
+        }
+        if (!IsDigit(c) && c != L'.' && !IsSign(c))
+            return REFUSED;
+        // A number starts at the beginning or after a separator, never glued to something.
+        if (at > 0 && !IsSeparator(text[at - 1]))
+            return REFUSED;
+        if (count == 4)
+            return REFUSED;
+        const bool negative = c == L'-' || c == MINUS_SIGN;
+        const bool has_sign = IsSign(c);
+        if (has_sign)
+            ++at;
+        double value = 0.0;
+        if (!ReadUnsigned(text, length, at, value))
+            return REFUSED;
+        items[count++] = {negative ? -value : value, has_sign, false, 0};
+        open = true;
+        if (at < length) {
+            const wchar_t after = text[at];
+            if (!IsSeparator(after) && after != DEGREE_SIGN && after != L'E' && after != L'e' && after != L'W' &&
+                after != L'w' && after != L'N' && after != L'n' && after != L'S' && after != L's')
+                return REFUSED;
+        }
+    }
+    if (count != 4)
+        return REFUSED;
+
+    double values[4];
+    for (int i = 0; i < 4; ++i)
+        values[i] = items[i].letter == L'W' || items[i].letter == L'S' ? -items[i].value : items[i].value;
+
+    bool all_lettered = true;
+    for (const Item& item : items)
+        all_lettered = all_lettered && item.letter != 0;
+    double lon[2], lat[2];
+    for (int pair = 0; pair < 2; ++pair) {
+        const Item& first = items[2 * pair];
+        const Item& second = items[2 * pair + 1];
+        if (all_lettered) {
+            if (IsLongitudeLetter(first.letter) == IsLongitudeLetter(second.letter))
+                return REFUSED;
+            const bool swapped = !IsLongitudeLetter(first.letter);
+            lon[pair] = values[2 * pair + (swapped ? 1 : 0)];
+            lat[pair] = values[2 * pair + (swapped ? 0 : 1)];
+        } else {
+            if ((first.letter != 0 && !IsLongitudeLetter(first.letter)) ||
+                (second.letter != 0 && IsLongitudeLetter(second.letter)))
+                return REFUSED;
+            lon[pair] = values[2 * pair];
+            lat[pair] = values[2 * pair + 1];
+        }
+    }
+    return Finish(lon[0], lat[0], lon[1], lat[1]);
+}
+
+}  // namespace
+
+PastedTransect ParseTransectText(const wchar_t* text, std::size_t length)
+{
+    if (text == nullptr || length == 0 || length > PASTE_TEXT_LIMIT)
+        return REFUSED;
+    const std::size_t header = std::wcslen(PROFILE_TABLE_HEADER);
+    if (length >= header && std::wmemcmp(text, PROFILE_TABLE_HEADER, header) == 0) {
+        std::size_t at = header;
+        if (at < length && text[at] == L'\r')
+            ++at;
+        if (at >= length || text[at] != L'\n')
+            return REFUSED;
+        return ParseTable(text, length, at + 1);
+    }
+    return ParseNumbers(text, length);
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cwchar>
+#include <string>
+
+#include "render/profile_table.h"
+#include "render/transect_paste.h"
+#include "tests/support/test_terrain.h"
+
+namespace {
+
+// For messages: the text with every character beyond ASCII as '?'.
+std::string Ascii(const std::wstring& text)
+{
+    std::string out;
+    for (const wchar_t c : text)
+        out.push_back(c >= 32 && c < 127 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+// Code units the literals cannot hold: a lone surrogate and a NUL.
+std::wstring WithUnit(const wchar_t* before, unsigned unit, const wchar_t* after)
+{
+    std::wstring t = before;
+    t.push_back(static_cast<wchar_t>(unit));
+    return t + after;
+}
+
+const std::wstring TABLE_HEADER =
+    L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_deg";
+
+struct PasteCase {
+    const char* what;
+    std::wstring text;
+    GeoPoint a;
+    GeoPoint b;
+};
+
+PastedTransect Parse(const std::wstring& text)
+{
+    return ParseTransectText(text.c_str(), text.size());
+}
+
+TEST(ParseTransectText, AcceptsTheTableAndFourNumbers)
+{
+    const PasteCase cases[] = {
+        {"plain", L"-18 7 9 4", {-18.0, 7.0}, {9.0, 4.0}},
+        {"degrees and hemispheres", L"18°W 7°N, 9°E 4°N", {-18.0, 7.0}, {9.0, 4.0}},
+        {"latitude first, told by the letters", L"7°N 18°W 4°N 9°E", {-18.0, 7.0}, {9.0, 4.0}},
+        {"one pair each way", L"7N 18W 9E 4N", {-18.0, 7.0}, {9.0, 4.0}},
+        {"blanks inside an item", L"18 ° W, 7° N, 9 E, 4\u00A0N", {-18.0, 7.0}, {9.0, 4.0}},
+        {"lower-case letters", L"18w 7n 9e 4s", {-18.0, 7.0}, {9.0, -4.0}},
+        {"some letters, in their places", L"18W 7 9 4N", {-18.0, 7.0}, {9.0, 4.0}},
+        {"every separator", L" \t-18,7;9\r\n4\n;, ", {-18.0, 7.0}, {9.0, 4.0}},
+        {"runs of separators", L"-18 ,, 7 ;\t; 9\r\n\r\n4", {-18.0, 7.0}, {9.0, 4.0}},
+        {"signs", L"+9 +4 \u221218 -7", {9.0, 4.0}, {-18.0, -7.0}},
+        {"fractions without a digit on one side", L".5 5. 0.25 -.75", {0.5, 5.0}, {0.25, -0.75}},
+        {"longitudes wrapped", L"190 0 -190 0", {-170.0, 0.0}, {170.0, 0.0}},
+        {"180 and 540 wrap to -180", L"180 90 540 -90", {-180.0, 90.0}, {-180.0, -90.0}},
+        {"the poles", L"0 90 0 -90", {0.0, 90.0}, {0.0, -90.0}},
+        {"many digits",
+         L"1.00000000000000000000000000000001 2 0000003 4.500000000000000000000",
+         {1.0, 2.0},
+         {3.0, 4.5}},
+        {"the nearest double", L"-17.968661 6.997314 0.1 0.3", {-17.968661, 6.997314}, {0.1, 0.3}},
+        {"table, CR LF",
+         TABLE_HEADER + L"\r\n0.000\t-18.000000\t7.000000\t-1502.5\t0.12\t0.50\r\n"
+                        L"0.947\t-17.968661\t6.997314\t-1500.0\t-0.10\t1.00\r\n"
+                        L"819.857\t9.000000\t4.000000\t-980.0\t0.04\t2.00\r\n",
+         {-18.0, 7.0},
+         {9.0, 4.0}},
+        {"table, LF, no end on the last line",
+         TABLE_HEADER + L"\n0.000\t-18.000000\t7.000000\t-1502.5\t0.12\t0.50\n"
+                        L"819.857\t9.000000\t4.000000\t-980.0\t0.04\t2.00",
+         {-18.0, 7.0},
+         {9.0, 4.0}},
+        {"table, empty lines at the end, empty path slopes",
+         TABLE_HEADER + L"\r\n0.000\t12.500000\t-3.250000\t1500.0\t\t0.00\r\n"
+                        L"0.000\t12.500000\t-3.250000\t1500.0\t\t0.00\r\n\r\n\n",
+         {12.5, -3.25},
+         {12.5, -3.25}},
+        {"table of one line",
+         TABLE_HEADER + L"\r\n5.000\t1.500000\t-2.500000\t0.0\t0.00\t0.00\r\n",
+         {1.5, -2.5},
+         {1.5, -2.5}},
+        {"table across the date line",
+         TABLE_HEADER + L"\r\n0.000\t170.000000\t0.000000\t0.0\t0.00\t0.00\r\n"
+                        L"606.4\t180.000000\t0.000000\t0.0\t0.00\t0.00\r\n",
+         {170.0, 0.0},
+         {-180.0, 0.0}},
+        {"longest text looked at", L"-18 7 9 4" + std::wstring(PASTE_TEXT_LIMIT - 9, L' '), {-18.0, 7.0}, {9.0, 4.0}},
+    };
+    for (const PasteCase& c : cases) {
+        const PastedTransect p = Parse(c.text);
+        ASSERT_TRUE(p.valid) << c.what;
+        EXPECT_EQ(p.a.lon, c.a.lon) << c.what;
+        EXPECT_EQ(p.a.lat, c.a.lat) << c.what;
+        EXPECT_EQ(p.b.lon, c.b.lon) << c.what;
+        EXPECT_EQ(p.b.lat, c.b.lat) << c.what;
+    }
+}
+
+// A negative zero would be a point the map never gives, and "-0" is no other place.
+TEST(ParseTransectText, MinusZeroBecomesZero)
+{
+    for (const wchar_t* text : {L"-0 -0 0W 0S", L"-0.0 -.0 \u22120 0.000s",
+                                L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_"
+                                L"deg\r\n0.000\t-0.000000\t-0.000000\t0.0\t\t0.00\r\n"}) {
+        const PastedTransect p = ParseTransectText(text, std::wcslen(text));
+        ASSERT_TRUE(p.valid) << Ascii(text);
+        for (const double v : {p.a.lon, p.a.lat, p.b.lon, p.b.lat})
+            EXPECT_FALSE(std::signbit(v)) << "a negative zero from \"" << Ascii(text) << "\"";
+    }
+}
+
+TEST(ParseTransectText, RefusesEverythingElse)
+{
+    const struct {
+        const char* what;
+        std::wstring text;
+    } cases[] = {
+        {"empty", L""},
+        {"only separators", L" ,;\t\r\n"},
+        {"three numbers", L"1 2 3"},
+        {"five numbers", L"1 2 3 4 5"},
+        {"a word", L"1 2 3 4 km"},
+        {"a word before", L"from 1 2 3 4"},
+        {"inf", L"inf 2 3 4"},
+        {"nan", L"1 nan 3 4"},
+        {"too large for a double", L"1" + std::wstring(400, L'0') + L" 2 3 4"},
+        {"latitude north of 90", L"1 90.000001 3 4"},
+        {"latitude south of -90", L"1 2 3 -95"},
+        {"latitude by letter beyond the pole", L"1E 91N 3E 4N"},
+        {"exponent", L"1e3 2 3 4"},
+        {"exponent, capital", L"1E3 2 3 4"},
+        {"exponent with sign", L"1 2e-1 3 4"},
+        {"digits glued after a letter", L"18W7N 9E 4N"},
+        {"letter before the number", L"W18 N7 E9 N4"},
+        {"two letters", L"18WW 7N 9E 4N"},
+        {"a letter after a separator", L"18, W 7 9 4"},
+        {"a letter alone", L"N 1 2 3 4"},
+        {"a sign and a letter", L"-18W 7N 9E 4N"},
+        {"two degree signs", L"18°° 7 9 4"},
+        {"a degree sign first", L"°18 7 9 4"},
+        {"a degree sign after the letter", L"18W° 7N 9E 4N"},
+        {"a degree sign after a separator", L"18, ° 7 9 4"},
+        {"two points", L"1 2.3.4 5 6"},
+        {"a minus inside", L"1-2 3 4 5"},
+        {"two signs", L"--1 2 3 4"},
+        {"a sign alone", L"- 1 2 3"},
+        {"a point alone", L". 1 2 3"},
+        {"both of a pair latitudes", L"7N 4N 18W 9E"},
+        {"a latitude letter in a longitude's place", L"18N 7 9 4"},
+        {"a longitude letter in a latitude's place", L"18 7E 9 4"},
+        {"full-width digit", L"\uFF11 2 3 4"},
+        {"a decimal comma", L"1,5 2,5 3,5"},
+        {"embedded NUL", WithUnit(L"1 2", 0, L" 3 4")},
+        {"NUL at the end", WithUnit(L"1 2 3 4", 0, L"")},
+        {"lone surrogate", WithUnit(L"1 2 3 4 ", 0xD800, L"")},
+        {"lone surrogate glued", WithUnit(L"1 2 3 4", 0xDC00, L"")},
+        {"header alone", TABLE_HEADER + L"\r\n"},
+        {"header without a line end", TABLE_HEADER},
+        {"header with more", TABLE_HEADER + L"\tx\r\n0\t1\t2\t3\t4\t5\r\n"},
+        {"the table's first line only in part", L"distance_km\tlongitude_deg\r\n0\t1\r\n"},
+        {"the old header",
+         L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\r\n0.000\t1.0\t2.0\t3.0\t\r\n"},
+        {"a line of five fields", TABLE_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\r\n"},
+        {"a line of seven fields", TABLE_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t6.0\r\n"},
+        {"an empty field", TABLE_HEADER + L"\r\n0.000\t1.0\t\t3.0\t4.0\t5.0\r\n"},
+        {"an empty steepest slope", TABLE_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t\r\n"},
+        {"a word in a field", TABLE_HEADER + L"\r\n0.000\t1.0\tN\t3.0\t4.0\t5.0\r\n"},
+        {"a degree sign in a field", TABLE_HEADER + L"\r\n0.000\t1.0°\t2.0\t3.0\t4.0\t5.0\r\n"},
+        {"a latitude beyond the pole", TABLE_HEADER + L"\r\n0.000\t1.0\t90.5\t3.0\t4.0\t5.0\r\n"},
+        {"an empty line inside",
+         TABLE_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\r\n\r\n1.000\t1.0\t2.0\t3.0\t4.0\t5.0\r\n"},
+        {"a blank in a field", TABLE_HEADER + L"\r\n0.000\t 1.0\t2.0\t3.0\t4.0\t5.0\r\n"},
+        {"one character more than looked at", L"-18 7 9 4" + std::wstring(PASTE_TEXT_LIMIT - 8, L' ')},
+        {"10 MB", std::wstring(10u * 1024u * 1024u, L' ') + L"-18 7 9 4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(Parse(c.text).valid) << c.what;
+    EXPECT_FALSE(ParseTransectText(nullptr, 0).valid);
+}
+
+// What the copy keys put on the clipboard brings the same transect back.
+TEST(ParseTransectText, ReadsTheProgramsOwnTable)
+{
+    ResetSharedState();
+    const struct {
+        GeoPoint a, b;
+    } cases[] = {
+        {DEFAULT_POINT_A, DEFAULT_POINT_B},
+        {{170.25, -12.5}, {-170.75, 3.125}},
+        {{12.5, -3.25}, {12.5, -3.25}},
+        {{0.0, 90.0}, {0.0, -90.0}},
+    };
+    for (const auto& c : cases) {
+        ElevationProfile profile;
+        SampleTransect(profile, c.a, c.b, Terrain);
+        const PastedTransect p = Parse(ProfileTableText(profile, Terrain.elevation));
+        ASSERT_TRUE(p.valid) << c.a.lon << ", " << c.a.lat;
+        EXPECT_EQ(p.a.lon, c.a.lon);
+        EXPECT_EQ(p.a.lat, c.a.lat);
+        EXPECT_EQ(p.b.lon, c.b.lon);
+        EXPECT_EQ(p.b.lat, c.b.lat);
+    }
+}
+
+}  // namespace
