@@ -80,3 +80,72 @@ TEST_F(TransectEditTest, HoverRepaintsOnlyOnChange)
 }
 
 }  // namespace
+
+namespace {
+
+struct PlaceCase {
+    const char* what;
+    bool awaiting_b;  // one pick made before
+    MapView view;
+    PixelRect map;
+    GeoPoint a;
+    GeoPoint b;
+    bool view_kept;
+};
+
+}  // namespace
+
+// Both ends at once: the state of two picks, one repaint, and the view kept only when the
+// whole new path's ends are in sight. At zoom 4 on a 760 x 292 panel the map shows about
+// 58.5 degrees either side of the centre's longitude and 22.5 of its latitude.
+TEST_F(TransectEditTest, PlacingBothEndsActsAsTwoPicks)
+{
+    const PixelRect map = {20, 114, 780, 406};
+    const PlaceCase cases[] = {
+        {"full map", false, {0.0, 0.0, 1.0}, map, {-18.0, 7.0}, {9.0, 4.0}, true},
+        {"while B is awaited", true, {0.0, 0.0, 1.0}, map, {170.0, -80.0}, {-170.0, 89.0}, true},
+        {"zoomed, both in sight", false, {-5.0, 5.0, 4.0}, map, {-50.0, 20.0}, {40.0, -10.0}, true},
+        {"zoomed, B north of the panel", false, {0.0, 0.0, 4.0}, map, {0.0, 0.0}, {0.0, 30.0}, false},
+        {"zoomed, A east of the panel", false, {0.0, 0.0, 4.0}, map, {60.0, 0.0}, {0.0, 0.0}, false},
+        // Across the date line the path is in sight around the view's centre at 180.
+        {"zoomed on the date line", false, {-180.0, 0.0, 4.0}, map, {170.0, 0.0}, {-170.0, 0.0}, true},
+        {"no panel yet", false, {0.0, 0.0, 1.0}, {0, 0, 0, 0}, {1.0, 1.0}, {2.0, 2.0}, false},
+    };
+    for (const PlaceCase& c : cases) {
+        SetUp();
+        MapRect = c.map;
+        View = c.view;
+        UpdateHover(400);
+        ASSERT_NE(HoverIndex, -1);
+        if (c.awaiting_b)
+            PickPoint({1.0, 1.0});
+        RepaintCount = 0;
+        MapDirty = false;
+
+        PlaceTransect(c.a, c.b);
+        EXPECT_EQ(HoverIndex, -1) << c.what;
+        EXPECT_EQ(AwaitingB, 0) << c.what;
+        EXPECT_EQ(PointA.lon, c.a.lon) << c.what;
+        EXPECT_EQ(PointA.lat, c.a.lat) << c.what;
+        EXPECT_EQ(PointB.lon, c.b.lon) << c.what;
+        EXPECT_EQ(PointB.lat, c.b.lat) << c.what;
+        ElevationProfile expected;
+        SampleTransect(expected, c.a, c.b, Terrain);
+        ASSERT_EQ(Profile.samples.size(), expected.samples.size()) << c.what;
+        for (std::size_t i = 0; i < expected.samples.size(); ++i)
+            ASSERT_EQ(Profile.samples[i].elevation_m, expected.samples[i].elevation_m) << c.what << " " << i;
+        EXPECT_EQ(Profile.length_km, expected.length_km) << c.what;
+        EXPECT_EQ(RepaintCount, 1) << c.what;
+        if (c.view_kept) {
+            EXPECT_EQ(View.centre_lon, c.view.centre_lon) << c.what;
+            EXPECT_EQ(View.centre_lat, c.view.centre_lat) << c.what;
+            EXPECT_EQ(View.zoom, c.view.zoom) << c.what;
+            EXPECT_FALSE(MapDirty) << c.what;
+        } else {
+            EXPECT_EQ(View.centre_lon, 0.0) << c.what;
+            EXPECT_EQ(View.centre_lat, 0.0) << c.what;
+            EXPECT_EQ(View.zoom, 1.0) << c.what;
+            EXPECT_TRUE(MapDirty) << c.what;
+        }
+    }
+}

@@ -7,10 +7,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
+#include <iterator>
 #include <random>
+#include <string>
 
 #include "tests/support/test_terrain.h"
 #include "render/map_raster.h"
+#include "render/profile_table.h"
+#include "render/transect_paste.h"
 
 namespace {
 
@@ -29,6 +34,55 @@ struct Random {
         return std::uniform_int_distribution<std::int32_t>(lo, hi)(engine);
     }
     bool Chance(int percent) { return Int(0, 99) < percent; }
+
+    // A text for a paste: mostly three to five numbers in the accepted forms (so that many
+    // are taken), now and then with a piece of anything put in (any code unit, surrogates
+    // and NUL included, or a table's line).
+    std::wstring PasteText()
+    {
+        static const wchar_t* const separators[] = {L" ", L"\t", L",", L";", L"\r\n", L"\n", L"\u00A0", L", "};
+        static const wchar_t* const letters[] = {L"N", L"S", L"E", L"W", L"n", L"s", L"e", L"w"};
+        static const wchar_t* const signs[] = {L"-", L"+", L"\u2212"};
+        static const wchar_t* const pieces[] = {
+            L"\u00B0",
+            L"N",
+            L"E",
+            L"-",
+            L".",
+            L"0",
+            L"90",
+            L"-0",
+            L"1e3",
+            L"inf",
+            L"nan",
+            L"\t\t",
+            L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_deg\r\n",
+            L"0.000\t-18.000000\t7.000000\t-1502.5\t0.12\t0.50\r\n"};
+        std::wstring text;
+        const int count = Chance(80) ? 4 : Int(0, 6);
+        for (int i = 0; i < count; ++i) {
+            if (i > 0 || Chance(10))
+                text += separators[Int(0, 7)];
+            const bool lettered = Chance(40);
+            if (!lettered && Chance(30))
+                text += signs[Int(0, 2)];
+            wchar_t number[64];
+            std::swprintf(number, 64, L"%.*f", Int(0, 9), Uniform(0.0, Chance(90) ? 95.0 : 400.0));
+            text += number;
+            if (Chance(30))
+                text += L"\u00B0";
+            if (lettered)
+                text += letters[Int(0, 7)];
+        }
+        if (Chance(30)) {
+            const std::size_t at = static_cast<std::size_t>(Int(0, static_cast<std::int32_t>(text.size())));
+            if (Chance(50))
+                text.insert(at, 1, static_cast<wchar_t>(Int(0, 0xFFFF)));
+            else
+                text.insert(at, pieces[Int(0, static_cast<std::int32_t>(std::size(pieces)) - 1)]);
+        }
+        return text;
+    }
 
     // Mostly ordinary angles, sometimes cell edges, poles, the antimeridian, or far out.
     double Longitude()
@@ -90,7 +144,7 @@ TEST(CoreRandomOperations, KeepTheirInvariants)
     SampleTransect(Profile, PointA, PointB, Terrain);
 
     for (int step = 0; step < steps; ++step) {
-        switch (r.Int(0, 12)) {
+        switch (r.Int(0, 14)) {
         case 0: {  // a new layout, from the minimum client size to a large screen
             const std::int32_t w = r.Int(260, 3800), h = r.Int(1, 1900);
             const std::int32_t left = r.Int(0, 40), top = r.Int(0, 200);
@@ -165,6 +219,40 @@ TEST(CoreRandomOperations, KeepTheirInvariants)
                 ASSERT_EQ(MapPixels[at], expected)
                     << "seed " << seed << " step " << step << " pixel " << x << ", " << y;
             }
+            break;
+        }
+        case 12: {  // a paste of any text
+            const std::wstring text = r.PasteText();
+            const PastedTransect p = ParseTransectText(text.c_str(), text.size());
+            if (!p.valid)
+                break;
+            for (const GeoPoint g : {p.a, p.b}) {
+                ASSERT_TRUE(g.lon >= -180.0 && g.lon < 180.0 && (g.lon != 0.0 || !std::signbit(g.lon)))
+                    << "seed " << seed << " step " << step << " lon " << g.lon;
+                ASSERT_TRUE(g.lat >= -90.0 && g.lat <= 90.0 && (g.lat != 0.0 || !std::signbit(g.lat)))
+                    << "seed " << seed << " step " << step << " lat " << g.lat;
+            }
+            PlaceTransect(p.a, p.b);
+            break;
+        }
+        case 13: {  // the copied table pasted back
+            if (Profile.samples.empty() || !r.Chance(20))
+                break;
+            const std::wstring text = ProfileTableText(Profile, Terrain.elevation);
+            const PastedTransect p = ParseTransectText(text.c_str(), text.size());
+            const ProfileSample& first = Profile.samples.front();
+            const ProfileSample& last = Profile.samples.back();
+            // The table has 6 decimals; a latitude beyond a pole (only the random picks
+            // make one) is refused.
+            const bool in_range = std::fabs(first.lat) <= 90.0000005 && std::fabs(last.lat) <= 90.0000005;
+            ASSERT_EQ(p.valid, in_range) << "seed " << seed << " step " << step;
+            if (!p.valid)
+                break;
+            ASSERT_LE(std::fabs(WrapLongitude(p.a.lon - first.lon)), 1e-6) << "seed " << seed << " step " << step;
+            ASSERT_LE(std::fabs(WrapLongitude(p.b.lon - last.lon)), 1e-6) << "seed " << seed << " step " << step;
+            ASSERT_LE(std::fabs(p.a.lat - first.lat), 5e-7 + 1e-12) << "seed " << seed << " step " << step;
+            ASSERT_LE(std::fabs(p.b.lat - last.lat), 5e-7 + 1e-12) << "seed " << seed << " step " << step;
+            PlaceTransect(p.a, p.b);
             break;
         }
         default: {
