@@ -20,6 +20,8 @@ void CaseKeyboard();
 
 // cases_clipboard.cpp
 void CaseCopy();
+void CasePaste();
+void CaseStartSlopes();
 
 // cases_instance_tray.cpp
 void CaseSingleInstance();

@@ -1,5 +1,6 @@
-// The copy keys: the profile as a table of text on the clipboard, read back by the driver
-// through the platform's clipboard like any other program would.
+// The copy and paste keys: the profile as a table of text on the clipboard, read back by
+// the driver through the platform's clipboard like any other program would, and transects
+// the driver puts there.
 #include "tests/e2e/cases.h"
 
 #include <algorithm>
@@ -14,7 +15,9 @@
 namespace {
 
 constexpr wchar_t DRIVER_TEXT[] = L"the driver's own text";
-constexpr wchar_t TABLE_HEADER[] = L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\r\n";
+constexpr wchar_t TABLE_HEADER[] =
+    L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_deg\r\n";
+constexpr double PI = 3.14159265358979323846;
 
 // A hidden window of the driver's own: only an owner window can put data on the clipboard.
 HWND ClipboardWindow()
@@ -90,6 +93,29 @@ void TypeWithControl(WORD key)
     SendInput(4, in, sizeof(INPUT));
 }
 
+// Shift+Insert as real input.
+void TypeShiftInsert()
+{
+    const WORD keys[4] = {VK_SHIFT, VK_INSERT, VK_INSERT, VK_SHIFT};
+    INPUT in[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        in[i].type = INPUT_KEYBOARD;
+        in[i].ki.wVk = keys[i];
+        in[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+        in[i].ki.dwFlags = (i >= 2 ? KEYEVENTF_KEYUP : 0u) | (keys[i] == VK_INSERT ? KEYEVENTF_EXTENDEDKEY : 0u);
+    }
+    SendInput(4, in, sizeof(INPUT));
+}
+
+// The clipboard's text once the program has copied: it then owns the clipboard, which the
+// driver took before, so a copy of the same text as before still shows.
+std::wstring AwaitCopyBy(HWND program_window)
+{
+    if (!WaitUntil([&] { return GetClipboardOwner() == program_window; }, EFFECT_MS))
+        return L"(no copy came)";
+    return ClipboardText();
+}
+
 // Real keys are handled in order: once a later key's effect is on the screen, the keys
 // before it have been handled too. An arrow key steps the view and so changes the frame.
 bool KeysHandled(HWND w, DWORD timeout_ms)
@@ -136,9 +162,68 @@ std::vector<std::vector<std::wstring>> SplitTable(const std::wstring& text)
     return lines;
 }
 
+// The driver's own reading of the slopes: Horn's 3 x 3 gradient of the sample's cell on the
+// lunar sphere, columns wrapping, rows beyond a pole the polar row, and the path's
+// direction toward B from the great circle's azimuth.
+struct ExpectedSlopes {
+    bool along_defined;
+    double along_deg;
+    double steepest_deg;
+};
+
+double GridMetres(int col, int row)
+{
+    col = (col + 5760) % 5760;
+    row = std::clamp(row, 0, 2879);
+    const std::size_t at = (static_cast<std::size_t>(row) * 5760 + static_cast<std::size_t>(col)) * 2;
+    return (Terrain.elevation[at] | Terrain.elevation[at + 1] << 8) * 0.5 - 10000.0;
+}
+
+double AzimuthRadians(const ProfileSample& p, const ProfileSample& q)
+{
+    const double f1 = p.lat * PI / 180.0, f2 = q.lat * PI / 180.0, dl = (q.lon - p.lon) * PI / 180.0;
+    return std::atan2(std::sin(dl) * std::cos(f2),
+                      std::cos(f1) * std::sin(f2) - std::sin(f1) * std::cos(f2) * std::cos(dl));
+}
+
+bool SamePlace(const ProfileSample& p, const ProfileSample& q)
+{
+    const double f1 = p.lat * PI / 180.0, f2 = q.lat * PI / 180.0, dl = (q.lon - p.lon) * PI / 180.0;
+    const double h = std::sin((f2 - f1) / 2) * std::sin((f2 - f1) / 2) +
+                     std::cos(f1) * std::cos(f2) * std::sin(dl / 2) * std::sin(dl / 2);
+    return 2.0 * std::asin(std::sqrt(std::min(1.0, h))) < 1e-12;
+}
+
+ExpectedSlopes SlopesAt(const ElevationProfile& profile, std::size_t i)
+{
+    const ProfileSample& s = profile.samples[i];
+    const double w = s.lon - std::floor((s.lon + 180.0) / 360.0) * 360.0;
+    const int c = std::clamp(static_cast<int>((w + 180.0) * 5760.0 / 360.0), 0, 5759);
+    const int r = std::clamp(static_cast<int>((90.0 - s.lat) * 2880.0 / 180.0), 0, 2879);
+    const double phi = (90.0 - (r + 0.5) / 16.0) * PI / 180.0;
+    const double dx = 2.0 * PI * 1737400.0 * std::cos(phi) / 5760.0, dy = PI * 1737400.0 / 2880.0;
+    const int n = r == 0 ? 0 : r - 1, so = r == 2879 ? 2879 : r + 1;
+    const double east = ((GridMetres(c + 1, n) + 2 * GridMetres(c + 1, r) + GridMetres(c + 1, so)) -
+                         (GridMetres(c - 1, n) + 2 * GridMetres(c - 1, r) + GridMetres(c - 1, so))) /
+                        (8 * dx);
+    const double north = ((GridMetres(c - 1, n) + 2 * GridMetres(c, n) + GridMetres(c + 1, n)) -
+                          (GridMetres(c - 1, so) + 2 * GridMetres(c, so) + GridMetres(c + 1, so))) /
+                         (8 * dy);
+    ExpectedSlopes e{false, 0.0, std::atan(std::hypot(east, north)) * 180.0 / PI};
+    const std::size_t last = profile.samples.size() - 1;
+    const ProfileSample& other = i < last ? profile.samples[i + 1] : profile.samples[i - 1];
+    if (std::fabs(s.lat) < 90.0 && !SamePlace(s, other)) {
+        const double theta = i < last ? AzimuthRadians(s, other) : AzimuthRadians(s, other) + PI;
+        e.along_defined = true;
+        e.along_deg = std::atan(east * std::sin(theta) + north * std::cos(theta)) * 180.0 / PI;
+    }
+    return e;
+}
+
 // The copied table against the profile that the driver computes itself from the test
 // pattern: the lines and their ends, the ends A and B, every sample's coordinates and
-// elevation, the distances, the slopes, and the summary line's lowest and highest values.
+// elevation, the distances (the last one the length itself), both slopes, and the summary
+// line's lowest and highest values.
 void CheckProfileTable(const std::wstring& text, const ElevationProfile& profile, const char* what)
 {
     const std::size_t n = profile.samples.size();
@@ -162,7 +247,7 @@ void CheckProfileTable(const std::wstring& text, const ElevationProfile& profile
     for (std::size_t i = 0; i < n; ++i) {
         const std::vector<std::wstring>& f = lines[i + 1];
         const ProfileSample& s = profile.samples[i];
-        bool ok = f.size() == 5;
+        bool ok = f.size() == 6;
         if (ok) {
             const double distance_km = Parsed(f[0], ok);
             const double lon = Parsed(f[1], ok);
@@ -174,13 +259,12 @@ void CheckProfileTable(const std::wstring& text, const ElevationProfile& profile
             ok = ok && std::fabs(lon - s.lon) <= 0.5e-6 + 1e-9 && std::fabs(lat - s.lat) <= 0.5e-6 + 1e-9;
             // The test pattern's elevations are whole metres: the text is exact.
             ok = ok && f[3] == Decimals(s.elevation_m, 1);
-            if (i == 0) {
+            const ExpectedSlopes e = SlopesAt(profile, i);
+            if (e.along_defined)
+                ok = ok && std::fabs(Parsed(f[4], ok) - e.along_deg) <= 0.005 + 1e-6;
+            else
                 ok = ok && f[4].empty();
-            } else {
-                const double rise_m = s.elevation_m - profile.samples[i - 1].elevation_m;
-                const double slope_deg = std::atan2(rise_m, step_km * 1000.0) * (180.0 / 3.14159265358979323846);
-                ok = ok && std::fabs(Parsed(f[4], ok) - slope_deg) <= 0.005 + 1e-6;
-            }
+            ok = ok && std::fabs(Parsed(f[5], ok) - e.steepest_deg) <= 0.005 + 1e-6;
         }
         if (!ok && bad_lines++ < 3) {
             std::wstring line;
@@ -193,11 +277,13 @@ void CheckProfileTable(const std::wstring& text, const ElevationProfile& profile
     CHECK(bad_lines == 0, "%s: %d of %zu sample lines are wrong", what, bad_lines, n);
     const std::vector<std::wstring>& first = lines[1];
     const std::vector<std::wstring>& last = lines[n];
-    CHECK(first.size() == 5 && first[0] == L"0.000" && first[1] == L"-18.000000" && first[2] == L"7.000000",
-          "%s: the first line is not A at (-18, 7)", what);
-    CHECK(last.size() == 5 && last[0] == Decimals(profile.length_km, 3) && last[1] == L"9.000000" &&
-              last[2] == L"4.000000",
-          "%s: the last line is not B at (9, 4), %.3f km from A", what, profile.length_km);
+    const ProfileSample& a = profile.samples.front();
+    const ProfileSample& b = profile.samples.back();
+    CHECK(first.size() == 6 && first[0] == L"0.000" && first[1] == Decimals(a.lon, 6) && first[2] == Decimals(a.lat, 6),
+          "%s: the first line is not A at (%.6f, %.6f)", what, a.lon, a.lat);
+    CHECK(last.size() == 6 && last[0] == Decimals(profile.length_km, 3) && last[1] == Decimals(b.lon, 6) &&
+              last[2] == Decimals(b.lat, 6),
+          "%s: the last line is not B at (%.6f, %.6f), %.3f km from A", what, b.lon, b.lat, profile.length_km);
     // The summary line shows them without decimals.
     CHECK(Decimals(lowest, 0) == Decimals(profile.min_m, 0) && Decimals(highest, 0) == Decimals(profile.max_m, 0),
           "%s: elevations from %.1f to %.1f m, the summary has %.0f to %.0f m", what, lowest, highest, profile.min_m,
@@ -266,19 +352,33 @@ void CaseCopy()
         CHECK(SettledClient(w).px == frame.px, "%s: the copy changed the frame", c.what);
     }
 
-    // Held for a second by the driver: the copy is given up after a short while, and the
-    // window answers the pointer in the meantime.
+    // Held by the driver: the copy is given up after a short while, and the window goes on
+    // answering. A message is sent again and again from the key press on until the arrow
+    // key typed after the copy key has stepped the view, so one of them waits while the
+    // copy runs: each must be answered within a second (the copy gives up after about a
+    // tenth of one). The copy was dropped, so the driver's text is still there afterwards.
     CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
     if (OpenClipboardSoon(ClipboardWindow())) {
-        const ULONGLONG held_at = GetTickCount64();
+        const Image frame = SettledClient(w);
         TypeWithControl('C');
-        CheckHoverMarks(s.p, start, 400, "hovering while the clipboard is held");
-        Pump(static_cast<DWORD>(std::max<LONGLONG>(0, 1000 - static_cast<LONGLONG>(GetTickCount64() - held_at))));
+        TypeKey(VK_RIGHT);
+        const ULONGLONG pressed_at = GetTickCount64();
+        DWORD slowest_ms = 0;
+        bool stepped = false;
+        while (!stepped && GetTickCount64() - pressed_at < EFFECT_MS) {
+            const ULONGLONG sent_at = GetTickCount64();
+            DWORD_PTR result = 0;
+            const bool answered = SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result) != 0;
+            slowest_ms = std::max(slowest_ms, static_cast<DWORD>(GetTickCount64() - sent_at));
+            if (!answered)
+                break;
+            stepped = CaptureClient(w).px != frame.px;
+        }
         CloseClipboard();
-        CHECK(KeysHandled(w, EFFECT_MS), "the window does not take keys after the clipboard was held");
+        CHECK(slowest_ms < 1000, "with the clipboard held a sent message waited %lu ms for an answer", slowest_ms);
+        CHECK(stepped, "the key after the copy key was not handled while the clipboard was held");
         const std::wstring text = ClipboardText();
-        CHECK(text == DRIVER_TEXT || text == copied,
-              "after the clipboard was held, it has %zu characters, neither the driver's text nor the profile",
+        CHECK(text == DRIVER_TEXT, "after the clipboard was held, it has %zu characters, not the driver's text",
               text.size());
     } else {
         Fail("the driver cannot open the clipboard");
@@ -291,11 +391,12 @@ void CaseCopy()
     if (pid != 0 && OpenClipboardSoon(ClipboardWindow())) {
         for (int i = 0; i < 10; ++i)
             TypeWithControl('C');
-        CHECK(KeysHandled(w, 60000), "10 copies to a held clipboard were not done within a minute");
+        // About a tenth of a second each.
+        CHECK(KeysHandled(w, EFFECT_MS), "10 copies to a held clipboard were not done");
         const double settled_mib = AnonymousMib(pid);
         for (int i = 0; i < 80; ++i)
             TypeWithControl(i % 2 == 0 ? 'C' : VK_INSERT);
-        CHECK(KeysHandled(w, 120000), "80 copies to a held clipboard were not done within two minutes");
+        CHECK(KeysHandled(w, EFFECT_MS + 8000), "80 copies to a held clipboard were not done");
         const double grown_mib = AnonymousMib(pid) - settled_mib;
         CloseClipboard();
         CHECK(grown_mib < 3.0, "80 copies to a held clipboard took %.1f MiB", grown_mib);
@@ -315,4 +416,238 @@ void CaseCopy()
     CHECK(KeysHandled(w, EFFECT_MS), "the keys after the copy keys were not handled");
     const std::wstring kept = ClipboardText();
     CHECK(kept == DRIVER_TEXT, "with B awaited the copy keys put %zu characters on the clipboard", kept.size());
+}
+
+namespace {
+
+enum class PasteKey { ControlV, ShiftInsert };
+
+// The driver's text on the clipboard, the paste key, then Ctrl+C: keys are handled in
+// order, so the copy shows the profile that the paste left.
+std::wstring PasteThenCopy(HWND w, const std::wstring& text, PasteKey key)
+{
+    if (!PutClipboardText(text))
+        return L"(the driver cannot put its text on the clipboard)";
+    if (key == PasteKey::ControlV)
+        TypeWithControl('V');
+    else
+        TypeShiftInsert();
+    TypeWithControl('C');
+    return AwaitCopyBy(w);
+}
+
+// A probe of the map far from the transects below: which texel the view puts there.
+Texel MapProbe(HWND w)
+{
+    return TexelAt(SettledClient(w), MAP.left + 6, MAP.top + 6);
+}
+
+}  // namespace
+
+// Ctrl+V and Shift+Insert from the window and its buttons: the program's own table, the
+// four-number forms, a path across the date line, a paste while B is awaited, the view
+// kept or returned to the full map; every refused text leaves the profile as it was and
+// the window answering.
+void CasePaste()
+{
+    ScopedProgram s;
+    if (!StartShown(s.p))
+        return;
+    const HWND w = s.p.window;
+    PointerAway();
+    SetForegroundWindow(w);
+    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, EFFECT_MS), "the main window does not start with the focus");
+    UseStartView();
+    LoadPatternTerrain();
+    ElevationProfile start;
+    SampleTransect(start, DEFAULT_POINT_A, DEFAULT_POINT_B, Terrain);
+    const Image start_frame = SettledStartFrame(w);
+    CheckStartFrame(start_frame, "before any paste");
+
+    CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
+    TypeWithControl('C');
+    const std::wstring copied = AwaitCopyBy(w);
+    CheckProfileTable(copied, start, "the start profile");
+
+    // The same transect twice: the same table and the same frame.
+    const struct {
+        const char* what;
+        std::wstring text;
+        PasteKey key;
+    } same[] = {
+        {"the copied table pasted", copied, PasteKey::ControlV},
+        {"the copied table with LF line ends",
+         [&] {
+             std::wstring t;
+             for (const wchar_t c : copied)
+                 if (c != L'\r')
+                     t.push_back(c);
+             return t;
+         }(),
+         PasteKey::ShiftInsert},
+        {"18°W 7°N, 9°E 4°N", L"18°W 7°N, 9°E 4°N", PasteKey::ControlV},
+        {"latitudes first", L"7°N 18°W\r\n4°N 9°E\r\n", PasteKey::ShiftInsert},
+    };
+    for (const auto& c : same) {
+        const std::wstring text = PasteThenCopy(w, c.text, c.key);
+        CHECK(text == copied, "%s: %zu characters copied afterwards, not the start profile's %zu", c.what, text.size(),
+              copied.size());
+        CHECK(SettledClient(w).px == start_frame.px, "%s: the frame is not the start frame", c.what);
+    }
+
+    // Typed transects: the table and the chart of the driver's own profile of them.
+    const struct {
+        const char* what;
+        std::wstring text;
+        GeoPoint a, b;
+        PasteKey key;
+    } typed[] = {
+        {"a typed transect", L"12.5 -30.25, 40.75 -10.5", {12.5, -30.25}, {40.75, -10.5}, PasteKey::ControlV},
+        {"across the date line", L"170°E 10°S; 170°W 5°N", {170.0, -10.0}, {-170.0, 5.0}, PasteKey::ControlV},
+        {"Shift+Insert", L"-40\t20\n-10\t35", {-40.0, 20.0}, {-10.0, 35.0}, PasteKey::ShiftInsert},
+    };
+    for (const auto& c : typed) {
+        ElevationProfile expected;
+        SampleTransect(expected, c.a, c.b, Terrain);
+        CheckProfileTable(PasteThenCopy(w, c.text, c.key), expected, c.what);
+        CheckChartShows(SettledClient(w), expected, c.what);
+    }
+
+    // From the focused buttons, whose key messages go to them.
+    const HWND out = GetDlgItem(w, 102);
+    const HWND full = GetDlgItem(w, 104);
+    TypeKey(VK_TAB);
+    if (WaitUntil([&] { return FocusOf(s.p) == out; }, EFFECT_MS)) {
+        ElevationProfile expected;
+        SampleTransect(expected, {5.0, 5.0}, {15.0, -5.0}, Terrain);
+        CheckProfileTable(PasteThenCopy(w, L"5 5 15 -5", PasteKey::ControlV), expected, "Ctrl+V on the - button");
+    } else {
+        Fail("the - button does not take the focus");
+    }
+    TypeKey(VK_TAB);
+    TypeKey(VK_TAB);
+    if (WaitUntil([&] { return FocusOf(s.p) == full; }, EFFECT_MS)) {
+        CHECK(PasteThenCopy(w, L"-18 7 9 4", PasteKey::ShiftInsert) == copied,
+              "Shift+Insert on the Full map button: not the start profile");
+    } else {
+        Fail("the Full map button does not take the focus");
+    }
+    TypeKey(VK_TAB);
+    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, EFFECT_MS), "Tab does not return the focus to the window");
+
+    // A placed and B awaited: the paste places both.
+    Click(w, 400, 260);
+    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, EFFECT_MS), "the click placed no A");
+    CHECK(PasteThenCopy(w, L"-18 7 9 4", PasteKey::ControlV) == copied, "with B awaited: not the start profile");
+    CHECK(SettledClient(w).px == start_frame.px, "with B awaited: the frame is not the start frame");
+
+    // Zoomed in once (the map shows about 117 degrees of longitude and 45 of latitude
+    // either side of the centre): a transect in sight keeps the view, one beyond it brings
+    // the full map back.
+    TypeKey(VK_ADD);
+    CHECK(WaitUntil([&] { return CaptureClient(w).px != start_frame.px; }, EFFECT_MS), "+ does not zoom in");
+    const Texel zoomed = MapProbe(w);
+    {
+        ElevationProfile expected;
+        SampleTransect(expected, {-30.0, 20.0}, {30.0, -20.0}, Terrain);
+        CheckProfileTable(PasteThenCopy(w, L"-30 20 30 -20", PasteKey::ControlV), expected, "zoomed, in sight");
+        const Texel kept = MapProbe(w);
+        CHECK(kept.valid && kept.col == zoomed.col && kept.row == zoomed.row,
+              "zoomed, in sight: the view moved (%s, before %s)", Describe(kept).c_str(), Describe(zoomed).c_str());
+    }
+    {
+        ElevationProfile expected;
+        SampleTransect(expected, {-30.0, 20.0}, {30.0, 60.0}, Terrain);
+        CheckProfileTable(PasteThenCopy(w, L"-30 20 30 60", PasteKey::ControlV), expected, "zoomed, out of sight");
+        const Texel top = TexelAt(SettledClient(w), 400, MAP.top);
+        CHECK(top.valid && top.col == 4096 && top.row == 0, "zoomed, out of sight: not the full map (%s at the top)",
+              Describe(top).c_str());
+    }
+    CHECK(PasteThenCopy(w, L"-18 7 9 4", PasteKey::ControlV) == copied, "back to the start: not the start profile");
+    CHECK(SettledClient(w).px == start_frame.px, "back to the start: the frame is not the start frame");
+
+    // Refused: nothing changes, and the window answers.
+    std::wstring surrogate = L"1 2 3 4";
+    surrogate.push_back(static_cast<wchar_t>(0xD800));
+    const std::wstring refused[] = {
+        L"",
+        L"  \r\n",
+        L"1 2 3",
+        L"1 2 3 4 5",
+        L"1 95 2 3",
+        L"from 1 2 3 4",
+        L"1e3 2 3 4",
+        L"18W7N 9E 4N",
+        L"inf 1 2 3",
+        L"7N 4N 18W 9E",
+        surrogate,
+        std::wstring(TABLE_HEADER) + L"0.000\t1.0\t2.0\t3.0\r\n",
+        L"-18 7 9 4" + std::wstring(1100000, L' '),
+    };
+    for (const std::wstring& text : refused) {
+        std::string what = "\"";
+        what += Narrow(text.substr(0, 24));
+        what += text.size() > 24 ? "\"..." : "\"";
+        const std::wstring after = PasteThenCopy(w, text, PasteKey::ControlV);
+        CHECK(after == copied, "%s: the profile changed (%zu characters copied afterwards)", what.c_str(),
+              after.size());
+        CHECK(SendTo(w, WM_NULL, 0, 0), "%s: the window does not answer", what.c_str());
+    }
+    CHECK(SettledClient(w).px == start_frame.px, "after the refused texts the frame is not the start frame");
+
+    // No text at all on the clipboard, and a clipboard held by the driver (with a text it
+    // would take): nothing changes either.
+    if (OpenClipboardSoon(ClipboardWindow())) {
+        EmptyClipboard();
+        CloseClipboard();
+        TypeWithControl('V');
+        TypeWithControl('C');
+        CHECK(AwaitCopyBy(w) == copied, "no text on the clipboard: the profile changed");
+    }
+    CHECK(PutClipboardText(L"1 2 3 4"), "the driver cannot put its own text on the clipboard");
+    if (OpenClipboardSoon(ClipboardWindow())) {
+        TypeWithControl('V');
+        CHECK(KeysHandled(w, EFFECT_MS), "the keys after a paste from a held clipboard were not handled");
+        CloseClipboard();
+        TypeKey(VK_LEFT);
+        TypeWithControl('C');
+        CHECK(AwaitCopyBy(w) == copied, "a held clipboard: the profile changed");
+    } else {
+        Fail("the driver cannot open the clipboard");
+    }
+}
+
+// The real terrain: the start profile's path slope is rarely exactly level, as it was when
+// two samples shared each cell and the slope was taken between them.
+void CaseStartSlopes()
+{
+    ScopedProgram s;
+    if (!StartShown(s.p, L".."))
+        return;
+    const HWND w = s.p.window;
+    PointerAway();
+    SetForegroundWindow(w);
+    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, EFFECT_MS), "the main window does not start with the focus");
+    CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
+    TypeWithControl('C');
+    const std::vector<std::vector<std::wstring>> lines = SplitTable(AwaitCopyBy(w));
+    std::size_t rows = 0, zeros = 0;
+    double steepest_along = 0.0, steepest = 0.0;
+    bool ok = true;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].size() != 6) {
+            ok = false;
+            continue;
+        }
+        ++rows;
+        zeros += lines[i][4] == L"0.00" ? 1u : 0u;
+        steepest_along = std::max(steepest_along, std::fabs(Parsed(lines[i][4], ok)));
+        steepest = std::max(steepest, Parsed(lines[i][5], ok));
+    }
+    CHECK(ok && rows == 867, "the start profile's table has %zu lines of six numbers, not 867", rows);
+    const double share = rows > 0 ? 100.0 * static_cast<double>(zeros) / static_cast<double>(rows) : 100.0;
+    std::printf("start profile: largest |slope_deg| %.2f, largest terrain_slope_deg %.2f, slope_deg 0.00 on %zu of "
+                "%zu lines (%.1f %%)\n",
+                steepest_along, steepest, zeros, rows, share);
+    CHECK(share < 5.0, "slope_deg is 0.00 on %.1f %% of the start profile's lines", share);
 }

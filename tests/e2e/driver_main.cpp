@@ -38,6 +38,8 @@ constexpr CaseRow CASES[] = {
     {L"view", [](const CaseArguments&) { CaseView(); }},
     {L"keyboard", [](const CaseArguments&) { CaseKeyboard(); }},
     {L"copy", [](const CaseArguments&) { CaseCopy(); }},
+    {L"paste", [](const CaseArguments&) { CasePaste(); }},
+    {L"start-slopes", [](const CaseArguments&) { CaseStartSlopes(); }},
     {L"single-instance", [](const CaseArguments&) { CaseSingleInstance(); }},
     {L"tray-start", [](const CaseArguments&) { CaseTrayStart(); }},
     {L"tray-refused", [](const CaseArguments&) { CaseTrayRefused(); }},

@@ -80,6 +80,8 @@ CASES=(
     "view||view"
     "keyboard||keyboard"
     "copy||copy"
+    "paste||paste"
+    "start-slopes||start-slopes"
     "single-instance||single-instance"
     "tray-start||tray-start"
     "tray-refused||tray-refused"
