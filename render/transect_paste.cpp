@@ -200,14 +200,12 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
             last.letter = letter;
             open = false;
             ++at;
-            // Nothing may be glued to the letter: "18W7N" is not two items.
-            if (at < length && !IsSeparator(text[at]))
-                return REFUSED;
             continue;
         }
         if (!IsDigit(c) && c != L'.' && !IsSign(c))
             return REFUSED;
-        // A number starts at the beginning or after a separator, never glued to something.
+        // A number starts at the beginning or after a separator, never glued to something
+        // before it: "18W7N" is not two items.
         if (at > 0 && !IsSeparator(text[at - 1]))
             return REFUSED;
         if (count == 4)
