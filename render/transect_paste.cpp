@@ -155,6 +155,22 @@ struct Item {
     wchar_t letter;  // 0, or one of E W N S
 };
 
+// E, W, N or S in either case, as a capital; 0 for anything else.
+wchar_t HemisphereLetter(wchar_t c)
+{
+    switch (c) {
+    case L'E':
+    case L'e': return L'E';
+    case L'W':
+    case L'w': return L'W';
+    case L'N':
+    case L'n': return L'N';
+    case L'S':
+    case L's': return L'S';
+    default: return 0;
+    }
+}
+
 bool IsLongitudeLetter(wchar_t c)
 {
     return c == L'E' || c == L'W';
@@ -173,31 +189,19 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
             ++at;
             continue;
         }
+        // A degree sign or a letter belongs to the number before it, in this order.
+        Item* const last = open ? &items[count - 1] : nullptr;
         if (c == DEGREE_SIGN) {
-            Item& last = items[count - 1 < 0 ? 0 : count - 1];
-            if (!open || last.degree || last.letter != 0)
+            if (last == nullptr || last->degree || last->letter != 0)
                 return REFUSED;
-            last.degree = true;
+            last->degree = true;
             ++at;
             continue;
         }
-        wchar_t letter = 0;
-        switch (c) {
-        case L'E':
-        case L'e': letter = L'E'; break;
-        case L'W':
-        case L'w': letter = L'W'; break;
-        case L'N':
-        case L'n': letter = L'N'; break;
-        case L'S':
-        case L's': letter = L'S'; break;
-        default: break;
-        }
-        if (letter != 0) {
-            Item& last = items[count - 1 < 0 ? 0 : count - 1];
-            if (!open || last.letter != 0 || last.signed_number)
+        if (const wchar_t letter = HemisphereLetter(c); letter != 0) {
+            if (last == nullptr || last->letter != 0 || last->signed_number)
                 return REFUSED;
-            last.letter = letter;
+            last->letter = letter;
             open = false;
             ++at;
             continue;
@@ -219,12 +223,6 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
             return REFUSED;
         items[count++] = {negative ? -value : value, has_sign, false, 0};
         open = true;
-        if (at < length) {
-            const wchar_t after = text[at];
-            if (!IsSeparator(after) && after != DEGREE_SIGN && after != L'E' && after != L'e' && after != L'W' &&
-                after != L'w' && after != L'N' && after != L'n' && after != L'S' && after != L's')
-                return REFUSED;
-        }
     }
     if (count != 4)
         return REFUSED;
