@@ -1,14 +1,15 @@
 // Measures the real Marovik.exe from outside, beside the bare reference program, in the
 // same Wine prefix and on the same display. <controls> is the reference built with the
-// program's manifest, started with its three buttons. Prints one result per line for
-// run.sh:
+// program's manifest, started with its three buttons; <icon> the one built with the
+// program's resources, started with the buttons and its notification icon. Prints one
+// result per line for run.sh:
 //
-//   perf_probe startup <program> <reference> <controls> <rounds>
-//       startup <ours|reference|controls> <ms from CreateProcess to the first frame> window=<ms> visible=<ms>
-//   perf_probe memory <program> <reference> <controls>
+//   perf_probe startup <program> <reference> <controls> <icon> <rounds>
+//       startup <ours|reference|controls|icon> <ms from CreateProcess to the first frame> window=<ms> visible=<ms>
+//   perf_probe memory <program> <reference> <controls> <icon>
 //       memory <ours|reference|controls> <stage> vmrss=<KiB> anon=<KiB> file=<KiB> image=<KiB> working_set=<KiB>
 //       pan frames=<n> missed=<n> seconds=<s>
-//   perf_probe fps <program> <reference> <controls> <rounds>
+//   perf_probe fps <program> <reference> <controls> <icon> <rounds>
 //       fps <hover|drag> <ours|floor> frames=<n> missed=<n> seconds=<s>
 //       fps loop floor fps=<n>
 //
@@ -18,6 +19,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -247,7 +249,8 @@ void PrintStartup(const char* who, const StartupTimes& t)
     std::printf("startup %s %.1f window=%.1f visible=%.1f\n", who, t.frame_ms, t.window_ms, t.visible_ms);
 }
 
-int Startup(const Subject (&subjects)[3], int rounds)
+template <std::size_t N>
+int Startup(const Subject (&subjects)[N], int rounds)
 {
     // One unmeasured start each brings the executables and Wine's libraries into the page cache.
     for (const Subject& who : subjects)
@@ -255,9 +258,9 @@ int Startup(const Subject (&subjects)[3], int rounds)
             return 1;
     // In turn, so that a slow phase of a shared machine falls on all alike, and each round
     // begins with the next one, so that none always follows the same other.
-    for (int round = 0; round < rounds; ++round)
-        for (int i = 0; i < 3; ++i) {
-            const Subject& who = subjects[(round + i) % 3];
+    for (std::size_t round = 0; round < static_cast<std::size_t>(rounds); ++round)
+        for (std::size_t i = 0; i < N; ++i) {
+            const Subject& who = subjects[(round + i) % N];
             const StartupTimes t = StartupMs(who);
             if (t.frame_ms < 0)
                 return 1;
@@ -464,17 +467,18 @@ int Fps(const std::wstring& program, const std::wstring& reference, int rounds)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 5) {
-        std::printf("usage: perf_probe <startup|memory|fps> <program> <reference> <controls> [rounds]\n");
+    if (argc < 6) {
+        std::printf("usage: perf_probe <startup|memory|fps> <program> <reference> <controls> <icon> [rounds]\n");
         return 2;
     }
     const std::wstring mode = argv[1];
     const Subject ours = {"ours", argv[2], L"", true};
     const Subject reference = {"reference", argv[3], L"", false};
     const Subject controls = {"controls", argv[4], L" --buttons", false};
-    const int count = argc > 5 ? static_cast<int>(std::wcstol(argv[5], nullptr, 10)) : 0;
+    const Subject icon = {"icon", argv[5], L" --buttons --icon", false};
+    const int count = argc > 6 ? static_cast<int>(std::wcstol(argv[6], nullptr, 10)) : 0;
     if (mode == L"startup")
-        return Startup({reference, controls, ours}, count > 0 ? count : 9);
+        return Startup({reference, controls, icon, ours}, count > 0 ? count : 9);
     if (mode == L"memory")
         return Memory(ours, {reference, controls});
     if (mode == L"fps")

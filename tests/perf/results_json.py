@@ -10,7 +10,7 @@ import re
 import statistics
 import sys
 
-# Start-up against the bare program with the same manifest and three push buttons.
+# Start-up against the bare program with the same manifest, three push buttons and a notification icon.
 STARTUP_GOAL = 1.1
 # Private memory after the first frame above the bare program's, and its growth over the pan.
 PRIVATE_ALLOWANCE_MIB = 4.0
@@ -33,9 +33,23 @@ def mib(kib):
     return float(kib) / 1024.0
 
 
+# The programs the start-up is timed beside: the name in the probe's lines, the figure of
+# its row (None for the goal's row), its label in the reference column and in the notes.
+# The goal is against the first, the floor that does every step the program cannot skip.
+STARTUP_REFERENCES = (
+    ("icon", None,
+     "bare program with the same manifest and three push buttons, adding a notification icon during creation",
+     "with the icon"),
+    ("controls", "Start-up against the bare program with the manifest and three push buttons (no notification icon)",
+     "", "with controls"),
+    ("reference", "Start-up against the plain bare program (no manifest, no buttons)", "", "plain"),
+)
+
+
 def startup_rows(results, rows, notes):
-    times = {"ours": [], "controls": [], "reference": []}
-    phases = {"ours": [], "controls": [], "reference": []}
+    who_all = ["ours"] + [ref[0] for ref in STARTUP_REFERENCES]
+    times = {who: [] for who in who_all}
+    phases = {who: [] for who in who_all}
     for line in lines(results, "startup.txt"):
         parts = line.split()
         if len(parts) >= 3 and parts[0] == "startup" and parts[1] in times:
@@ -45,36 +59,46 @@ def startup_rows(results, rows, notes):
         notes.append("Start-up: not measured (" + "; ".join(lines(results, "startup.txt"))[-300:] + ").")
         return
     ours = statistics.median(times["ours"])
-    controls = statistics.median(times["controls"])
-    plain = statistics.median(times["reference"])
     n = len(times["ours"])
-    rows.append({"figure": f"Start-up to the first painted frame (medians of {n} starts of each)",
-                 "ours": f"{ours:.0f} ms",
-                 "reference": f"{controls:.0f} ms (bare program with the same manifest and three push buttons)",
-                 "ratio": f"{ours / controls:.2f}", "goal": f"≤ {STARTUP_GOAL}×", "met": ours <= STARTUP_GOAL * controls})
-    rows.append({"figure": "Start-up against the plain bare program (no manifest, no buttons)",
-                 "ours": f"{ours:.0f} ms", "reference": f"{plain:.0f} ms", "ratio": f"{ours / plain:.2f}",
-                 "goal": "reported"})
+    for who, figure, label, _ in STARTUP_REFERENCES:
+        floor = statistics.median(times[who])
+        if figure is None:
+            rows.append({"figure": f"Start-up to the first painted frame (medians of {n} starts of each)",
+                         "ours": f"{ours:.0f} ms", "reference": f"{floor:.0f} ms ({label})",
+                         "ratio": f"{ours / floor:.2f}", "goal": f"≤ {STARTUP_GOAL}×",
+                         "met": ours <= STARTUP_GOAL * floor})
+        else:
+            rows.append({"figure": figure, "ours": f"{ours:.0f} ms", "reference": f"{floor:.0f} ms",
+                         "ratio": f"{ours / floor:.2f}", "goal": "reported"})
 
     def listed(who):
         return ", ".join(f"{t:.0f}" for t in times[who])
     notes.append("Start-up: from CreateProcess in the probe until the window exists, is visible and shows two known "
                  "pixels of its first frame on the screen (polled every millisecond), with a warm Wine server and one "
-                 "unmeasured start of each program first. The three programs start in turn, each round beginning "
+                 "unmeasured start of each program first. The four programs start in turn, each round beginning "
                  "with the next one, and the medians are compared, so that a slow phase of the shared machine "
                  "falls on all alike and a single slow start moves nothing. The bare program with controls is the "
                  "plain one built with the program's own manifest (its dependency on the common controls version "
                  "6, which makes the buttons themed) and given the program's three push buttons with their font "
-                 f"and places. All times in ms, ours: {listed('ours')}; with controls: {listed('controls')}; plain: "
-                 f"{listed('reference')}." + phase_text(phases))
+                 "and places, made while its window is created; the one with the icon is built with the program's "
+                 "resources without the datasets (the manifest and the icon group) and imports shell32 as the "
+                 "program does, loads the program's icon at the small size before its window class is registered, "
+                 "and after the buttons, while its window is created, adds a notification icon with the program's "
+                 "flags (message, icon and tip), which it removes when its window is destroyed. The program "
+                 "cannot skip that step: whether a start with --tray shows the window depends on its result, so "
+                 "it comes before the window is shown, and it is a synchronous exchange with the notification "
+                 "area, which belongs to another process (the desktop's). "
+                 f"All times in ms, ours: {listed('ours')}; "
+                 + "; ".join(f"{short}: {listed(who)}" for who, _, _, short in STARTUP_REFERENCES) + "."
+                 + phase_text(phases))
 
 
 def phase_text(phases):
     def median(who, key):
         values = [float(p[key]) for p in phases[who] if key in p]
         return statistics.median(values) if values else float("nan")
-    parts = [f"{median(who, 'window'):.0f} / {median(who, 'visible'):.0f} ms {label}"
-             for who, label in (("ours", "ours"), ("controls", "with controls"), ("reference", "plain"))]
+    labels = [("ours", "ours")] + [(who, short) for who, _, _, short in STARTUP_REFERENCES]
+    parts = [f"{median(who, 'window'):.0f} / {median(who, 'visible'):.0f} ms {label}" for who, label in labels]
     return " Medians of the phases, the window exists / is shown after: " + "; ".join(parts) + "."
 
 
