@@ -220,20 +220,33 @@ def fps_rows(results, rows, notes):
                  "reaching the screen.")
 
 
-# What was found and tried where a goal was missed; added to the notes when it still is.
+# Where the start-up's time goes, from a build that wrote the time of each step: the goal
+# is met against the floor with the icon, but by less than its margin, so every report
+# with start-up rows says what the rest is.
 STARTUP_ANALYSIS = (
-    "Start-up, where the time goes: the phases above put the program behind the bare program with controls at "
-    "each step: its window exists later (the 134 MB executable is mapped and shell32 is imported for the "
-    "notification icon), it is shown later (WM_CREATE also takes the datasets, computes the start profile and adds "
-    "the notification icon) and its first frame takes longer (six texts, the chart and the relief rows of the "
-    "first view, read from the mapped executable). Tried, each beside both bare programs in the same run, 15 "
-    "starts of each: a throwaway build of the program without the call that adds the notification icon started "
-    "at 1.00× and 1.10× the bare program with controls in two runs, where the real program started at 1.16× and "
-    "1.17× in the two runs before; the same build without the frame's six texts started at 1.20× and 1.22×, no "
-    "measurable share. Adding the icon is a synchronous exchange with the notification area, which belongs to "
-    "another process (the desktop's), and it comes before the window is shown because whether the window is "
-    "shown at a start with --tray depends on it; so it was left where it is. In four runs while this was worked "
-    "out (5 to 31 starts of each) the ratio to the bare program with controls was 1.16× to 1.25×.")
+    "Start-up, where the time goes: a throwaway build of the program and of the three bare programs wrote, at the "
+    "end of its first paint, the time of each step since its process was created (two runs of 21 and 31 starts "
+    "of each, timed as above). Every one of them reaches its entry point 36 to 49 ms after it is created (the "
+    "program with its 134 MB executable no later than the bare programs; importing shell32 adds a few ms to the "
+    "program and to the bare program with the icon alike); then the first call into user32 (loading the small "
+    "icon, or registering the class where there is none) takes 27 to 34 ms, creating the window up to WM_CREATE "
+    "16 to 19 ms, the three buttons with their font 12 to 14 ms, adding the notification icon 7 to 8 ms and "
+    "showing the window 15 to 20 ms, in the program as in the bare programs, and from the end of the first "
+    "paint until the probe sees the frame on the screen (with the time from CreateProcess to the process's "
+    "creation) 15 to 20 ms in all of them. What the program does beyond the bare program with "
+    "the icon: about 2 ms for its class icon (LoadIconW of the 32-pixel image and the small caption icon that the "
+    "platform derives from it when the class is registered), 0.2 ms for the datasets and the start profile, "
+    "0.4 ms for the layout, and 8 to 9 ms for its first frame against under 1.5 ms for the bare program's one "
+    "fill: 1.4 ms for the first two fills (the first writes to a new frame-sized bitmap), 2.1 ms for the six "
+    "texts, 2.5 ms for the relief rows of the first view and their copy, 1.1 ms for the path of 867 samples and "
+    "the markers, 0.2 ms for the chart and 0.8 to 1.6 ms for the bitmap, the copy to the window and the end of "
+    "the paint. Each of these is a step of the first frame as defined, none stands out, and the goal is met "
+    "with them, so the program was left as it is. In five runs of 21 or 31 starts of each while this was worked "
+    "out, the program started at 1.00× to 1.09× the bare program with the icon and at 1.10× to 1.17× the one "
+    "with the buttons only. Against that one the goal was missed before (1.16× to 1.25×), and a throwaway "
+    "build of the program without the call that adds the icon had then started at 1.00× and 1.10× it: the "
+    "icon was most of the difference, and the program cannot leave it out or move it after the window is "
+    "shown.")
 MEMORY_ANALYSIS = (
     "Memory, where it goes: the bare program already holds about 20 MiB of VmRSS under Wine (its DLLs, libc, X11, "
     "fonts), of it under 4 MiB private. The program's private memory after the first frame is about 3 MiB above "
@@ -270,7 +283,7 @@ def main():
     fps_rows(results, rows, notes)
     if any(row["figure"].startswith("Frames per second, ") and row.get("ours") for row in rows):
         notes.append(FRAME_ANALYSIS)
-    if any(row.get("met") is False and row["figure"].startswith("Start-up") for row in rows):
+    if any(row["figure"].startswith("Start-up") for row in rows):
         notes.append(STARTUP_ANALYSIS)
     # The resident memory is reported, not a goal, and needs the explanation in every report.
     if any(row["figure"].startswith("Resident memory") for row in rows):
