@@ -50,6 +50,8 @@ constexpr POINT PANEL_PIXEL = {25, 200};
 constexpr COLORREF PROGRAM_HEADER = RGB(20, 57, 60);
 constexpr COLORREF PROGRAM_MAP_BACKGROUND = RGB(21, 62, 65);
 constexpr COLORREF REFERENCE_FILL = RGB(20, 57, 60);
+// The reference's exit code when it was asked for a notification icon and none was added.
+constexpr DWORD REFERENCE_NO_ICON = 3;
 
 double Seconds()
 {
@@ -116,7 +118,15 @@ bool WaitFirstFrame(Program& p, bool ours, DWORD timeout_ms, FirstFrameTimes* ti
         }
         Sleep(1);
     }
-    std::printf("error no first frame within %lu ms\n", timeout_ms);
+    DWORD code = STILL_ACTIVE;
+    if (!Running(p))
+        GetExitCodeProcess(p.pi.hProcess, &code);
+    if (code == STILL_ACTIVE)
+        std::printf("error no first frame within %lu ms\n", timeout_ms);
+    else if (!ours && code == REFERENCE_NO_ICON)
+        std::printf("error the bare program ended before its first frame: no notification icon was added\n");
+    else
+        std::printf("error the program ended with exit code %lu before its first frame\n", code);
     return false;
 }
 
@@ -236,8 +246,10 @@ StartupTimes StartupMs(const Subject& who)
     StartupTimes t;
     const double start = Seconds();
     FirstFrameTimes seen;
-    if (!Launch(s.p, who.path, who.arguments, who.ours) || !WaitFirstFrame(s.p, who.ours, 30000, &seen))
+    if (!Launch(s.p, who.path, who.arguments, who.ours) || !WaitFirstFrame(s.p, who.ours, 30000, &seen)) {
+        std::printf("error no start-up time of %s\n", who.name);
         return t;
+    }
     t.frame_ms = (Seconds() - start) * 1000.0;
     t.window_ms = (seen.window_at - start) * 1000.0;
     t.visible_ms = (seen.visible_at - start) * 1000.0;

@@ -19,7 +19,9 @@
 //   perf_reference --loop <n>   copies the prepared bitmaps to the window n times in a
 //                               row; the exit code is the frames per second
 //
-// A WM_CLOSE ends it in every mode.
+// A WM_CLOSE ends it in every mode. Exit code 3: --icon was given and no icon was added
+// (the notification area refused it, or this build has none), so there is no window and
+// no first frame to time: a floor without its icon would be too low.
 #include <windows.h>
 #ifdef REFERENCE_NOTIFICATION_ICON
 #include <shellapi.h>
@@ -36,10 +38,12 @@ constexpr wchar_t CLASS_NAME[] = L"Marovik.PerfReference";
 constexpr int CLIENT_WIDTH = 800;
 constexpr int CLIENT_HEIGHT = 582;
 constexpr COLORREF FILL = RGB(20, 57, 60);
+constexpr int EXIT_NO_ICON = 3;
 
 bool RepaintOnMove = false;
 bool WithButtons = false;
 bool WithIcon = false;
+bool IconMissing = false;
 HFONT ButtonFont = nullptr;
 HICON SmallIcon = nullptr;
 HDC FrameDc[2] = {nullptr, nullptr};
@@ -113,15 +117,15 @@ NOTIFYICONDATAW IconIdentity(HWND window)
 }
 
 // The program's add: the same flags and callback message; the tip's text is this
-// program's title.
-void AddIcon(HWND window)
+// program's title. True when the notification area took the icon.
+bool AddIcon(HWND window)
 {
     NOTIFYICONDATAW data = IconIdentity(window);
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = WM_APP + 3;
     data.hIcon = SmallIcon;
     lstrcpynW(data.szTip, L"Reference", 128);
-    Shell_NotifyIconW(NIM_ADD, &data);
+    return Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
 }
 
 void RemoveIcon(HWND window)
@@ -129,6 +133,13 @@ void RemoveIcon(HWND window)
     NOTIFYICONDATAW data = IconIdentity(window);
     Shell_NotifyIconW(NIM_DELETE, &data);
 }
+#else
+bool AddIcon(HWND)
+{
+    return false;
+}
+
+void RemoveIcon(HWND) { }
 #endif
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -138,10 +149,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         // Where the program makes its buttons and adds its icon, in the same order.
         if (WithButtons)
             CreateButtons(window);
-#ifdef REFERENCE_NOTIFICATION_ICON
-        if (WithIcon)
-            AddIcon(window);
-#endif
+        if (WithIcon && !AddIcon(window)) {
+            IconMissing = true;
+            return -1;
+        }
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
@@ -172,10 +183,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     case WM_DESTROY:
-#ifdef REFERENCE_NOTIFICATION_ICON
         if (WithIcon)
             RemoveIcon(window);
-#endif
         PostQuitMessage(0);
         return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
@@ -247,7 +256,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
         CreateWindowExW(0, CLASS_NAME, L"Reference", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                         rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
     if (window == nullptr)
-        return 1;
+        return IconMissing ? EXIT_NO_ICON : 1;
     if (RepaintOnMove || loop_frames > 0)
         PrepareFrames(window);
     ShowWindow(window, SW_SHOW);
