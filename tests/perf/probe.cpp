@@ -268,11 +268,18 @@ int Startup(const Subject (&subjects)[N], int rounds)
     for (const Subject& who : subjects)
         if (StartupMs(who).frame_ms < 0)
             return 1;
-    // In turn, so that a slow phase of a shared machine falls on all alike, and each round
-    // begins with the next one, so that none always follows the same other.
+    // In turn, so that a slow phase of a shared machine falls on all alike. The order of a
+    // round changes from round to round so that, over every N rounds, each program follows
+    // each of the others once within a round (the rows of a balanced Latin square: 0, 1,
+    // N-1, 2, N-2, ... shifted by the round): a start that leaves work behind for the
+    // platform (an icon to remove, a taskbar to redraw) weighs on all of them alike.
+    static_assert(N % 2 == 0, "the balanced order is made for an even number of programs");
+    std::size_t order[N] = {};
+    for (std::size_t i = 1; i < N; ++i)
+        order[i] = i % 2 == 1 ? (i + 1) / 2 : N - i / 2;
     for (std::size_t round = 0; round < static_cast<std::size_t>(rounds); ++round)
         for (std::size_t i = 0; i < N; ++i) {
-            const Subject& who = subjects[(round + i) % N];
+            const Subject& who = subjects[(order[i] + round) % N];
             const StartupTimes t = StartupMs(who);
             if (t.frame_ms < 0)
                 return 1;

@@ -75,9 +75,10 @@ def startup_rows(results, rows, notes):
         return ", ".join(f"{t:.0f}" for t in times[who])
     notes.append("Start-up: from CreateProcess in the probe until the window exists, is visible and shows two known "
                  "pixels of its first frame on the screen (polled every millisecond), with a warm Wine server and one "
-                 "unmeasured start of each program first. The four programs start in turn, each round beginning "
-                 "with the next one, and the medians are compared, so that a slow phase of the shared machine "
-                 "falls on all alike and a single slow start moves nothing. The bare program with controls is the "
+                 "unmeasured start of each program first. The four programs start in turn, in an order that changes "
+                 "from round to round so that each follows each of the others equally often, and the medians are "
+                 "compared, so that a slow phase of the shared machine falls on all alike and a single slow start "
+                 "moves nothing. The bare program with controls is the "
                  "plain one built with the program's own manifest (its dependency on the common controls version "
                  "6, which makes the buttons themed) and given the program's three push buttons with their font "
                  "and places, made while its window is created; the one with the icon is built with the program's "
