@@ -221,9 +221,9 @@ def fps_rows(results, rows, notes):
                  "reaching the screen.")
 
 
-# Where the start-up's time goes, from a build that wrote the time of each step: the goal
-# is met against the floor with the icon, but by less than its margin, so every report
-# with start-up rows says what the rest is.
+# Where the start-up's time goes, from a build that wrote the time of each step: against
+# the floor with the icon the program is within the goal by a few per cent at best and
+# misses it in busy phases, so every report with start-up rows says what the rest is.
 STARTUP_ANALYSIS = (
     "Start-up, where the time goes: a throwaway build of the program and of the three bare programs wrote, at the "
     "end of its first paint, the time of each step since its process was created (two runs of 21 and 31 starts "
@@ -241,10 +241,15 @@ STARTUP_ANALYSIS = (
     "fill: 1.4 ms for the first two fills (the first writes to a new frame-sized bitmap), 2.1 ms for the six "
     "texts, 2.5 ms for the relief rows of the first view and their copy, 1.1 ms for the path of 867 samples and "
     "the markers, 0.2 ms for the chart and 0.8 to 1.6 ms for the bitmap, the copy to the window and the end of "
-    "the paint. Each of these is a step of the first frame as defined, none stands out, and the goal is met "
-    "with them, so the program was left as it is. In five runs of 21 or 31 starts of each while this was worked "
-    "out, the program started at 1.00× to 1.09× the bare program with the icon and at 1.10× to 1.17× the one "
-    "with the buttons only. Against that one the goal was missed before (1.16× to 1.25×), and a throwaway "
+    "the paint. Each of these is a step of the first frame as defined and none stands out; none could be "
+    "left out or moved without changing what the program draws or the order of its steps, so the program was "
+    "left as it is. In eleven runs of 21 or 31 starts of each while this was worked out, the "
+    "program started at 1.00× to 1.18× the bare program with the icon: at 1.00× to 1.09× in the five runs "
+    "whose median start of the program took 142 to 164 ms, at 1.06× to 1.18× in the six where it took 185 to "
+    "221 ms, while the machine was busier with the other work on it. What the program does beyond that floor "
+    "is work of its own on the processor, which a busy machine stretches, so whether a run meets the goal of "
+    "1.1× depends on how busy the machine is while it runs. Against the bare program with the buttons only it "
+    "started at 1.10× to 1.27×; against that one the goal was missed before (1.16× to 1.25×), and a throwaway "
     "build of the program without the call that adds the icon had then started at 1.00× and 1.10× it: the "
     "icon was most of the difference, and the program cannot leave it out or move it after the window is "
     "shown.")
