@@ -1,14 +1,15 @@
 // Measures the real Marovik.exe from outside, beside the bare reference program, in the
 // same Wine prefix and on the same display. <controls> is the reference built with the
-// program's manifest, started with its three buttons. Prints one result per line for
-// run.sh:
+// program's manifest, started with its three buttons; <icon> the one built with the
+// program's resources, started with the buttons and its notification icon. Prints one
+// result per line for run.sh:
 //
-//   perf_probe startup <program> <reference> <controls> <rounds>
-//       startup <ours|reference|controls> <ms from CreateProcess to the first frame> window=<ms> visible=<ms>
-//   perf_probe memory <program> <reference> <controls>
+//   perf_probe startup <program> <reference> <controls> <icon> <rounds>
+//       startup <ours|reference|controls|icon> <ms from CreateProcess to the first frame> window=<ms> visible=<ms>
+//   perf_probe memory <program> <reference> <controls> <icon>
 //       memory <ours|reference|controls> <stage> vmrss=<KiB> anon=<KiB> file=<KiB> image=<KiB> working_set=<KiB>
 //       pan frames=<n> missed=<n> seconds=<s>
-//   perf_probe fps <program> <reference> <controls> <rounds>
+//   perf_probe fps <program> <reference> <controls> <icon> <rounds>
 //       fps <hover|drag> <ours|floor> frames=<n> missed=<n> seconds=<s>
 //       fps loop floor fps=<n>
 //
@@ -18,6 +19,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +50,8 @@ constexpr POINT PANEL_PIXEL = {25, 200};
 constexpr COLORREF PROGRAM_HEADER = RGB(20, 57, 60);
 constexpr COLORREF PROGRAM_MAP_BACKGROUND = RGB(21, 62, 65);
 constexpr COLORREF REFERENCE_FILL = RGB(20, 57, 60);
+// The reference's exit code when it was asked for a notification icon and none was added.
+constexpr DWORD REFERENCE_NO_ICON = 3;
 
 double Seconds()
 {
@@ -114,7 +118,15 @@ bool WaitFirstFrame(Program& p, bool ours, DWORD timeout_ms, FirstFrameTimes* ti
         }
         Sleep(1);
     }
-    std::printf("error no first frame within %lu ms\n", timeout_ms);
+    DWORD code = STILL_ACTIVE;
+    if (!Running(p))
+        GetExitCodeProcess(p.pi.hProcess, &code);
+    if (code == STILL_ACTIVE)
+        std::printf("error no first frame within %lu ms\n", timeout_ms);
+    else if (!ours && code == REFERENCE_NO_ICON)
+        std::printf("error the bare program ended before its first frame: no notification icon was added\n");
+    else
+        std::printf("error the program ended with exit code %lu before its first frame\n", code);
     return false;
 }
 
@@ -234,8 +246,10 @@ StartupTimes StartupMs(const Subject& who)
     StartupTimes t;
     const double start = Seconds();
     FirstFrameTimes seen;
-    if (!Launch(s.p, who.path, who.arguments, who.ours) || !WaitFirstFrame(s.p, who.ours, 30000, &seen))
+    if (!Launch(s.p, who.path, who.arguments, who.ours) || !WaitFirstFrame(s.p, who.ours, 30000, &seen)) {
+        std::printf("error no start-up time of %s\n", who.name);
         return t;
+    }
     t.frame_ms = (Seconds() - start) * 1000.0;
     t.window_ms = (seen.window_at - start) * 1000.0;
     t.visible_ms = (seen.visible_at - start) * 1000.0;
@@ -247,17 +261,25 @@ void PrintStartup(const char* who, const StartupTimes& t)
     std::printf("startup %s %.1f window=%.1f visible=%.1f\n", who, t.frame_ms, t.window_ms, t.visible_ms);
 }
 
-int Startup(const Subject (&subjects)[3], int rounds)
+template <std::size_t N>
+int Startup(const Subject (&subjects)[N], int rounds)
 {
     // One unmeasured start each brings the executables and Wine's libraries into the page cache.
     for (const Subject& who : subjects)
         if (StartupMs(who).frame_ms < 0)
             return 1;
-    // In turn, so that a slow phase of a shared machine falls on all alike, and each round
-    // begins with the next one, so that none always follows the same other.
-    for (int round = 0; round < rounds; ++round)
-        for (int i = 0; i < 3; ++i) {
-            const Subject& who = subjects[(round + i) % 3];
+    // In turn, so that a slow phase of a shared machine falls on all alike. The order of a
+    // round changes from round to round so that, over every N rounds, each program follows
+    // each of the others once within a round (the rows of a balanced Latin square: 0, 1,
+    // N-1, 2, N-2, ... shifted by the round): a start that leaves work behind for the
+    // platform (an icon to remove, a taskbar to redraw) weighs on all of them alike.
+    static_assert(N % 2 == 0, "the balanced order is made for an even number of programs");
+    std::size_t order[N] = {};
+    for (std::size_t i = 1; i < N; ++i)
+        order[i] = i % 2 == 1 ? (i + 1) / 2 : N - i / 2;
+    for (std::size_t round = 0; round < static_cast<std::size_t>(rounds); ++round)
+        for (std::size_t i = 0; i < N; ++i) {
+            const Subject& who = subjects[(order[i] + round) % N];
             const StartupTimes t = StartupMs(who);
             if (t.frame_ms < 0)
                 return 1;
@@ -464,17 +486,18 @@ int Fps(const std::wstring& program, const std::wstring& reference, int rounds)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 5) {
-        std::printf("usage: perf_probe <startup|memory|fps> <program> <reference> <controls> [rounds]\n");
+    if (argc < 6) {
+        std::printf("usage: perf_probe <startup|memory|fps> <program> <reference> <controls> <icon> [rounds]\n");
         return 2;
     }
     const std::wstring mode = argv[1];
     const Subject ours = {"ours", argv[2], L"", true};
     const Subject reference = {"reference", argv[3], L"", false};
     const Subject controls = {"controls", argv[4], L" --buttons", false};
-    const int count = argc > 5 ? static_cast<int>(std::wcstol(argv[5], nullptr, 10)) : 0;
+    const Subject icon = {"icon", argv[5], L" --buttons --icon", false};
+    const int count = argc > 6 ? static_cast<int>(std::wcstol(argv[6], nullptr, 10)) : 0;
     if (mode == L"startup")
-        return Startup({reference, controls, ours}, count > 0 ? count : 9);
+        return Startup({reference, controls, icon, ours}, count > 0 ? count : 9);
     if (mode == L"memory")
         return Memory(ours, {reference, controls});
     if (mode == L"fps")

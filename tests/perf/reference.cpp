@@ -6,14 +6,28 @@
 //                               places of the program's (built with the program's
 //                               manifest, perf_reference_controls, they are the themed
 //                               common controls the program shows)
+//   perf_reference --buttons --icon
+//                               the same, and a notification icon added during creation
+//                               as the program adds its own: the program's icon at the
+//                               small size, the same flags, removed when the window goes
+//                               (only perf_reference_icon, built with the program's
+//                               resources and shell32, has it: importing shell32 is part
+//                               of what the icon costs, so the other two do without)
 //   perf_reference --frames     the same first frame, then repaints on every mouse move
 //                               by copying one of two prepared frame-sized bitmaps,
 //                               chosen by the pointer's place (the floor of a repaint)
 //   perf_reference --loop <n>   copies the prepared bitmaps to the window n times in a
 //                               row; the exit code is the frames per second
 //
-// A WM_CLOSE ends it in every mode.
+// A WM_CLOSE ends it in every mode. Exit code 3: --icon was given and no icon was added
+// (the notification area refused it, or this build has none), so there is no window and
+// no first frame to time: a floor without its icon would be too low.
 #include <windows.h>
+#ifdef REFERENCE_NOTIFICATION_ICON
+#include <shellapi.h>
+
+#include "resources/resource_ids.h"
+#endif
 
 #include <cwchar>
 #include <cstdlib>
@@ -24,9 +38,14 @@ constexpr wchar_t CLASS_NAME[] = L"Marovik.PerfReference";
 constexpr int CLIENT_WIDTH = 800;
 constexpr int CLIENT_HEIGHT = 582;
 constexpr COLORREF FILL = RGB(20, 57, 60);
+constexpr int EXIT_NO_ICON = 3;
 
 bool RepaintOnMove = false;
+bool WithButtons = false;
+bool WithIcon = false;
+bool IconMissing = false;
 HFONT ButtonFont = nullptr;
+HICON SmallIcon = nullptr;
 HDC FrameDc[2] = {nullptr, nullptr};
 HBITMAP FrameBitmap[2] = {nullptr, nullptr};
 HGDIOBJ KeptBitmap[2] = {nullptr, nullptr};
@@ -68,9 +87,73 @@ void CopyFrame(HDC dc)
     BitBlt(dc, 0, 0, CLIENT_WIDTH, CLIENT_HEIGHT, FrameDc[ShownFrame], 0, 0, SRCCOPY);
 }
 
+// Where the program puts its three buttons in an 800-pixel-wide client area at 96 DPI.
+void CreateButtons(HWND window)
+{
+    ButtonFont = CreateFontW(-15, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, L"Segoe UI");
+    const struct {
+        int id;
+        const wchar_t* caption;
+        int x;
+        int width;
+    } buttons[] = {{102, L"\u2212", 606, 37}, {103, L"+", 647, 37}, {104, L"Full map", 690, 90}};
+    for (const auto& b : buttons) {
+        const HWND button =
+            CreateWindowExW(0, L"BUTTON", b.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, b.x, 73, b.width, 30, window,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), nullptr, nullptr);
+        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(ButtonFont), 0);
+    }
+}
+
+#ifdef REFERENCE_NOTIFICATION_ICON
+NOTIFYICONDATAW IconIdentity(HWND window)
+{
+    NOTIFYICONDATAW data = {};
+    data.cbSize = sizeof(NOTIFYICONDATAW);
+    data.hWnd = window;
+    data.uID = 1;
+    return data;
+}
+
+// The program's add: the same flags and callback message; the tip's text is this
+// program's title. True when the notification area took the icon.
+bool AddIcon(HWND window)
+{
+    NOTIFYICONDATAW data = IconIdentity(window);
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = WM_APP + 3;
+    data.hIcon = SmallIcon;
+    lstrcpynW(data.szTip, L"Reference", 128);
+    return Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+}
+
+void RemoveIcon(HWND window)
+{
+    NOTIFYICONDATAW data = IconIdentity(window);
+    Shell_NotifyIconW(NIM_DELETE, &data);
+}
+#else
+bool AddIcon(HWND)
+{
+    return false;
+}
+
+void RemoveIcon(HWND) { }
+#endif
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_CREATE:
+        // Where the program makes its buttons and adds its icon, in the same order.
+        if (WithButtons)
+            CreateButtons(window);
+        if (WithIcon && !AddIcon(window)) {
+            IconMissing = true;
+            return -1;
+        }
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         const HDC dc = BeginPaint(window, &paint);
@@ -99,27 +182,12 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         }
         return 0;
     }
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_DESTROY:
+        if (WithIcon)
+            RemoveIcon(window);
+        PostQuitMessage(0);
+        return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
-    }
-}
-
-// Where the program puts its three buttons in an 800-pixel-wide client area at 96 DPI.
-void CreateButtons(HWND window, HINSTANCE instance)
-{
-    ButtonFont = CreateFontW(-15, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, L"Segoe UI");
-    const struct {
-        int id;
-        const wchar_t* caption;
-        int x;
-        int width;
-    } buttons[] = {{102, L"\u2212", 606, 37}, {103, L"+", 647, 37}, {104, L"Full map", 690, 90}};
-    for (const auto& b : buttons) {
-        const HWND button =
-            CreateWindowExW(0, L"BUTTON", b.caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP, b.x, 73, b.width, 30, window,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), instance, nullptr);
-        SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(ButtonFont), 0);
     }
 }
 
@@ -165,10 +233,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
     int loop_frames = 0;
     if (std::wcsstr(command_line, L"--frames") != nullptr)
         RepaintOnMove = true;
-    const bool buttons = std::wcsstr(command_line, L"--buttons") != nullptr;
+    WithButtons = std::wcsstr(command_line, L"--buttons") != nullptr;
+    WithIcon = std::wcsstr(command_line, L"--icon") != nullptr;
     if (const wchar_t* loop = std::wcsstr(command_line, L"--loop"))
         loop_frames = static_cast<int>(std::wcstol(loop + 6, nullptr, 10));
 
+#ifdef REFERENCE_NOTIFICATION_ICON
+    // Loaded where the program loads its own, before the class is registered.
+    if (WithIcon)
+        SmallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_MAROVIK), IMAGE_ICON,
+                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+#endif
     WNDCLASSW wc = {};
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
@@ -181,9 +256,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
         CreateWindowExW(0, CLASS_NAME, L"Reference", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                         rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
     if (window == nullptr)
-        return 1;
-    if (buttons)
-        CreateButtons(window, instance);
+        return IconMissing ? EXIT_NO_ICON : 1;
     if (RepaintOnMove || loop_frames > 0)
         PrepareFrames(window);
     ShowWindow(window, SW_SHOW);
@@ -198,5 +271,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
     ReleaseFrames();
     if (ButtonFont != nullptr)
         DeleteObject(ButtonFont);
+    if (SmallIcon != nullptr)
+        DestroyIcon(SmallIcon);
     return code;
 }

@@ -4,8 +4,9 @@
 #
 #   tests/perf/run.sh <windows build dir> <out.json> [start-up rounds]
 #
-# start-up to the first painted frame (beside the bare program with the program's manifest
-# and three buttons, and the plain one), memory after the first frame and over a pan of
+# start-up to the first painted frame (beside the bare program with the program's manifest,
+# three buttons and a notification icon, the one with the manifest and the buttons only,
+# and the plain one), memory after the first frame and over a pan of
 # the whole map at zoom 64, and frames per second of a chart hover sweep and of a map
 # drag. Writes the rows and notes that tools/perf/report.py puts into the report. A
 # measuring script, not a test: nothing here fails on a slow figure.
@@ -29,7 +30,8 @@ RESULTS="$BUILD/perf-results"
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/wine_session.sh"
 
-cmake --build "$BUILD" -j "$(nproc)" --target Marovik perf_probe perf_reference perf_reference_controls >/dev/null || {
+cmake --build "$BUILD" -j "$(nproc)" --target Marovik perf_probe perf_reference perf_reference_controls \
+    perf_reference_icon >/dev/null || {
     echo "building Marovik.exe and the measuring programs in $BUILD failed" >&2
     exit 1
 }
@@ -42,7 +44,8 @@ probe() {
     shift
     echo "== $mode"
     env LC_ALL=C.UTF-8 timeout 600 "$WINE64" "$PROGRAMS/perf_probe.exe" "$mode" "$(winpath "$BUILD/Marovik.exe")" \
-        "$(winpath "$PROGRAMS/perf_reference.exe")" "$(winpath "$PROGRAMS/perf_reference_controls.exe")" "$@" |
+        "$(winpath "$PROGRAMS/perf_reference.exe")" "$(winpath "$PROGRAMS/perf_reference_controls.exe")" \
+        "$(winpath "$PROGRAMS/perf_reference_icon.exe")" "$@" |
         stdbuf -oL tr -d '\r' | tee "$RESULTS/$mode.txt"
     [ "${PIPESTATUS[0]}" -eq 0 ] || echo "error the $mode measurement failed" | tee -a "$RESULTS/$mode.txt"
 }
