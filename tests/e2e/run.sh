@@ -102,6 +102,7 @@ CASES=(
     "dpi-192||hostile-dpi 192"
     "long-run||long-run ${MAROVIK_E2E_FRAMES:-20000}"
     "random-input||random-input $SEED ${MAROVIK_E2E_MESSAGES:-100000}"
+    "faults||faults $SEED"
 )
 
 selected=("$@")
