@@ -229,6 +229,7 @@ const Replacement REPLACEMENTS[] = {
     HOOK(TrackMouseEvent, MAKES_NOTHING),
     HOOK(SetCapture, MAKES_NOTHING),
     HOOK(Shell_NotifyIconW, MAKES_NOTHING),
+    HOOK(GetKeyState, MAKES_NOTHING),
     {"BeginPaint", reinterpret_cast<void*>(&BeginPaintHook)},
     {"LoadImageW", reinterpret_cast<void*>(&LoadImageHook)},
     {"DeleteObject", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DeleteObject"), MAKES_GDI, HGDIOBJ>)},
