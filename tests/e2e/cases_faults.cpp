@@ -54,6 +54,9 @@ bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal)
     std::wstring command = L"\"" + path + L"\"";
     STARTUPINFOW si = {};
     si.cb = sizeof si;
+    // Inherited: a crash ends the program with its exception code at once, instead of
+    // waiting in the platform's crash dialog or debugger.
+    SetErrorMode(GetErrorMode() | SEM_NOGPFAULTERRORBOX);
     if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si,
                         &f.p.pi)) {
         Fail("cannot start %s suspended (error %lu)", Narrow(path).c_str(), GetLastError());
@@ -575,7 +578,7 @@ void SweepCalls(RunState& r)
     for (CallRow& row : r.rows) {
         const FaultCall& c = FAULT_CALLS[row.call];
         const Trigger trigger = TriggerOf(c.name);
-        if (trigger == Trigger::None || r.f.block->patched[row.call] == 0 || Failures > 0)
+        if (trigger == Trigger::None || r.f.block->patched[row.call] == 0)
             continue;
         char what[96];
         std::snprintf(what, sizeof what, "after a failed %s", c.name);
@@ -590,7 +593,7 @@ void SweepCalls(RunState& r)
         row.sweep_failed = r.f.block->failed[row.call] - failed;
         CHECK(row.sweep_failed == 1, "%s: %d calls of it were failed, not 1", what, row.sweep_failed);
         if (!Answers(r, what)) {
-            ++row.crashes;
+            ++(Running(r.f.p) ? row.hangs : row.crashes);
             return;
         }
         if (trigger == Trigger::Tray) {
@@ -722,7 +725,7 @@ void RandomFaults(RunState& r, int per_mille, std::uint64_t seed, int count)
     Stream s{std::mt19937_64(seed)};
     RandomCounts n;
     SetPlan(r.f.block, FAULTS_RANDOM, -1, 0, per_mille, seed);
-    while (n.posted < count && Failures == 0) {
+    while (n.posted < count) {
         for (int i = 0; i < 200 && n.posted < count; ++i)
             PostOne(r, s, n);
         char at[160];
@@ -745,7 +748,7 @@ void RandomFaults(RunState& r, int per_mille, std::uint64_t seed, int count)
     }
     Figure("faults.random", "%s: %d messages (%d copies, %d pastes, %d menus, %d resizes), %ld calls failed", what,
            n.posted, n.copies, n.pastes, n.menus, n.resizes, injected);
-    if (Failures > 0 || !Answers(r, what))
+    if (!Answers(r, what))
         return;
     RestoreGeometry(r);
     if (!FrameRecovers(r, what))
@@ -814,11 +817,11 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
     constexpr std::uint64_t FIXED_SEED = 19;
     for (const int per_mille : {50, 300})
         for (const std::uint64_t s : {seed, FIXED_SEED})
-            if (Failures == 0)
+            if (Running(f.p))
                 RandomFaults(r, per_mille, s, 10000);
 
     // Faults off: the same picks give the same frame, pixel for pixel, and the same table.
-    if (Failures == 0 && RestoreGeometry(r)) {
+    if (Running(f.p) && RestoreGeometry(r)) {
         const Image after = PickTransect(r);
         int differ = 0;
         for (std::size_t i = 0; i < after.px.size() && i < reference.px.size(); ++i)
@@ -849,21 +852,28 @@ void CaseFaults(std::uint64_t seed)
 {
     const ULONGLONG started_ms = GetTickCount64();
     const std::vector<StartRow> starts = StartUpFaults();
-    for (const StartRow& r : starts)
-        Figure("faults.start",
-               "%s: %d starts, %d failed, %d normal, %d start-up errors, %d silent ends, %d crashes, "
-               "%d hangs",
-               FAULT_CALLS[r.call].name, r.starts, r.failed, r.normal, r.dialogs, r.silent, r.crashes, r.hangs);
     std::vector<CallRow> rows;
     int leaked = 0, unrecovered = 0, crashes = 0, hangs = 0;
-    if (Failures == 0)
-        RunningFaults(rows, seed, &leaked, &unrecovered, &crashes, &hangs);
-    for (const CallRow& r : rows)
-        Figure("faults.call",
-               "%s: %d failed alone%s, %d failed at random, %d objects leaked, %d frames not recovered, "
-               "%d crashes, %d hangs",
-               FAULT_CALLS[r.call].name, r.sweep_failed, r.swept ? "" : " (not alone)", r.random_failed, r.leaked,
-               r.unrecovered, r.crashes, r.hangs);
+    RunningFaults(rows, seed, &leaked, &unrecovered, &crashes, &hangs);
+
+    // One row per call for the report: call | when | failures injected | starts tried |
+    // crashes | hangs | objects leaked | frames not recovered.
+    for (const StartRow& r : starts)
+        if (r.starts == 0)
+            Figure("faults.row", "%s | start-up | none: not called | 0 | 0 | 0 | - | -", FAULT_CALLS[r.call].name);
+        else
+            Figure("faults.row", "%s | start-up | %d | %d | %d | %d | - | -", FAULT_CALLS[r.call].name, r.failed,
+                   r.starts, r.crashes, r.hangs);
+    for (const CallRow& r : rows) {
+        char injected[64];
+        std::snprintf(injected, sizeof injected, "%d alone, %d at random", r.sweep_failed, r.random_failed);
+        Figure("faults.row", "%s | running | %s | - | %d | %d | %d | %d", FAULT_CALLS[r.call].name,
+               r.swept || r.random_failed > 0 ? injected : "none: not imported", r.crashes, r.hangs, r.leaked,
+               r.unrecovered);
+    }
+    for (const StartRow& r : starts)
+        Figure("faults.start", "%s: %d starts, %d normal, %d start-up errors, %d silent ends", FAULT_CALLS[r.call].name,
+               r.starts, r.normal, r.dialogs, r.silent);
     Figure("faults.running", "%d objects leaked, %d frames not recovered, %d crashes, %d hangs", leaked, unrecovered,
            crashes, hangs);
     if (Failures > 0)

@@ -180,6 +180,30 @@ BOOL WINAPI DeleteHook(H handle)
     return ok;
 }
 
+// A crash ends the program at once with its exception code, as a crash on Windows does
+// without its error reporting, instead of waiting in the platform's debugger: the
+// program's own filter (its runtime sets one) runs first, then the process ends.
+LPTOP_LEVEL_EXCEPTION_FILTER ProgramFilter = nullptr;
+
+LONG WINAPI EndOnCrash(EXCEPTION_POINTERS* exception)
+{
+    if (ProgramFilter != nullptr) {
+        const LONG verdict = ProgramFilter(exception);
+        if (verdict != EXCEPTION_CONTINUE_SEARCH)
+            return verdict;
+    }
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+LPTOP_LEVEL_EXCEPTION_FILTER WINAPI SetFilterHook(LPTOP_LEVEL_EXCEPTION_FILTER filter)
+{
+    ShouldFail(FaultCallIndex("SetUnhandledExceptionFilter"));  // counted, never failed
+    const LPTOP_LEVEL_EXCEPTION_FILTER previous = ProgramFilter;
+    ProgramFilter = filter;
+    return previous;
+}
+
 // The replacement of each call, found by its name.
 struct Replacement {
     const char* name;
@@ -231,6 +255,7 @@ const Replacement REPLACEMENTS[] = {
     HOOK(Shell_NotifyIconW, MAKES_NOTHING),
     HOOK(GetKeyState, MAKES_NOTHING),
     {"BeginPaint", reinterpret_cast<void*>(&BeginPaintHook)},
+    {"SetUnhandledExceptionFilter", reinterpret_cast<void*>(&SetFilterHook)},
     {"LoadImageW", reinterpret_cast<void*>(&LoadImageHook)},
     {"DeleteObject", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DeleteObject"), MAKES_GDI, HGDIOBJ>)},
     {"DeleteDC", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DeleteDC"), MAKES_GDI, HDC>)},
@@ -321,6 +346,7 @@ void Attach()
     }
     if (Block == &LocalBlock)
         PlanFromEnvironment();
+    SetUnhandledExceptionFilter(EndOnCrash);
     RewriteImports();
     Block->loaded = 1;
 }

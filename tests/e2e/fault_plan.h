@@ -79,6 +79,8 @@ constexpr FaultCall FAULT_CALLS[] = {
     {"user32.dll", "DestroyIcon", FAULT_COUNTED, 0},
     // Counted only: the message loop asks for Ctrl when a copy key arrives
     {"user32.dll", "GetKeyState", FAULT_COUNTED, 0},
+    // Kept by the library: a crash ends the program at once (below)
+    {"kernel32.dll", "SetUnhandledExceptionFilter", FAULT_COUNTED, 0},
 };
 constexpr int FAULT_CALL_COUNT = static_cast<int>(sizeof FAULT_CALLS / sizeof FAULT_CALLS[0]);
 
