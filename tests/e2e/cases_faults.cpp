@@ -46,7 +46,10 @@ struct FaultedProgram {
 // injector into it with a thread of its own that runs LoadLibraryW (kernel32 lies at the
 // same address in every process of a session), and lets it run once the library has
 // rewritten its imports.
-bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal)
+// With environment_plan, the library takes its plan from MAROVIK_FAULTS instead, and no
+// block is made.
+bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal,
+                   const wchar_t* environment_plan = nullptr)
 {
     PointerAway();
     const std::wstring path = ProgramPath(L"pattern");
@@ -57,23 +60,29 @@ bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal)
     // Inherited: a crash ends the program with its exception code at once, instead of
     // waiting in the platform's crash dialog or debugger.
     SetErrorMode(GetErrorMode() | SEM_NOGPFAULTERRORBOX);
-    if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si,
-                        &f.p.pi)) {
-        Fail("cannot start %s suspended (error %lu)", Narrow(path).c_str(), GetLastError());
+    SetEnvironmentVariableW(L"MAROVIK_FAULTS", environment_plan);
+    const bool started = CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                                        nullptr, nullptr, &si, &f.p.pi) != FALSE;
+    const DWORD error = GetLastError();
+    SetEnvironmentVariableW(L"MAROVIK_FAULTS", nullptr);
+    if (!started) {
+        Fail("cannot start %s suspended (error %lu)", Narrow(path).c_str(), error);
         return false;
     }
-    wchar_t name[64];
-    std::swprintf(name, 64, L"Marovik.E2E.Faults.%lu", f.p.pi.dwProcessId);
-    f.mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(FaultBlock), name);
-    if (f.mapping != nullptr)
-        f.block = static_cast<FaultBlock*>(MapViewOfFile(f.mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(FaultBlock)));
-    if (f.block == nullptr) {
-        Fail("no shared block for the injector (error %lu)", GetLastError());
-        return false;
+    if (environment_plan == nullptr) {
+        wchar_t name[64];
+        std::swprintf(name, 64, L"Marovik.E2E.Faults.%lu", f.p.pi.dwProcessId);
+        f.mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(FaultBlock), name);
+        if (f.mapping != nullptr)
+            f.block = static_cast<FaultBlock*>(MapViewOfFile(f.mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(FaultBlock)));
+        if (f.block == nullptr) {
+            Fail("no shared block for the injector (error %lu)", GetLastError());
+            return false;
+        }
+        f.block->target = target;
+        f.block->ordinal = ordinal;
+        f.block->mode = mode;
     }
-    f.block->target = target;
-    f.block->ordinal = ordinal;
-    f.block->mode = mode;
 
     const SIZE_T bytes = (dll.size() + 1) * sizeof(wchar_t);
     void* remote = VirtualAllocEx(f.p.pi.hProcess, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
@@ -85,7 +94,7 @@ bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal)
         if (thread != nullptr) {
             DWORD module = 0;
             loaded = WaitForSingleObject(thread, EFFECT_MS) == WAIT_OBJECT_0 && GetExitCodeThread(thread, &module) &&
-                     module != 0 && f.block->loaded == 1;
+                     module != 0 && (f.block == nullptr || f.block->loaded == 1);
             CloseHandle(thread);
         }
     }
@@ -230,6 +239,19 @@ std::vector<StartRow> StartUpFaults()
         const bool ended = WaitExit(f.p, EFFECT_MS, &code);
         CHECK(ended && code == 0, "with the injector and no faults, Quit: %s, exit code %#lx",
               ended ? "ended" : "still runs", code);
+    }
+    // The plan from the environment, for a run of the library without the driver: the
+    // mutex refused, so the program ends with 1 before any window.
+    {
+        FaultedProgram f;
+        if (LaunchFaulted(f, FAULTS_OFF, -1, 0, L"CreateMutexW@1")) {
+            DWORD code = 99;
+            const bool ended = WaitExit(f.p, EFFECT_MS, &code);
+            CHECK(ended && code == 1, "MAROVIK_FAULTS=CreateMutexW@1: the program %s, exit code %#lx",
+                  ended ? "ended" : "still runs", code);
+            CHECK(TopWindowOf(f.p.pi.dwProcessId, WINDOW_CLASS) == nullptr,
+                  "MAROVIK_FAULTS=CreateMutexW@1: a main window was made");
+        }
     }
     std::vector<StartRow> rows;
     for (int i = 0; i < FAULT_CALL_COUNT; ++i) {
