@@ -628,8 +628,9 @@ void SweepCalls(RunState& r)
             ++row.unrecovered;
         row.leaked += Leaked(r, what);
         if (trigger == Trigger::Copy || trigger == Trigger::Paste) {
-            // The next copy, without faults, is whole again.
-            PutDriverText();
+            // The clipboard is free for other programs, and the next copy, without faults, is
+            // whole again.
+            CHECK(PutDriverText(), "%s: another program cannot put its text on the clipboard", what);
             CopyNow(r, 'C');
             const std::wstring text = ClipboardNow();
             CHECK(text == r.table, "%s: the next copy gives %zu characters, not the %zu of the table", what,
