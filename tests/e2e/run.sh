@@ -169,6 +169,9 @@ rm -f "$output" "$rc_file"
 # What the faults case found to mend, by call; nothing for the others.
 mended() {
     case $1 in
+    SetTimer) echo "nothing; not failed alone, since it is called only after a refused add: a failed SetTimer then leaves no retry until the next \"TaskbarCreated\" (left as it is)" ;;
+    GetClipboardData) echo "nothing; the program does not call it yet" ;;
+    CreateSolidBrush | RegisterClassExW) echo "nothing; the program does not call it" ;;
     *) echo "nothing needed" ;;
     esac
 }
