@@ -45,6 +45,9 @@ void CaseHostileDpi(int dpi);
 // cases_random_input.cpp
 void CaseRandomInput(std::uint64_t seed, int count);
 
+// cases_faults.cpp
+void CaseFaults(std::uint64_t seed);
+
 // screenshot.cpp: not cases, the pictures of scripts/run.sh and tests/e2e/run.sh.
 void Screenshot(const std::wstring& variant, const std::wstring& out);
 int CaptureRunning(const std::wstring& out);

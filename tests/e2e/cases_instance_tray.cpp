@@ -481,11 +481,13 @@ void CaseTrayMinute(int seconds)
         Figure("tray_minute",
                "%d adds refused in %.1f s (longest gap %.1f s), added %.1f s after the notification area accepted",
                refusals, refused_for, longest_gap, took);
+        // Every retry deletes before it adds: only a delete after this count is Quit's.
+        const int deletes = TrayDeletes;
         PostMessageW(w, WM_COMMAND, 101, 0);
         DWORD code = 99;
         const bool ended = WaitExit(s.p, EFFECT_MS, &code);
         CHECK(ended && code == 0, "Quit: %s, exit code %lu", ended ? "ended" : "still runs", code);
-        CHECK(TrayDeletes > 0, "Quit did not remove the icon");
+        CHECK(TrayDeletes > deletes, "Quit did not remove the icon");
     }
     DestroyWindow(tray);
 }

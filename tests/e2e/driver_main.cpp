@@ -58,6 +58,7 @@ constexpr CaseRow CASES[] = {
     {L"taskbar-created-again", [](const CaseArguments&) { CaseTaskbarCreatedAgain(); }},
     {L"tray-late-answer", [](const CaseArguments&) { CaseTrayLateAnswer(); }},
     {L"tray-callbacks", [](const CaseArguments&) { CaseTrayCallbacks(); }},
+    {L"faults", [](const CaseArguments& a) { CaseFaults(std::stoull(a.first)); }},
     {L"screenshot", [](const CaseArguments& a) { Screenshot(a.first, a.second); }},
 };
 

@@ -104,6 +104,7 @@ CASES=(
     "dpi-192||hostile-dpi 192"
     "long-run||long-run ${MAROVIK_E2E_FRAMES:-20000}"
     "random-input||random-input $SEED ${MAROVIK_E2E_MESSAGES:-100000}"
+    "faults||faults $SEED"
 )
 
 selected=("$@")
@@ -167,6 +168,16 @@ done
 
 rm -f "$output" "$rc_file"
 
+# What the faults case found to mend, by call; nothing for the others.
+mended() {
+    case $1 in
+    SetTimer) echo "nothing; not failed alone, since it is called only after a refused add: a failed SetTimer then leaves no retry until the next \"TaskbarCreated\" (left as it is)" ;;
+    GetClipboardData) echo "nothing; the program does not call it yet" ;;
+    CreateSolidBrush | RegisterClassExW) echo "nothing; the program does not call it" ;;
+    *) echo "nothing needed" ;;
+    esac
+}
+
 write_report() {
     local file=$1 entry name result seconds text key value
     {
@@ -197,9 +208,29 @@ write_report() {
             text=${entry#*|}
             key=${text%% *}
             value=${text#* }
+            [ "$key" = faults.row ] && continue
             echo "| $name | $key | $value |"
         done
         echo
+        if printf '%s\n' "${figures[@]}" | grep -q '^faults|faults.row '; then
+            echo "## Faults"
+            echo
+            echo "The \`faults\` case, per call of the fault injector (how below). The objects leaked and frames"
+            echo "not recovered of a running call are those after it failed alone; the random runs' totals, in"
+            echo "which all calls fail together, are the figures faults.running. Mended: what the program's"
+            echo "failure paths needed; that column is kept by hand in tests/e2e/run.sh."
+            echo
+            echo "| Call | When | Failures injected | Starts tried | Crashes | Hangs | Objects leaked | Frames not recovered | Mended |"
+            echo "|---|---|---|---|---|---|---|---|---|"
+            for entry in "${figures[@]}"; do
+                text=${entry#*|}
+                [ "${text%% *}" = faults.row ] || continue
+                row=${text#faults.row }
+                call=${row%% *}
+                echo "| $row | $(mended "$call") |"
+            done
+            echo
+        fi
         cat <<'EOF'
 ## How the figures are made
 
@@ -248,6 +279,31 @@ write_report() {
   that is due) ends as soon as the effect is there and gives up only after 15 s, so that a
   loaded machine (`taskset -c 0,1`) slows the run without failing it.
 - dpi-144, dpi-192: the prefix's LogPixels for one start each.
+- faults: the driver starts the test-pattern Marovik.exe suspended, loads the fault
+  injector (tests/e2e/fault_injector_dll.cpp) into it with a thread of its own that runs
+  LoadLibraryW, and lets it run once the library has rewritten the program's import table
+  entries for the calls above; a shared block tells it what to fail and holds its counts.
+  A failed call returns the platform's failure value with ERROR_NOT_ENOUGH_MEMORY
+  (ERROR_ACCESS_DENIED for the clipboard, ERROR_TIMEOUT for the notification icon) and
+  never reaches the platform. Start-up: a start without faults counts each start-up call
+  before the first frame; then one start per call and ordinal, with that call failing
+  there. A start passes when it shows the first frame and Quit ends it with 0, or shows
+  the start-up error with its text and ends with 1 after OK, or ends non-zero without a
+  window; a crash (an exception exit code) or neither within 15 s (a hang) fails. Running:
+  each running call fails alone at its next call after the action that makes it (a view
+  step and its paint, Ctrl+C, the icon's re-add, its menu, a hover, a drag); then four runs
+  of 10,000 random messages (moves, presses, drags, wheel, keys, resizes, show states,
+  commands, timers, "TaskbarCreated", capture changes and leaves, mixed with Ctrl+C,
+  Ctrl+V and the icon's menu) with every running call failing at 5 % and 30 %, with the
+  run's seed and with seed 19. After each, faults off: the window answers, the next frame
+  (a repaint that changes nothing) equals pixel for pixel the frame after a new layout,
+  which rebuilds the map raster, and the program holds as many GDI and user objects as
+  before the faults. Under Wine GetGuiResources answers 0, so the objects are the
+  injector's count of what the program made through the creators (fonts, pens, brushes,
+  device contexts, bitmaps, menus, icons) and has not deleted. At the end the same two
+  picks as before the faults give the same frame and the same copied table, and Quit ends
+  with 0. A throwaway build that leaked the frame bitmap when selecting it failed, and so
+  did one that cleared MapDirty when the frame bitmap could not be made.
 EOF
     } >"$file"
     echo "report: $file"

@@ -1,0 +1,905 @@
+// Faults: the real program with the fault injector (e2e_faults.dll) loaded before its
+// first instruction. Start-up calls failed at each ordinal; running calls failed one at a
+// time after the action that makes them and at random during random input; afterwards,
+// with faults off, the program paints the frame of its state, copies the table of its
+// transect, holds the objects it held before and quits with 0.
+#include "tests/e2e/cases.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver_common.h"
+#include "tests/e2e/fault_plan.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// The injected program
+
+struct FaultedProgram {
+    Program p;
+    HANDLE mapping = nullptr;
+    FaultBlock* block = nullptr;
+    FaultedProgram() = default;
+    FaultedProgram(const FaultedProgram&) = delete;
+    FaultedProgram& operator=(const FaultedProgram&) = delete;
+    ~FaultedProgram()
+    {
+        StopProgram(p);
+        if (block != nullptr)
+            UnmapViewOfFile(block);
+        if (mapping != nullptr)
+            CloseHandle(mapping);
+    }
+};
+
+// Starts the program suspended, gives it the shared block with the plan, loads the
+// injector into it with a thread of its own that runs LoadLibraryW (kernel32 lies at the
+// same address in every process of a session), and lets it run once the library has
+// rewritten its imports.
+// With environment_plan, the library takes its plan from MAROVIK_FAULTS instead, and no
+// block is made.
+bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal,
+                   const wchar_t* environment_plan = nullptr)
+{
+    PointerAway();
+    const std::wstring path = ProgramPath(L"pattern");
+    const std::wstring dll = ProgramsFolder + L"\\e2e_faults.dll";
+    std::wstring command = L"\"" + path + L"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    // Inherited: a crash ends the program with its exception code at once, instead of
+    // waiting in the platform's crash dialog or debugger.
+    SetErrorMode(GetErrorMode() | SEM_NOGPFAULTERRORBOX);
+    SetEnvironmentVariableW(L"MAROVIK_FAULTS", environment_plan);
+    const bool started = CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                                        nullptr, nullptr, &si, &f.p.pi) != FALSE;
+    const DWORD error = GetLastError();
+    SetEnvironmentVariableW(L"MAROVIK_FAULTS", nullptr);
+    if (!started) {
+        Fail("cannot start %s suspended (error %lu)", Narrow(path).c_str(), error);
+        return false;
+    }
+    if (environment_plan == nullptr) {
+        wchar_t name[64];
+        std::swprintf(name, 64, L"Marovik.E2E.Faults.%lu", f.p.pi.dwProcessId);
+        f.mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(FaultBlock), name);
+        if (f.mapping != nullptr)
+            f.block = static_cast<FaultBlock*>(MapViewOfFile(f.mapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(FaultBlock)));
+        if (f.block == nullptr) {
+            Fail("no shared block for the injector (error %lu)", GetLastError());
+            return false;
+        }
+        f.block->target = target;
+        f.block->ordinal = ordinal;
+        f.block->mode = mode;
+    }
+
+    const SIZE_T bytes = (dll.size() + 1) * sizeof(wchar_t);
+    void* remote = VirtualAllocEx(f.p.pi.hProcess, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    bool loaded = false;
+    if (remote != nullptr && WriteProcessMemory(f.p.pi.hProcess, remote, dll.c_str(), bytes, nullptr)) {
+        const auto load = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+        const HANDLE thread = CreateRemoteThread(f.p.pi.hProcess, nullptr, 0, load, remote, 0, nullptr);
+        if (thread != nullptr) {
+            DWORD module = 0;
+            loaded = WaitForSingleObject(thread, EFFECT_MS) == WAIT_OBJECT_0 && GetExitCodeThread(thread, &module) &&
+                     module != 0 && (f.block == nullptr || f.block->loaded == 1);
+            CloseHandle(thread);
+        }
+    }
+    if (!loaded) {
+        Fail("the injector was not loaded into the program (error %lu)", GetLastError());
+        return false;
+    }
+    ResumeThread(f.p.pi.hThread);
+    return true;
+}
+
+// A new plan while the program waits for input: the counts since the plan start again.
+void SetPlan(FaultBlock* b, FaultMode mode, int target, int ordinal, int per_mille, std::uint64_t seed)
+{
+    b->mode = FAULTS_OFF;
+    MemoryBarrier();
+    for (int i = 0; i < FAULT_CALL_COUNT; ++i)
+        b->since_plan[i] = 0;
+    b->target = target;
+    b->ordinal = ordinal;
+    b->per_mille = per_mille;
+    b->seed = static_cast<LONG64>(seed);
+    MemoryBarrier();
+    b->mode = mode;
+}
+
+void FaultsOff(FaultBlock* b)
+{
+    SetPlan(b, FAULTS_OFF, -1, 0, 0, 0);
+}
+
+LPARAM Packed(POINT p)
+{
+    return ClientPoint(p.x, p.y);
+}
+
+bool IsExceptionCode(DWORD code)
+{
+    return code >= 0xC0000000u;
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+struct StartRow {
+    int call;
+    int starts = 0;
+    int normal = 0;   // started as usual
+    int dialogs = 0;  // the start-up error, exit code 1 after OK
+    int silent = 0;   // ended non-zero without a window
+    int crashes = 0;
+    int hangs = 0;
+    int failed = 0;  // calls the injector failed
+};
+
+constexpr wchar_t OPEN_FAILED[] = L"The lunar terrain viewer could not be opened.";
+
+// What one start with call `call` failing at its `ordinal`-th call does.
+void TryStart(StartRow& row, int ordinal)
+{
+    const char* name = FAULT_CALLS[row.call].name;
+    FaultedProgram f;
+    ++row.starts;
+    if (!LaunchFaulted(f, FAULTS_AT_ORDINAL, row.call, ordinal))
+        return;
+    HWND dialog = nullptr;
+    HWND window = nullptr;
+    const bool decided = WaitUntil(
+        [&] {
+            if (!Running(f.p))
+                return true;
+            dialog = TopWindowOf(f.p.pi.dwProcessId, L"#32770");
+            if (dialog != nullptr && IsWindowVisible(dialog))
+                return true;
+            window = TopWindowOf(f.p.pi.dwProcessId, WINDOW_CLASS);
+            return window != nullptr && IsWindowVisible(window) && CaptureClient(window).At(2, 2) == HEADER_BAND;
+        },
+        EFFECT_MS);
+    row.failed += f.block->failed[row.call];
+    if (!decided) {
+        ++row.hangs;
+        Fail("%s failed at call %d: neither a frame, nor the start-up error, nor an end", name, ordinal);
+        return;
+    }
+    DWORD code = 99;
+    if (!Running(f.p)) {
+        GetExitCodeProcess(f.p.pi.hProcess, &code);
+        if (IsExceptionCode(code)) {
+            ++row.crashes;
+            Fail("%s failed at call %d: the program crashed with %#lx", name, ordinal, code);
+        } else {
+            CHECK(code != 0, "%s failed at call %d: the program ended with 0 without a window", name, ordinal);
+            ++row.silent;
+        }
+        return;
+    }
+    if (dialog != nullptr && IsWindowVisible(dialog)) {
+        ++row.dialogs;
+        const std::wstring text = WindowText(GetDlgItem(dialog, 501));
+        CHECK(text == OPEN_FAILED, "%s failed at call %d: start-up error text \"%s\"", name, ordinal,
+              Narrow(text).c_str());
+        CHECK(TopWindowOf(f.p.pi.dwProcessId, WINDOW_CLASS) == nullptr,
+              "%s failed at call %d: a main window beside the start-up error", name, ordinal);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+        const bool ended = WaitExit(f.p, EFFECT_MS, &code);
+        if (ended && IsExceptionCode(code))
+            ++row.crashes;
+        CHECK(ended && code == 1, "%s failed at call %d: after OK the program %s, exit code %#lx", name, ordinal,
+              ended ? "ended" : "still runs", code);
+        return;
+    }
+    // Started: its way to quit, the icon menu's Quit, ends it with 0.
+    ++row.normal;
+    f.p.window = window;
+    PostMessageW(window, WM_COMMAND, 101, 0);
+    const bool ended = WaitExit(f.p, EFFECT_MS, &code);
+    if (ended && IsExceptionCode(code))
+        ++row.crashes;
+    if (!ended)
+        ++row.hangs;
+    CHECK(ended && code == 0, "%s failed at call %d: the program started, then Quit: %s, exit code %#lx", name, ordinal,
+          ended ? "ended" : "still runs", code);
+}
+
+std::vector<StartRow> StartUpFaults()
+{
+    // A start without faults: how often each start-up call is made before the first frame.
+    int made[FAULT_CALL_COUNT] = {};
+    {
+        FaultedProgram f;
+        if (!LaunchFaulted(f, FAULTS_OFF, -1, 0))
+            return {};
+        if (!WaitUntil([&] { return (f.p.window = TopWindowOf(f.p.pi.dwProcessId, WINDOW_CLASS)) != nullptr; },
+                       EFFECT_MS) ||
+            !WaitPainted(f.p))
+            return {};
+        for (int i = 0; i < FAULT_CALL_COUNT; ++i)
+            made[i] = f.block->calls[i];
+        PostMessageW(f.p.window, WM_COMMAND, 101, 0);
+        DWORD code = 99;
+        const bool ended = WaitExit(f.p, EFFECT_MS, &code);
+        CHECK(ended && code == 0, "with the injector and no faults, Quit: %s, exit code %#lx",
+              ended ? "ended" : "still runs", code);
+    }
+    // The plan from the environment, for a run of the library without the driver: the
+    // mutex refused, so the program ends with 1 before any window.
+    {
+        FaultedProgram f;
+        if (LaunchFaulted(f, FAULTS_OFF, -1, 0, L"CreateMutexW@1")) {
+            DWORD code = 99;
+            const bool ended = WaitExit(f.p, EFFECT_MS, &code);
+            CHECK(ended && code == 1, "MAROVIK_FAULTS=CreateMutexW@1: the program %s, exit code %#lx",
+                  ended ? "ended" : "still runs", code);
+            CHECK(TopWindowOf(f.p.pi.dwProcessId, WINDOW_CLASS) == nullptr,
+                  "MAROVIK_FAULTS=CreateMutexW@1: a main window was made");
+        }
+    }
+    std::vector<StartRow> rows;
+    for (int i = 0; i < FAULT_CALL_COUNT; ++i) {
+        if (FAULT_CALLS[i].kind != FAULT_STARTUP)
+            continue;
+        StartRow row;
+        row.call = i;
+        for (int k = 1; k <= made[i]; ++k)
+            TryStart(row, k);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// ---------------------------------------------------------------------------------------
+// The clipboard, as any other program reads it
+
+constexpr wchar_t DRIVER_TEXT[] = L"the driver's own text";
+
+HWND ClipboardOwner()
+{
+    static const HWND window =
+        CreateWindowExW(0, L"STATIC", L"clipboard owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    return window;
+}
+
+bool PutDriverText()
+{
+    if (!WaitUntil([&] { return OpenClipboard(ClipboardOwner()) != FALSE; }, EFFECT_MS))
+        return false;
+    bool put = false;
+    if (EmptyClipboard()) {
+        const SIZE_T bytes = sizeof DRIVER_TEXT;
+        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        void* data = block != nullptr ? GlobalLock(block) : nullptr;
+        if (data != nullptr) {
+            std::memcpy(data, DRIVER_TEXT, bytes);
+            GlobalUnlock(block);
+            put = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        }
+        if (block != nullptr && !put)
+            GlobalFree(block);
+    }
+    CloseClipboard();
+    return put;
+}
+
+std::wstring ClipboardNow()
+{
+    if (!WaitUntil([&] { return OpenClipboard(nullptr) != FALSE; }, EFFECT_MS))
+        return L"(the clipboard stays held)";
+    std::wstring text;
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data != nullptr) {
+        const auto* chars = static_cast<const wchar_t*>(GlobalLock(data));
+        if (chars != nullptr)
+            text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+// A key with Ctrl held down, as real input: the program reads Ctrl from its keyboard state.
+void TypeWithControl(WORD key)
+{
+    const WORD keys[4] = {VK_CONTROL, key, key, VK_CONTROL};
+    INPUT in[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        in[i].type = INPUT_KEYBOARD;
+        in[i].ki.wVk = keys[i];
+        in[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+        in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0u;
+    }
+    SendInput(4, in, sizeof(INPUT));
+}
+
+// The copied table of the transect: a header, then one line per sample from A to B whose
+// distance, longitude, latitude and elevation are those of the sample (the columns after
+// them are the copy case's to check).
+void CheckTransectTable(const std::wstring& text, const ElevationProfile& profile, const char* what)
+{
+    std::vector<std::wstring> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find(L"\r\n", at);
+        if (end == std::wstring::npos) {
+            lines.push_back(text.substr(at));
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    const std::size_t n = profile.samples.size();
+    if (lines.size() != n + 1 || n < 2 || lines[0].compare(0, 12, L"distance_km\t") != 0) {
+        Fail("%s: the clipboard holds %zu lines (\"%s...\"), not a header and %zu samples", what, lines.size(),
+             Narrow(text.substr(0, 40)).c_str(), n);
+        return;
+    }
+    int bad = 0;
+    const double step_km = profile.length_km / static_cast<double>(n - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ProfileSample& sample = profile.samples[i];
+        double distance_km = 0, lon = 0, lat = 0, elevation_m = 0;
+        const bool read =
+            std::swscanf(lines[i + 1].c_str(), L"%lf\t%lf\t%lf\t%lf", &distance_km, &lon, &lat, &elevation_m) == 4;
+        const bool ok = read && std::fabs(distance_km - step_km * static_cast<double>(i)) <= 0.0005 + 1e-9 &&
+                        std::fabs(lon - sample.lon) <= 0.5e-6 + 1e-9 && std::fabs(lat - sample.lat) <= 0.5e-6 + 1e-9 &&
+                        std::fabs(elevation_m - sample.elevation_m) <= 0.05 + 1e-9;
+        if (!ok && bad++ < 3)
+            Fail("%s: line %zu reads \"%s\" for the sample at (%.6f, %.6f), %.1f m", what, i + 2,
+                 Narrow(lines[i + 1]).c_str(), sample.lon, sample.lat, sample.elevation_m);
+    }
+    CHECK(bad == 0, "%s: %d of %zu sample lines are wrong", what, bad, n);
+}
+
+// ---------------------------------------------------------------------------------------
+// Running
+
+constexpr PixelPoint PICK_A = {250, 180};
+constexpr PixelPoint PICK_B = {560, 330};
+
+struct CallRow {
+    int call;
+    bool swept = false;     // failed on its own after the action that makes it
+    int sweep_failed = 0;   // calls failed then
+    int random_failed = 0;  // calls failed during the random input
+    int leaked = 0;         // objects held after its failure beyond those held before
+    int unrecovered = 0;    // frames that differed from the rebuilt frame of the same state
+    int crashes = 0;
+    int hangs = 0;
+};
+
+struct RunState {
+    FaultedProgram& f;
+    HWND w;
+    RECT start;           // the window's rectangle at start
+    LONG gdi_before = 0;  // objects the program holds when idle, before any fault
+    LONG user_before = 0;
+    DWORD gui_gdi_before = 0;  // the platform's count, where it answers
+    DWORD gui_user_before = 0;
+    std::wstring table;        // the copy of the picked transect, before any fault
+    ElevationProfile profile;  // the transect of the two picks
+    std::vector<CallRow> rows;
+    int total_leaked = 0;
+    int total_unrecovered = 0;
+    int crashes = 0;
+    int hangs = 0;
+};
+
+const char* Seed(std::uint64_t seed)
+{
+    static char text[32];
+    std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(seed));
+    return text;
+}
+
+// Waits until the program has handled what was posted and painted what that asked for.
+bool Settle(RunState& r)
+{
+    if (!WorkedThroughPosted(r.w, 4 * EFFECT_MS))
+        return false;
+    if (IsWindowVisible(r.w) && !IsIconic(r.w))
+        WaitUntil([&] { return GetUpdateRect(r.w, nullptr, FALSE) == FALSE; }, EFFECT_MS);
+    return true;
+}
+
+// Alive and answering, or a crash or hang is reported (what names the moment).
+bool Answers(RunState& r, const char* what)
+{
+    if (!Running(r.f.p)) {
+        DWORD code = 0;
+        GetExitCodeProcess(r.f.p.pi.hProcess, &code);
+        ++r.crashes;
+        Fail("%s: the program ended with %#lx", what, code);
+        return false;
+    }
+    if (!SendTo(r.w, WM_NULL, 0, 0)) {
+        ++r.hangs;
+        Fail("%s: the window did not answer within %lu s", what, EFFECT_MS / 1000);
+        return false;
+    }
+    return true;
+}
+
+bool RestoreGeometry(RunState& r)
+{
+    // A press may still be held: the release a real mouse would send, outside the map.
+    PostMessageW(r.w, WM_LBUTTONUP, 0, ClientPoint(5, 5));
+    if (!Settle(r))
+        return false;
+    if (IsIconic(r.w) || IsZoomed(r.w) || !IsWindowVisible(r.w))
+        ShowWindow(r.w, SW_RESTORE);
+    SetWindowPos(r.w, nullptr, r.start.left, r.start.top, r.start.right - r.start.left, r.start.bottom - r.start.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const bool ok = WaitUntil(
+        [&] {
+            RECT client;
+            GetClientRect(r.w, &client);
+            return client.right == 800 && client.bottom == 582 && IsWindowVisible(r.w) && !IsIconic(r.w);
+        },
+        EFFECT_MS);
+    CHECK(ok, "the window does not return to its start size");
+    return ok && Settle(r);
+}
+
+// The frame after faults: the next frame of the current state (a repaint that changes
+// nothing) equals the frame painted after a new layout, which rebuilds the map raster.
+// Returns false when it did not.
+bool FrameRecovers(RunState& r, const char* what)
+{
+    PointerAway();
+    RedrawWindow(r.w, nullptr, nullptr, RDW_INVALIDATE);
+    Settle(r);
+    const Image next = SettledClient(r.w);
+    RECT client;
+    GetClientRect(r.w, &client);
+    SendTo(r.w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    Settle(r);
+    const Image rebuilt = SettledClient(r.w);
+    int differ = 0;
+    for (std::size_t i = 0; i < next.px.size() && i < rebuilt.px.size(); ++i)
+        differ += next.px[i] != rebuilt.px[i] ? 1 : 0;
+    const bool same = next.w == rebuilt.w && next.h == rebuilt.h && differ == 0;
+    CHECK(same, "%s: the next frame differs from the rebuilt frame of the same state in %d pixels", what, differ);
+    return same;
+}
+
+// The objects the program holds, back to their count from before the faults; returns how
+// many more it holds.
+int Leaked(RunState& r, const char* what)
+{
+    const LONG gdi = r.f.block->gdi_objects;
+    const LONG user = r.f.block->user_objects;
+    int more = static_cast<int>(gdi - r.gdi_before) + static_cast<int>(user - r.user_before);
+    CHECK(gdi == r.gdi_before && user == r.user_before,
+          "%s: the program holds %ld GDI and %ld user objects, not %ld and %ld", what, gdi, user, r.gdi_before,
+          r.user_before);
+    if (r.gui_gdi_before != 0) {
+        const DWORD gui_gdi = GetGuiResources(r.f.p.pi.hProcess, GR_GDIOBJECTS);
+        const DWORD gui_user = GetGuiResources(r.f.p.pi.hProcess, GR_USEROBJECTS);
+        CHECK(gui_gdi == r.gui_gdi_before && gui_user == r.gui_user_before,
+              "%s: the platform counts %lu GDI and %lu user objects, not %lu and %lu", what, gui_gdi, gui_user,
+              r.gui_gdi_before, r.gui_user_before);
+        more = std::max(more,
+                        static_cast<int>(gui_gdi - r.gui_gdi_before) + static_cast<int>(gui_user - r.gui_user_before));
+    }
+    return std::max(more, 0);
+}
+
+// Ctrl+C with the window in front, and the wait until the program has handled it: the
+// message loop asks for Ctrl's state when the key arrives, and a sent message is answered
+// only after the copy that follows.
+void CopyNow(RunState& r, WORD key)
+{
+    SetForegroundWindow(r.w);
+    WaitUntil([&] { return FocusOf(r.f.p) != nullptr; }, EFFECT_MS);
+    const int asked = FaultCallIndex("GetKeyState");
+    const LONG before = r.f.block->calls[asked];
+    TypeWithControl(key);
+    if (key == 'C')
+        WaitUntil([&] { return r.f.block->calls[asked] != before; }, EFFECT_MS);
+    SendTo(r.w, WM_NULL, 0, 0);
+}
+
+// The icon's menu: opened through its callback; when it shows, dismissed with Escape. The
+// program destroys it once the menu's loop has returned, so that is waited for.
+void OpenMenuOnce(RunState& r)
+{
+    const int destroy = FaultCallIndex("DestroyMenu");
+    const LONG before = r.f.block->calls[destroy];
+    SetForegroundWindow(r.w);
+    PostMessageW(r.w, WM_TRAYICON, 1, WM_RBUTTONUP);
+    HWND menu = nullptr;
+    WaitUntil([&] { return (menu = OpenMenuOf(r.f.p)) != nullptr || r.f.block->calls[destroy] != before; }, EFFECT_MS);
+    if (menu != nullptr) {
+        TypeKey(VK_ESCAPE);
+        if (!WaitUntil([&] { return r.f.block->calls[destroy] != before; }, 2000))
+            TypeKey(VK_ESCAPE);
+    }
+    CHECK(WaitUntil([&] { return r.f.block->calls[destroy] != before; }, EFFECT_MS), "the icon's menu did not close");
+}
+
+// The action after which a running call is made, and so fails when it is next due.
+enum class Trigger { Paint, Copy, Paste, Tray, Menu, Hover, Capture, None };
+
+Trigger TriggerOf(const char* name)
+{
+    const struct {
+        const char* name;
+        Trigger trigger;
+    } triggers[] = {
+        {"OpenClipboard", Trigger::Copy},
+        {"EmptyClipboard", Trigger::Copy},
+        {"SetClipboardData", Trigger::Copy},
+        {"GlobalAlloc", Trigger::Copy},
+        {"GlobalLock", Trigger::Copy},
+        {"GetClipboardData", Trigger::Paste},
+        {"Shell_NotifyIconW", Trigger::Tray},
+        {"CreatePopupMenu", Trigger::Menu},
+        {"AppendMenuW", Trigger::Menu},
+        {"TrackPopupMenu", Trigger::Menu},
+        {"TrackMouseEvent", Trigger::Hover},
+        {"SetCapture", Trigger::Capture},
+        // Called only after a refused add, which is a second fault.
+        {"SetTimer", Trigger::None},
+    };
+    for (const auto& t : triggers)
+        if (FaultCallIndex(t.name) == FaultCallIndex(name))
+            return t.trigger;
+    return Trigger::Paint;
+}
+
+void Act(RunState& r, Trigger trigger, int call)
+{
+    switch (trigger) {
+    case Trigger::Paint: PostKey(r.w, VK_RIGHT); break;  // a view step: the raster is rebuilt in the next paint
+    case Trigger::Copy: CopyNow(r, 'C'); break;
+    case Trigger::Paste: CopyNow(r, 'V'); break;
+    case Trigger::Tray: {
+        // The re-add deletes, then adds: the add fails and the retry comes 3 s later.
+        const LONG before = r.f.block->calls[call];
+        PostMessageW(r.w, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+        WaitUntil([&] { return r.f.block->calls[call] >= before + 2; }, EFFECT_MS);
+        break;
+    }
+    case Trigger::Menu: OpenMenuOnce(r); break;
+    case Trigger::Hover:
+        PointerTo(r.w, 400, CHART.top + 30);
+        WaitUntil([&] { return ShowsHoverLine(CaptureClient(r.w)); }, EFFECT_MS);
+        PointerTo(r.w, 400, 570);  // off the chart, inside the window: the hover ends
+        break;
+    case Trigger::Capture:
+        // A drag: the press takes the capture, and a pan places no point.
+        PostMouse(r.w, WM_LBUTTONDOWN, 400, 260);
+        PostDragMove(r.w, 460, 270);
+        PostMouse(r.w, WM_LBUTTONUP, 460, 270);
+        break;
+    case Trigger::None: break;
+    }
+    Settle(r);
+}
+
+// Each running call failed at its next call after the action that makes it.
+void SweepCalls(RunState& r)
+{
+    for (CallRow& row : r.rows) {
+        const FaultCall& c = FAULT_CALLS[row.call];
+        const Trigger trigger = TriggerOf(c.name);
+        if (trigger == Trigger::None || r.f.block->patched[row.call] == 0)
+            continue;
+        char what[96];
+        std::snprintf(what, sizeof what, "after a failed %s", c.name);
+        if (!RestoreGeometry(r))
+            return;
+        const LONG failed = r.f.block->failed[row.call];
+        // The tray's add is the second call of the re-add.
+        SetPlan(r.f.block, FAULTS_AT_ORDINAL, row.call, trigger == Trigger::Tray ? 2 : 1, 0, 0);
+        Act(r, trigger, row.call);
+        FaultsOff(r.f.block);
+        row.swept = true;
+        row.sweep_failed = r.f.block->failed[row.call] - failed;
+        CHECK(row.sweep_failed == 1, "%s: %d calls of it were failed, not 1", what, row.sweep_failed);
+        if (!Answers(r, what)) {
+            ++(Running(r.f.p) ? row.hangs : row.crashes);
+            return;
+        }
+        if (trigger == Trigger::Tray) {
+            // The refused add is retried: one more delete and add within a few periods.
+            const LONG before = r.f.block->calls[row.call];
+            CHECK(WaitUntil([&] { return r.f.block->calls[row.call] >= before + 2; }, EFFECT_MS),
+                  "%s: the icon is not added again", what);
+        }
+        if (!FrameRecovers(r, what))
+            ++row.unrecovered;
+        row.leaked += Leaked(r, what);
+        if (trigger == Trigger::Copy || trigger == Trigger::Paste) {
+            // The clipboard is free for other programs, and the next copy, without faults, is
+            // whole again.
+            CHECK(PutDriverText(), "%s: another program cannot put its text on the clipboard", what);
+            CopyNow(r, 'C');
+            const std::wstring text = ClipboardNow();
+            CHECK(text == r.table, "%s: the next copy gives %zu characters, not the %zu of the table", what,
+                  text.size(), r.table.size());
+        }
+        r.total_leaked += row.leaked;
+        r.total_unrecovered += row.unrecovered;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Random input with random faults
+
+struct Stream {
+    std::mt19937_64 engine;
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(engine); }
+    bool Chance(int per_mille) { return Int(0, 999) < per_mille; }
+};
+
+constexpr WPARAM KEYS[] = {VK_RETURN, VK_HOME, VK_LEFT,     VK_UP,       VK_RIGHT,
+                           VK_DOWN,   VK_ADD,  VK_SUBTRACT, VK_OEM_PLUS, VK_OEM_MINUS};
+
+struct RandomCounts {
+    int posted = 0;
+    int copies = 0;
+    int pastes = 0;
+    int menus = 0;
+    int resizes = 0;
+};
+
+POINT AnyPoint(RunState& r, Stream& s)
+{
+    RECT client;
+    GetClientRect(r.w, &client);
+    const int W = std::max(1L, client.right);
+    const int H = std::max(1L, client.bottom);
+    if (s.Chance(400))
+        return {s.Int(20, std::max(20, W - 21)), s.Int(114, std::max(114, H - 177))};  // the map
+    if (s.Chance(200))
+        return {s.Int(20, std::max(20, W - 21)), s.Int(std::max(0, H - 133), std::max(0, H - 39))};  // the chart
+    return {s.Int(-5, W + 5), s.Int(-5, H + 5)};
+}
+
+void PostOne(RunState& r, Stream& s, RandomCounts& n)
+{
+    const HWND w = r.w;
+    const int pick = s.Int(0, 999);
+    const bool shown = IsWindowVisible(w) && !IsIconic(w);
+    // Copies and pastes are real keys, which reach the program only in front; they are not
+    // waited for, since a key that met the faults may have no effect to wait for.
+    if (pick < 3 && shown) {
+        ++n.copies;
+        SetForegroundWindow(w);
+        TypeWithControl('C');
+    } else if (pick < 6 && shown) {
+        ++n.pastes;
+        SetForegroundWindow(w);
+        TypeWithControl('V');
+    } else if (pick < 8) {
+        ++n.menus;
+        Settle(r);
+        OpenMenuOnce(r);
+    } else if (pick < 25) {
+        ++n.resizes;
+        SetWindowPos(w, nullptr, 0, 0, s.Int(1, 2000), s.Int(1, 1500),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    } else if (pick < 35) {
+        const WPARAM commands[] = {SC_MINIMIZE, SC_RESTORE, SC_MAXIMIZE, SC_RESTORE};
+        PostMessageW(w, WM_SYSCOMMAND, commands[s.Int(0, 3)], 0);
+    } else if (pick < 45) {
+        PostMessageW(w, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    } else if (pick < 55) {
+        PostMessageW(w, WM_TIMER, 1, 0);
+    } else if (pick < 75) {
+        const int ids[] = {100, 102, 103, 104};
+        PostMessageW(w, WM_COMMAND, static_cast<WPARAM>(ids[s.Int(0, 3)]), 0);
+    } else if (pick < 90) {
+        PostMessageW(w, WM_CAPTURECHANGED, 0, 0);
+    } else if (pick < 100) {
+        PostMessageW(w, WM_MOUSELEAVE, 0, 0);
+    } else if (pick < 400) {
+        PostMessageW(w, WM_MOUSEMOVE, 0, Packed(AnyPoint(r, s)));
+    } else if (pick < 520) {
+        PostMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, Packed(AnyPoint(r, s)));
+    } else if (pick < 590) {
+        PostMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, Packed(AnyPoint(r, s)));
+    } else if (pick < 660) {
+        PostMessageW(w, WM_LBUTTONUP, 0, Packed(AnyPoint(r, s)));
+    } else if (pick < 800) {
+        POINT p = AnyPoint(r, s);
+        ClientToScreen(w, &p);
+        const int delta = 120 * s.Int(1, 3) * (s.Chance(500) ? 1 : -1);
+        PostMessageW(w, WM_MOUSEWHEEL,
+                     static_cast<WPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(delta)) << 16),
+                     Packed(p));
+    } else {
+        const WPARAM key = KEYS[s.Int(0, 9)];
+        PostMessageW(w, WM_KEYDOWN, key, 1);
+        PostMessageW(w, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    }
+    ++n.posted;
+}
+
+// One run of random input with every running call failing with probability per_mille.
+void RandomFaults(RunState& r, int per_mille, std::uint64_t seed, int count)
+{
+    char what[96];
+    std::snprintf(what, sizeof what, "%d.%d %% of the calls failing (seed %s)", per_mille / 10, per_mille % 10,
+                  Seed(seed));
+    std::printf("faults: %s, %d messages\n", what, count);
+    std::fflush(stdout);
+    LONG failed_before[FAULT_CALL_COUNT];
+    for (int i = 0; i < FAULT_CALL_COUNT; ++i)
+        failed_before[i] = r.f.block->failed[i];
+    Stream s{std::mt19937_64(seed)};
+    RandomCounts n;
+    SetPlan(r.f.block, FAULTS_RANDOM, -1, 0, per_mille, seed);
+    while (n.posted < count) {
+        for (int i = 0; i < 200 && n.posted < count; ++i)
+            PostOne(r, s, n);
+        char at[160];
+        std::snprintf(at, sizeof at, "%s, after %d messages", what, n.posted);
+        if (!Answers(r, at))
+            break;
+        if (n.posted % 2000 == 0) {
+            std::printf("faults: %d messages\n", n.posted);
+            std::fflush(stdout);
+        }
+    }
+    // Faults off only once the program has worked through the messages, so that every one of
+    // them met the faults.
+    Settle(r);
+    FaultsOff(r.f.block);
+    LONG injected = 0;
+    for (CallRow& row : r.rows) {
+        row.random_failed += r.f.block->failed[row.call] - failed_before[row.call];
+        injected += r.f.block->failed[row.call] - failed_before[row.call];
+    }
+    Figure("faults.random", "%s: %d messages (%d copies, %d pastes, %d menus, %d resizes), %ld calls failed", what,
+           n.posted, n.copies, n.pastes, n.menus, n.resizes, injected);
+    if (!Answers(r, what))
+        return;
+    RestoreGeometry(r);
+    if (!FrameRecovers(r, what))
+        ++r.total_unrecovered;
+    r.total_leaked += Leaked(r, what);
+}
+
+// The two picks from the full map at the start size, and the frame then.
+Image PickTransect(RunState& r)
+{
+    PointerAway();
+    PostKey(r.w, VK_HOME);
+    Settle(r);
+    Click(r.w, PICK_A.x, PICK_A.y);
+    Settle(r);
+    if (!ChartIsEmpty(SettledClient(r.w))) {  // that click placed B; the next one places A
+        Click(r.w, PICK_A.x, PICK_A.y);
+        Settle(r);
+    }
+    Click(r.w, PICK_B.x, PICK_B.y);
+    Settle(r);
+    return SettledClient(r.w);
+}
+
+void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, int* unrecovered, int* crashes,
+                   int* hangs)
+{
+    FaultedProgram f;
+    if (!LaunchFaulted(f, FAULTS_OFF, -1, 0))
+        return;
+    if (!WaitUntil([&] { return (f.p.window = TopWindowOf(f.p.pi.dwProcessId, WINDOW_CLASS)) != nullptr; },
+                   EFFECT_MS) ||
+        !WaitPainted(f.p))
+        return;
+    f.p.quit_message = WM_COMMAND;
+    f.p.quit_wparam = 101;
+    RunState r{f, f.p.window, {}, 0, 0, 0, 0, L"", {}, {}, 0, 0, 0, 0};
+    GetWindowRect(r.w, &r.start);
+    for (int i = 0; i < FAULT_CALL_COUNT; ++i)
+        if (FAULT_CALLS[i].kind == FAULT_RUNNING) {
+            CallRow row;
+            row.call = i;
+            r.rows.push_back(row);
+        }
+
+    // Before any fault: the picked transect's frame and copy, and the objects held.
+    UseStartView();
+    LoadPatternTerrain();
+    SampleTransect(r.profile, ScreenToGeo(PICK_A).point, ScreenToGeo(PICK_B).point, Terrain);
+    const Image reference = PickTransect(r);
+    CheckChartShows(reference, r.profile, "before the faults");
+    CHECK(PutDriverText(), "the driver cannot put its own text on the clipboard");
+    CopyNow(r, 'C');
+    r.table = ClipboardNow();
+    CheckTransectTable(r.table, r.profile, "the copy before the faults");
+    PointerAway();
+    Settle(r);
+    r.gdi_before = f.block->gdi_objects;
+    r.user_before = f.block->user_objects;
+    r.gui_gdi_before = GetGuiResources(f.p.pi.hProcess, GR_GDIOBJECTS);
+    r.gui_user_before = GetGuiResources(f.p.pi.hProcess, GR_USEROBJECTS);
+    Figure("faults.objects", "%ld GDI and %ld user objects held when idle (GetGuiResources: %lu GDI, %lu user)",
+           r.gdi_before, r.user_before, r.gui_gdi_before, r.gui_user_before);
+
+    SweepCalls(r);
+    constexpr std::uint64_t FIXED_SEED = 19;
+    for (const int per_mille : {50, 300})
+        for (const std::uint64_t s : {seed, FIXED_SEED})
+            if (Running(f.p))
+                RandomFaults(r, per_mille, s, 10000);
+
+    // Faults off: the same picks give the same frame, pixel for pixel, and the same table.
+    if (Running(f.p) && RestoreGeometry(r)) {
+        const Image after = PickTransect(r);
+        int differ = 0;
+        for (std::size_t i = 0; i < after.px.size() && i < reference.px.size(); ++i)
+            differ += after.px[i] != reference.px[i] ? 1 : 0;
+        CHECK(after.w == reference.w && after.h == reference.h && differ == 0,
+              "after the faults: the frame of the picks differs from the one before in %d pixels", differ);
+        PutDriverText();
+        CopyNow(r, 'C');
+        const std::wstring text = ClipboardNow();
+        CheckTransectTable(text, r.profile, "the copy after the faults");
+        CHECK(text == r.table, "after the faults: the copy differs from the one before");
+        *leaked += Leaked(r, "after the faults");
+    }
+    PostMessageW(r.w, WM_COMMAND, 101, 0);
+    DWORD code = 99;
+    const bool ended = WaitExit(f.p, EFFECT_MS, &code);
+    CHECK(ended && code == 0, "Quit after the faults: %s, exit code %#lx", ended ? "ended" : "still runs", code);
+    rows = r.rows;
+    *leaked += r.total_leaked;
+    *unrecovered += r.total_unrecovered;
+    *crashes += r.crashes;
+    *hangs += r.hangs;
+}
+
+}  // namespace
+
+void CaseFaults(std::uint64_t seed)
+{
+    const ULONGLONG started_ms = GetTickCount64();
+    const std::vector<StartRow> starts = StartUpFaults();
+    std::vector<CallRow> rows;
+    int leaked = 0, unrecovered = 0, crashes = 0, hangs = 0;
+    RunningFaults(rows, seed, &leaked, &unrecovered, &crashes, &hangs);
+
+    // One row per call for the report: call | when | failures injected | starts tried |
+    // crashes | hangs | objects leaked | frames not recovered.
+    for (const StartRow& r : starts)
+        if (r.starts == 0)
+            Figure("faults.row", "%s | start-up | none: not called | 0 | 0 | 0 | - | -", FAULT_CALLS[r.call].name);
+        else
+            Figure("faults.row", "%s | start-up | %d | %d | %d | %d | - | -", FAULT_CALLS[r.call].name, r.failed,
+                   r.starts, r.crashes, r.hangs);
+    for (const CallRow& r : rows) {
+        char injected[64];
+        std::snprintf(injected, sizeof injected, "%d alone, %d at random", r.sweep_failed, r.random_failed);
+        Figure("faults.row", "%s | running | %s | - | %d | %d | %d | %d", FAULT_CALLS[r.call].name,
+               r.swept || r.random_failed > 0 ? injected : "none: not imported", r.crashes, r.hangs, r.leaked,
+               r.unrecovered);
+    }
+    for (const StartRow& r : starts)
+        Figure("faults.start", "%s: %d starts, %d normal, %d start-up errors, %d silent ends", FAULT_CALLS[r.call].name,
+               r.starts, r.normal, r.dialogs, r.silent);
+    Figure("faults.running", "%d objects leaked, %d frames not recovered, %d crashes, %d hangs", leaked, unrecovered,
+           crashes, hangs);
+    if (Failures > 0)
+        std::printf("replay with MAROVIK_E2E_SEED=%s\n", Seed(seed));
+    Figure("faults.seconds", "%.1f", static_cast<double>(GetTickCount64() - started_ms) / 1000.0);
+}

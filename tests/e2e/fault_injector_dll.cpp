@@ -1,0 +1,361 @@
+// The fault injector: loaded into Marovik.exe by the end-to-end driver before the program's
+// first instruction runs (the driver starts it suspended and loads this library into it),
+// it rewrites the program's import table entries of the calls in fault_plan.h so that they
+// come here first. A call fails as the plan in the shared block says, with the platform's
+// failure value and a fitting last error, and never reaches the platform then; every
+// object the program makes and gives back through these calls is counted, since under Wine
+// GetGuiResources does not answer.
+//
+// The program is statically linked against its runtime and imports only system libraries,
+// so its own import table holds every call it makes to them. A call that it does not import
+// (yet) is skipped.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "tests/e2e/fault_plan.h"
+
+namespace {
+
+FaultBlock LocalBlock;  // when the driver made none
+FaultBlock* Block = &LocalBlock;
+void* Original[FAULT_CALL_COUNT] = {};
+
+// ---------------------------------------------------------------------------------------
+// The plan
+
+std::uint64_t RandomState = 0;
+
+std::uint64_t NextRandom()
+{
+    // splitmix64: one step per decision, from the seed the driver printed.
+    std::uint64_t z = (RandomState += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+LONG64 SeedInUse = -1;
+
+bool ShouldFail(int i)
+{
+    InterlockedIncrement(&Block->calls[i]);
+    const LONG n = InterlockedIncrement(&Block->since_plan[i]);
+    bool fail = false;
+    switch (Block->mode) {
+    case FAULTS_AT_ORDINAL: fail = Block->target == i && n == Block->ordinal; break;
+    case FAULTS_RANDOM:
+        if (FAULT_CALLS[i].kind == FAULT_RUNNING) {
+            if (SeedInUse != Block->seed) {
+                SeedInUse = Block->seed;
+                RandomState = static_cast<std::uint64_t>(SeedInUse);
+            }
+            fail = static_cast<LONG>(NextRandom() % 1000) < Block->per_mille;
+        }
+        break;
+    default: break;
+    }
+    if (fail)
+        InterlockedIncrement(&Block->failed[i]);
+    return fail;
+}
+
+// ---------------------------------------------------------------------------------------
+// The objects the program holds: handles made through a counted creator, until the
+// matching deletion succeeds. Stock objects and handles made before the library came are
+// not in the set, so deleting them counts nothing.
+
+constexpr std::size_t LIVE_SLOTS = 1 << 14;
+ULONG_PTR Live[LIVE_SLOTS] = {};  // 0 free, 1 deleted, else a handle
+
+std::size_t SlotOf(ULONG_PTR h)
+{
+    return static_cast<std::size_t>((h >> 2) * 2654435761u) & (LIVE_SLOTS - 1);
+}
+
+void AddLive(ULONG_PTR h, volatile LONG* counter)
+{
+    if (h == 0)
+        return;
+    std::size_t s = SlotOf(h);
+    for (std::size_t probe = 0; probe < LIVE_SLOTS; ++probe, s = (s + 1) & (LIVE_SLOTS - 1)) {
+        if (Live[s] == h)
+            return;  // the platform handed out a handle it already counts: not a second object
+        if (Live[s] <= 1) {
+            Live[s] = h;
+            InterlockedIncrement(counter);
+            return;
+        }
+    }
+}
+
+void RemoveLive(ULONG_PTR h, volatile LONG* counter)
+{
+    if (h == 0)
+        return;
+    std::size_t s = SlotOf(h);
+    for (std::size_t probe = 0; probe < LIVE_SLOTS; ++probe, s = (s + 1) & (LIVE_SLOTS - 1)) {
+        if (Live[s] == 0)
+            return;
+        if (Live[s] == h) {
+            Live[s] = 1;
+            InterlockedDecrement(counter);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The replacements. One template per call: the call's number, its type, and what a made
+// object is counted as.
+
+enum Made { MAKES_NOTHING, MAKES_GDI, MAKES_USER };
+
+template <typename R>
+R FailureValue()
+{
+    return R{};
+}
+
+template <int I, Made M, typename F>
+struct Hook;
+
+template <int I, Made M, typename R, typename... A>
+struct Hook<I, M, R(WINAPI*)(A...)> {
+    static R WINAPI Call(A... args)
+    {
+        if (ShouldFail(I)) {
+            SetLastError(FAULT_CALLS[I].error);
+            return FailureValue<R>();
+        }
+        const R result = reinterpret_cast<R(WINAPI*)(A...)>(Original[I])(args...);
+        if constexpr (M == MAKES_GDI)
+            AddLive(reinterpret_cast<ULONG_PTR>(result), &Block->gdi_objects);
+        if constexpr (M == MAKES_USER)
+            AddLive(reinterpret_cast<ULONG_PTR>(result), &Block->user_objects);
+        return result;
+    }
+};
+
+// A failed BeginPaint leaves no paint information behind.
+HDC WINAPI BeginPaintHook(HWND window, PAINTSTRUCT* paint)
+{
+    constexpr int I = FaultCallIndex("BeginPaint");
+    if (ShouldFail(I)) {
+        if (paint != nullptr)
+            std::memset(paint, 0, sizeof *paint);
+        SetLastError(FAULT_CALLS[I].error);
+        return nullptr;
+    }
+    return reinterpret_cast<HDC(WINAPI*)(HWND, PAINTSTRUCT*)>(Original[I])(window, paint);
+}
+
+// LoadImageW makes an object only for what the program must destroy (not shared images).
+HANDLE WINAPI LoadImageHook(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags)
+{
+    constexpr int I = FaultCallIndex("LoadImageW");
+    if (ShouldFail(I)) {
+        SetLastError(FAULT_CALLS[I].error);
+        return nullptr;
+    }
+    const HANDLE image = reinterpret_cast<HANDLE(WINAPI*)(HINSTANCE, LPCWSTR, UINT, int, int, UINT)>(Original[I])(
+        instance, name, type, cx, cy, flags);
+    if ((flags & LR_SHARED) == 0)
+        AddLive(reinterpret_cast<ULONG_PTR>(image), &Block->user_objects);
+    return image;
+}
+
+template <int I, Made M, typename H>
+BOOL WINAPI DeleteHook(H handle)
+{
+    ShouldFail(I);  // counted, never failed
+    const BOOL ok = reinterpret_cast<BOOL(WINAPI*)(H)>(Original[I])(handle);
+    if (ok)
+        RemoveLive(reinterpret_cast<ULONG_PTR>(handle), M == MAKES_GDI ? &Block->gdi_objects : &Block->user_objects);
+    return ok;
+}
+
+// A crash ends the program at once with its exception code, as a crash on Windows does
+// without its error reporting, instead of waiting in the platform's debugger: the
+// program's own filter (its runtime sets one) runs first, then the process ends.
+LPTOP_LEVEL_EXCEPTION_FILTER ProgramFilter = nullptr;
+
+LONG WINAPI EndOnCrash(EXCEPTION_POINTERS* exception)
+{
+    if (ProgramFilter != nullptr) {
+        const LONG verdict = ProgramFilter(exception);
+        if (verdict != EXCEPTION_CONTINUE_SEARCH)
+            return verdict;
+    }
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+LPTOP_LEVEL_EXCEPTION_FILTER WINAPI SetFilterHook(LPTOP_LEVEL_EXCEPTION_FILTER filter)
+{
+    ShouldFail(FaultCallIndex("SetUnhandledExceptionFilter"));  // counted, never failed
+    const LPTOP_LEVEL_EXCEPTION_FILTER previous = ProgramFilter;
+    ProgramFilter = filter;
+    return previous;
+}
+
+// The replacement of each call, found by its name.
+struct Replacement {
+    const char* name;
+    void* call;
+};
+
+#define HOOK(name, made)                                                                                               \
+    {                                                                                                                  \
+#name, reinterpret_cast < void*>(&Hook <FaultCallIndex(#name), made, decltype(&name)>::Call)                   \
+    }
+
+const Replacement REPLACEMENTS[] = {
+    HOOK(CreateMutexW, MAKES_NOTHING),
+    HOOK(FindResourceW, MAKES_NOTHING),
+    HOOK(SizeofResource, MAKES_NOTHING),
+    HOOK(LoadResource, MAKES_NOTHING),
+    HOOK(LockResource, MAKES_NOTHING),
+    HOOK(RegisterClassExW, MAKES_NOTHING),
+    HOOK(RegisterClassW, MAKES_NOTHING),
+    HOOK(CreateWindowExW, MAKES_NOTHING),
+    HOOK(LoadIconW, MAKES_NOTHING),
+    HOOK(SetThreadPreferredUILanguages, MAKES_NOTHING),
+    HOOK(CreateCompatibleDC, MAKES_GDI),
+    HOOK(CreateCompatibleBitmap, MAKES_GDI),
+    HOOK(CreateFontW, MAKES_GDI),
+    HOOK(CreatePen, MAKES_GDI),
+    HOOK(CreateSolidBrush, MAKES_GDI),
+    HOOK(SelectObject, MAKES_NOTHING),
+    HOOK(SaveDC, MAKES_NOTHING),
+    HOOK(BitBlt, MAKES_NOTHING),
+    HOOK(SetDIBitsToDevice, MAKES_NOTHING),
+    HOOK(MoveToEx, MAKES_NOTHING),
+    HOOK(LineTo, MAKES_NOTHING),
+    HOOK(Ellipse, MAKES_NOTHING),
+    HOOK(Polygon, MAKES_NOTHING),
+    HOOK(DrawTextW, MAKES_NOTHING),
+    HOOK(OpenClipboard, MAKES_NOTHING),
+    HOOK(EmptyClipboard, MAKES_NOTHING),
+    HOOK(SetClipboardData, MAKES_NOTHING),
+    HOOK(GetClipboardData, MAKES_NOTHING),
+    HOOK(GlobalAlloc, MAKES_NOTHING),
+    HOOK(GlobalLock, MAKES_NOTHING),
+    HOOK(CreatePopupMenu, MAKES_USER),
+    HOOK(AppendMenuW, MAKES_NOTHING),
+    HOOK(TrackPopupMenu, MAKES_NOTHING),
+    HOOK(SetTimer, MAKES_NOTHING),
+    HOOK(TrackMouseEvent, MAKES_NOTHING),
+    HOOK(SetCapture, MAKES_NOTHING),
+    HOOK(Shell_NotifyIconW, MAKES_NOTHING),
+    HOOK(GetKeyState, MAKES_NOTHING),
+    {"BeginPaint", reinterpret_cast<void*>(&BeginPaintHook)},
+    {"SetUnhandledExceptionFilter", reinterpret_cast<void*>(&SetFilterHook)},
+    {"LoadImageW", reinterpret_cast<void*>(&LoadImageHook)},
+    {"DeleteObject", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DeleteObject"), MAKES_GDI, HGDIOBJ>)},
+    {"DeleteDC", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DeleteDC"), MAKES_GDI, HDC>)},
+    {"DestroyMenu", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DestroyMenu"), MAKES_USER, HMENU>)},
+    {"DestroyIcon", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DestroyIcon"), MAKES_USER, HICON>)},
+};
+static_assert(sizeof REPLACEMENTS / sizeof REPLACEMENTS[0] == FAULT_CALL_COUNT, "one replacement per call");
+
+void* ReplacementOf(const char* name)
+{
+    for (const Replacement& r : REPLACEMENTS)
+        if (FaultCallIndex(r.name) == FaultCallIndex(name))
+            return r.call;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// The import table of the program
+
+void RewriteImports()
+{
+    auto* base = reinterpret_cast<std::uint8_t*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (dir.VirtualAddress == 0)
+        return;
+    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name != 0; ++d) {
+        // The names are in the lookup table; the address table holds the bound addresses.
+        const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(
+            base + (d->OriginalFirstThunk != 0 ? d->OriginalFirstThunk : d->FirstThunk));
+        auto* addresses = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+        for (; names->u1.AddressOfData != 0; ++names, ++addresses) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            const int i = FaultCallIndex(reinterpret_cast<const char*>(by_name->Name));
+            if (i < 0)
+                continue;
+            DWORD protection = 0;
+            if (!VirtualProtect(&addresses->u1.Function, sizeof addresses->u1.Function, PAGE_READWRITE, &protection))
+                continue;
+            Original[i] = reinterpret_cast<void*>(addresses->u1.Function);
+            addresses->u1.Function = reinterpret_cast<ULONG_PTR>(ReplacementOf(FAULT_CALLS[i].name));
+            VirtualProtect(&addresses->u1.Function, sizeof addresses->u1.Function, protection, &protection);
+            Block->patched[i] = 1;
+        }
+    }
+}
+
+// MAROVIK_FAULTS, when no driver made a block: "<call>@<k>" or "running@<per mille>@<seed>".
+void PlanFromEnvironment()
+{
+    char text[128] = {};
+    const DWORD n = GetEnvironmentVariableA("MAROVIK_FAULTS", text, sizeof text);
+    if (n == 0 || n >= sizeof text)
+        return;
+    char* at = std::strchr(text, '@');
+    if (at == nullptr)
+        return;
+    *at = '\0';
+    if (std::strcmp(text, "running") == 0) {
+        char* second = std::strchr(at + 1, '@');
+        Block->per_mille = std::atoi(at + 1);
+        Block->seed = second != nullptr ? std::atoll(second + 1) : 0;
+        Block->mode = FAULTS_RANDOM;
+        return;
+    }
+    const int i = FaultCallIndex(text);
+    if (i < 0)
+        return;
+    Block->target = i;
+    Block->ordinal = std::atoi(at + 1);
+    Block->mode = FAULTS_AT_ORDINAL;
+}
+
+void Attach()
+{
+    wchar_t name[64];
+    std::swprintf(name, 64, L"Marovik.E2E.Faults.%lu", GetCurrentProcessId());
+    const HANDLE mapping = OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name);
+    if (mapping != nullptr) {
+        void* view = MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, sizeof(FaultBlock));
+        if (view != nullptr)
+            Block = static_cast<FaultBlock*>(view);
+        // The view keeps the mapping for the life of the process.
+        CloseHandle(mapping);
+    }
+    if (Block == &LocalBlock)
+        PlanFromEnvironment();
+    SetUnhandledExceptionFilter(EndOnCrash);
+    RewriteImports();
+    Block->loaded = 1;
+}
+
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH)
+        Attach();
+    return TRUE;
+}
