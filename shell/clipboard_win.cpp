@@ -38,12 +38,12 @@ bool IsCopyKey(WPARAM key)
 
 bool IsPasteKey(WPARAM key)
 {
-    if (GetKeyState(VK_MENU) < 0)
-        return false;
+    // The key first, as for the copy keys: every other key passes without a look at the
+    // keyboard state.
     if (key == 'V')
-        return GetKeyState(VK_CONTROL) < 0;
+        return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
     if (key == VK_INSERT)
-        return GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0;
+        return GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
     return false;
 }
 

@@ -900,6 +900,6 @@ void CaseFaults(std::uint64_t seed)
     Figure("faults.running", "%d objects leaked, %d frames not recovered, %d crashes, %d hangs", leaked, unrecovered,
            crashes, hangs);
     if (Failures > 0)
-        std::printf("replay with MAROVIK_E2E_SEED=%s\n", Seed(seed));
+        std::printf("replay with MAROVIK_E2E_FAULT_SEED=%s\n", Seed(seed));
     Figure("faults.seconds", "%.1f", static_cast<double>(GetTickCount64() - started_ms) / 1000.0);
 }

@@ -56,15 +56,14 @@ Trusted TrustedTexel(const Image& image, int x, int y)
 constexpr double TEXELS_PER_PIXEL_AT_ZOOM_1 = (8192.0 / 360.0) / (292.0 / 180.0);
 constexpr int CENTRE_ROW = 260;  // MapCenterPoint().y
 
-// The zoom that the frame shows, from the column step between the two texels furthest
-// apart (but at most 400 pixels, less than a globe's width at zoom 1) on the centre row.
-// The centre row always shows relief, since the centre latitude lies within the poles.
-// 0 when the row has no two texels at least 100 pixels apart.
-double ShownZoom(const Image& image)
+// The zoom that the frame shows on row y, from the column step between the two texels
+// furthest apart (but at most 400 pixels, less than a globe's width at zoom 1). 0 when the
+// row has no two texels at least 100 pixels apart.
+double ShownZoomOnRow(const Image& image, int y)
 {
     std::vector<std::pair<int, int>> texels;  // x, column
     for (int x = MAP.left + 1; x < MAP.right - 1; ++x) {
-        const Trusted t = TrustedTexel(image, x, CENTRE_ROW);
+        const Trusted t = TrustedTexel(image, x, y);
         if (t.ok)
             texels.push_back({x, t.col});
     }
@@ -82,6 +81,21 @@ double ShownZoom(const Image& image)
     if (best_dx < 100)
         return 0.0;
     return best_dcol == 0 ? 1e9 : TEXELS_PER_PIXEL_AT_ZOOM_1 * best_dx / best_dcol;
+}
+
+// The zoom that the frame shows. The centre row always shows relief, since the centre
+// latitude lies within the poles, but the path can cover it from edge to edge (two points
+// placed with Enter on the equator, zoomed in); a few rows away, on the side that shows
+// relief when the centre is at a pole, the overlay no longer hides it. 0 when none of
+// these rows shows relief.
+double ShownZoom(const Image& image)
+{
+    for (const int dy : {0, 9, -9, 17, -17}) {
+        const double zoom = ShownZoomOnRow(image, CENTRE_ROW + dy);
+        if (zoom != 0.0)
+            return zoom;
+    }
+    return 0.0;
 }
 
 // Along a column, from the centre row toward each pole: the texel rows run toward that
@@ -174,8 +188,8 @@ double CheckViewShown(const Image& image, const char* what)
 {
     const double zoom = ShownZoom(image);
     // The column step is exact to a texel at each end: 2 % at zoom 64 over 400 pixels.
-    CHECK(zoom >= 1.0 / 1.03 && zoom <= 64.0 * 1.03, "%s: the map shows zoom %.3f (centre row without relief when 0)",
-          what, zoom);
+    CHECK(zoom >= 1.0 / 1.03 && zoom <= 64.0 * 1.03,
+          "%s: the map shows zoom %.3f (no relief on the rows about the centre when 0)", what, zoom);
     if (zoom > 0.0 && zoom < 1e8)
         for (const int x : {150, 250, 330, 470, 550, 650})
             if (!CheckPoleColumn(image, x, zoom, what))

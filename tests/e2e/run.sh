@@ -11,8 +11,8 @@
 #                                                             reliability cases to <md>
 #
 # The reliability cases (long-run, random-input, tray-minute, ...) print their figures as
-# "FIGURE <name> <value>" lines. The random input's seed is MAROVIK_E2E_SEED, or a new one
-# per run; MAROVIK_E2E_FRAMES, MAROVIK_E2E_MESSAGES and MAROVIK_E2E_TRAY_SECONDS shorten
+# "FIGURE <name> <value>" lines. The random input's seed is MAROVIK_E2E_SEED, the faults
+# case's MAROVIK_E2E_FAULT_SEED, each a new one per run unless given; MAROVIK_E2E_FRAMES, MAROVIK_E2E_MESSAGES and MAROVIK_E2E_TRAY_SECONDS shorten
 # those cases for a quick look (the report states what was run).
 #
 # One Xvfb, one Wine prefix of the build's own (<build>/e2e-wineprefix, in virtual-desktop
@@ -71,6 +71,9 @@ fi
 # The random input case's seed: given, or a new one per run (printed, so that a failed run
 # can be replayed).
 SEED=${MAROVIK_E2E_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
+# The faults case draws its random failures from a seed of its own, new in every run unless
+# given (the test command fixes the random input's seed, not this one), beside a fixed one.
+FAULT_SEED=${MAROVIK_E2E_FAULT_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
 
 # name | LC_ALL for the driver and the programs it starts | driver arguments
 CASES=(
@@ -104,7 +107,7 @@ CASES=(
     "dpi-192||hostile-dpi 192"
     "long-run||long-run ${MAROVIK_E2E_FRAMES:-20000}"
     "random-input||random-input $SEED ${MAROVIK_E2E_MESSAGES:-100000}"
-    "faults||faults $SEED"
+    "faults||faults $FAULT_SEED"
 )
 
 selected=("$@")
@@ -191,6 +194,7 @@ write_report() {
         echo "- Run: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$BUILD" rev-parse --short HEAD 2>/dev/null || echo unknown),"
         echo "  $("$WINE64" --version 2>/dev/null || echo 'Wine'), $(nproc) processors."
         echo "- Random input seed: $SEED (replay: \`MAROVIK_E2E_SEED=$SEED tests/e2e/run.sh <build> random-input\`)."
+        echo "- Faults seed: $FAULT_SEED (replay: \`MAROVIK_E2E_FAULT_SEED=$FAULT_SEED tests/e2e/run.sh <build> faults\`)."
         echo
         echo "| Case | Result | Seconds |"
         echo "|---|---|---|"
