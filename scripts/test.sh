@@ -27,6 +27,9 @@ end_session
 # test rather than skipping some.
 # A failure of one does not hide the results of the other.
 failed=()
+log "the release: the same bytes from a second build in another folder"
+run_step bash tests/release/reproducible_test.sh "$WINDOWS_BUILD" || failed+=("reproducible release")
+
 log "the run command without a display"
 run_step bash tests/e2e/run_command_test.sh "$WINDOWS_BUILD" || failed+=("the run command")
 
