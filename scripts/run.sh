@@ -49,8 +49,8 @@ DRIVER="$WINDOWS_BUILD/e2e-programs/e2e_driver.exe"
 running_program() {
     local dir
     for dir in /proc/[0-9]*; do
-        tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-        tr '\0' '\n' 2>/dev/null <"$dir/cmdline" | grep -q 'Marovik\.exe$' && echo "${dir#/proc/}" && return 0
+        [[ $'\n'"$(tr '\0' '\n' 2>/dev/null <"$dir/environ")"$'\n' == *$'\n'"WINEPREFIX=$WINEPREFIX"$'\n'* ]] || continue
+        [[ "$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline")" =~ Marovik\.exe\ *$ ]] && echo "${dir#/proc/}" && return 0
     done
     return 1
 }
