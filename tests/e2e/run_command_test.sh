@@ -87,11 +87,21 @@ wait_until() {
         sleep 0.2
     done
 }
+# The virtual display that the run command started (it runs in the prefix's environment).
+display_server() {
+    local pid comm
+    for pid in $(prefix_processes); do
+        read -r comm 2>/dev/null <"/proc/$pid/comm" || continue
+        [ "$comm" = Xvfb ] && echo "$pid" && return 0
+    done
+    return 0
+}
+no_build_left() { [ -z "$(build_processes)" ]; }
 no_wine_left() { [ -z "$(wine_processes)" ]; }
 data_tool_runs() {
     local pid
     for pid in $(build_processes); do
-        [[ "$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)" == *"marovik_data.py build"* ]] && return 0
+        [[ "$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")" == *"marovik_data.py build"* ]] && return 0
     done
     return 1
 }
@@ -303,10 +313,7 @@ for entry in "${SCENARIOS[@]}"; do
         # The build proper, not only its configuration, must be under way.
         wait_until $SHOT_LIMIT data_tool_runs || fail "$name" "the data tool did not start in $FRESH_BUILD"
     fi
-    xvfb=""
-    if [ -n "$display" ] && [ -e "/tmp/.X$display-lock" ]; then
-        xvfb=$(tr -d ' ' <"/tmp/.X$display-lock" 2>/dev/null)
-    fi
+    xvfb=$(display_server)
     if has slow-cleanup && [ -n "$xvfb" ]; then
         # A stopped display holds the clean-up at its last step; the signals that come
         # then must not end the script before it.
@@ -351,11 +358,17 @@ FRESH_BUILD="$WORK/fresh-build"
     if [ -n "$xvfb" ] && kill -0 "$xvfb" 2>/dev/null; then
         fail "$name" "its Xvfb of display :$display (PID $xvfb) is left"
     fi
+    if has slow-cleanup && [ -z "$xvfb" ]; then
+        fail "$name" "no Xvfb of the run command found to hold its clean-up"
+    fi
     if has fresh-build; then
+        # Killed processes take a moment to go; a build that goes on does not.
+        if ! wait_until $END_LIMIT no_build_left; then
+            left=$(build_processes)
+            # shellcheck disable=SC2086
+            fail "$name" "processes of its build still run $END_LIMIT s after it ended:"$'\n'"$(describe $left)"
+        fi
         [ -e "$FRESH_BUILD/Marovik.exe" ] && fail "$name" "the build went on to its end after SIG$signal"
-        left=$(build_processes)
-        # shellcheck disable=SC2086
-        [ -n "$left" ] && fail "$name" "processes of its build are left:"$'\n'"$(describe $left)"
     else
         [ -z "$display" ] && fail "$name" "the run command did not say which virtual display it started"
     fi

@@ -29,9 +29,13 @@ SESSION_WINE=false
 # trap would stop half-way. Once begun it runs to its end: a second Ctrl+C or TERM would
 # otherwise cut it short and leave the display or the server running.
 end_session() {
-    local saved_traps pid
+    local saved_traps saved_errexit=false pid
     saved_traps=$(trap -p INT TERM)
     trap '' INT TERM
+    # A command that fails here must not end the script half-way (the caller may run
+    # under `set -e`).
+    [[ $- == *e* ]] && saved_errexit=true
+    set +e
     end_step
     for pid in "${SESSION_PIDS[@]}"; do
         kill "$pid" 2>/dev/null || true
@@ -56,8 +60,10 @@ end_session() {
             unset DISPLAY
         fi
     fi
+    $saved_errexit && set -e
     trap - INT TERM
     eval "$saved_traps"
+    return 0
 }
 trap end_session EXIT
 trap 'exit 130' INT
@@ -229,24 +235,36 @@ process_tree() {
     done
 }
 
-# Ends the running step and everything it started: TERM to the whole tree, up to 30 s for
-# the step to end (a test script ends its own session), then KILL to what is left of it.
+# Ends the running step and everything it started. The tree is stopped first, until it
+# stops growing, so that no process it starts meanwhile escapes; then every process of it
+# gets TERM and goes on (a test script ends its own session). After up to 30 s for the step
+# to end, what is left of the tree gets KILL.
 end_step() {
     [ -n "$STEP_PID" ] || return 0
-    local tree pid start i
-    tree=$(process_tree "$STEP_PID")
+    local tree="" next pid start i
+    for i in $(seq 20); do
+        next=$(process_tree "$STEP_PID")
+        while read -r pid start; do
+            [ -n "$start" ] && kill -STOP "$pid" 2>/dev/null
+        done <<<"$next"
+        [ "$next" = "$tree" ] && break
+        tree=$next
+    done
     while read -r pid start; do
-        kill -TERM "$pid" 2>/dev/null || true
+        [ -n "$start" ] || continue
+        kill -TERM "$pid" 2>/dev/null
+        kill -CONT "$pid" 2>/dev/null
     done <<<"$tree"
     for i in $(seq 300); do
         kill -0 "$STEP_PID" 2>/dev/null || break
         sleep 0.1
     done
     while read -r pid start; do
-        [ -n "$start" ] && [ "$(process_start "$pid")" = "$start" ] && kill -KILL "$pid" 2>/dev/null || true
+        [ -n "$start" ] && [ "$(process_start "$pid")" = "$start" ] && kill -KILL "$pid" 2>/dev/null
     done <<<"$tree"
     wait "$STEP_PID" 2>/dev/null || true
     STEP_PID=""
+    return 0
 }
 
 wine_reg() { timeout --foreground 120 "$WINE64" reg "$@" >/dev/null 2>&1; }
