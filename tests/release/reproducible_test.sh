@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The release is reproducible: Marovik.exe built a second time, from a copy of the same
-# sources in another folder with a build folder of its own (the datasets made again from
-# the same source data), has the bytes of the given build's Marovik.exe; and the release
-# zip made from each of the two, in two folders and at two times, is the same zip.
+# The release is reproducible: the release command, run from a copy of the same sources in
+# another folder with a build folder of its own (the datasets made again from the same
+# source data), makes a Marovik.exe with the bytes of the given build's and a zip with the
+# bytes of the one made from the given build at another time in another folder. Its zip
+# holds what a Windows user is to find, and its last line and checksum file are right.
 #
 #   tests/release/reproducible_test.sh <windows build dir>
 #
 # The given build must hold a Marovik.exe with the real datasets (the windows preset's).
-# The second build goes to <build>/reproducible/ and is removed at the end, pass or fail.
+# The copy and its build go to <build>/reproducible/, removed at the end, pass or fail.
 set -uo pipefail
 
 if [ $# -ne 1 ]; then
@@ -68,16 +69,47 @@ fi
 [ -d "$ROOT/../shared" ] && ln -s "$(cd "$ROOT/../shared" && pwd)" "$WORK/shared"
 data_dir=${MAROVIK_DATA_DIR:-$BUILD/data-cache}
 
+# The second build is the release command's own, run from the copy.
 second="$WORK/build"
+epoch=1700000000
 start=$SECONDS
-if ! step cmake -S "$copy" -B "$second" -G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/toolchain-mingw64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DMAROVIK_TESTS=OFF -DMAROVIK_BENCHMARKS=OFF -DMAROVIK_DATA_DIR="$data_dir" >"$WORK/build.log" 2>&1 ||
-    ! step cmake --build "$second" -j "$(nproc)" --target Marovik >>"$WORK/build.log" 2>&1; then
-    fail "the second build in $second failed:"
-    tail -n 20 "$WORK/build.log" | sed 's/^/  /'
+if ! step env SOURCE_DATE_EPOCH=$epoch MAROVIK_DATA_DIR="$data_dir" MAROVIK_RELEASE_BUILD="$second" \
+    bash "$copy/scripts/release.sh" "$WORK/dist" >"$WORK/release.log" 2>&1; then
+    fail "the release command in $copy failed:"
+    tail -n 20 "$WORK/release.log" | sed 's/^/  /'
     exit 1
 fi
-echo "second build of Marovik.exe in $((SECONDS - start)) s"
+echo "release command from another folder in $((SECONDS - start)) s"
+name=$(cat "$second/release-name.txt")
+zip="$WORK/dist/$name.zip"
+last=$(tail -n 1 "$WORK/release.log")
+[ "$last" = "$zip" ] || fail "the release command's last line is \"$last\", not the zip's path $zip"
+if [ "$(cat "$zip.sha256" 2>/dev/null)" != "$(cd "$WORK/dist" && sha256sum "$name.zip" 2>/dev/null)" ]; then
+    fail "$zip.sha256 is not the zip's sha256sum line: $(cat "$zip.sha256" 2>&1)"
+fi
+# What a Windows user finds in it: one folder, the program and three texts with CR LF.
+"$PYTHON" - "$zip" "$name" <<'PY' || fail "the zip's contents are not the release's"
+import sys, zipfile
+path, top = sys.argv[1], sys.argv[2] + "/"
+with zipfile.ZipFile(path) as zf:
+    names = zf.namelist()
+    expected = [top] + [top + n for n in ("LICENSE.txt", "Marovik.exe", "NOTICE.txt", "README.txt")]
+    faults = [] if names == expected else [f"entries {names}, not {expected}"]
+    for name in expected[2:3]:
+        if not zf.read(name).startswith(b"MZ"):
+            faults.append(f"{name} is not a Windows program")
+    for name in (expected[1], expected[3], expected[4]):
+        text = zf.read(name)
+        if not text or text.count(b"\n") != text.count(b"\r\n"):
+            faults.append(f"{name} does not have CR LF line ends")
+        if b"@MAROVIK_" in text:
+            faults.append(f"{name} holds an unfilled @MAROVIK_...@ placeholder")
+    version = top.split("-")[1]
+    if not zf.read(expected[4]).startswith(f"Marovik {version} ".encode()):
+        faults.append(f"README.txt does not begin with the version {version}")
+    if faults:
+        sys.exit("; ".join(faults))
+PY
 
 # The datasets first, so that a difference is named where it starts.
 for file in data/relief.bin data/elevation.bin Marovik.exe; do
@@ -86,24 +118,16 @@ for file in data/relief.bin data/elevation.bin Marovik.exe; do
     fi
 done
 
-# The release folder from each build, installed at different times, zipped in folders of
-# different names with the same time for the entries.
-epoch=1700000000
-zips=()
-for build in "$BUILD" "$second"; do
-    name=$(cat "$second/release-name.txt")
-    stage="$WORK/stage-$((${#zips[@]} + 1))/$name"
-    if ! step cmake --install "$build" --prefix "$stage" >/dev/null 2>"$WORK/install.log"; then
-        fail "cmake --install of $build failed: $(tail -n 3 "$WORK/install.log")"
-        continue
-    fi
-    zip="$WORK/zip-$((${#zips[@]} + 1)).zip"
-    step "$PYTHON" "$ROOT/release/make_zip.py" "$stage" "$zip" "$epoch" || fail "packing $stage failed"
-    zips+=("$zip")
-    sleep 2  # past a tick of the zip format's 2 s clock
-done
-if [ ${#zips[@]} -eq 2 ] && ! cmp -s "${zips[0]}" "${zips[1]}"; then
-    fail "the two zips differ: $(cmp "${zips[0]}" "${zips[1]}" 2>&1 | head -n1)"
+# The release folder from the first build, installed later and zipped in a folder of
+# another name, gives the same zip.
+sleep 2  # past a tick of the zip format's 2 s clock
+stage="$WORK/stage/$name"
+if ! step cmake --install "$BUILD" --prefix "$stage" >/dev/null 2>"$WORK/install.log"; then
+    fail "cmake --install of $BUILD failed: $(tail -n 3 "$WORK/install.log")"
+elif ! step "$PYTHON" "$ROOT/release/make_zip.py" "$stage" "$WORK/first.zip" "$epoch"; then
+    fail "packing $stage failed"
+elif ! cmp -s "$WORK/first.zip" "$zip"; then
+    fail "the zip of $BUILD differs from the release command's: $(cmp "$WORK/first.zip" "$zip" 2>&1 | head -n1)"
 fi
 [ $failures -eq 0 ] || exit 1
 echo "ok   reproducible: Marovik.exe $(sha256sum <"$BUILD/Marovik.exe" | cut -c1-16)… and its zip the same from both builds"
