@@ -117,7 +117,9 @@ start_wine() {
     fi
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "== creating the Wine prefix $WINEPREFIX"
-        timeout --foreground 300 wineboot -i >/dev/null 2>&1 || true
+        local rc=0
+        timeout --foreground 300 wineboot -i >/dev/null 2>&1 || rc=$?
+        [ $rc -eq 124 ] && echo "waited 300 s for wineboot to make $WINEPREFIX; it did not end" >&2
         wait_for_server 60 "the Wine server that made $WINEPREFIX to end" || return 1
     fi
     local ok=true
