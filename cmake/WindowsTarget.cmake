@@ -12,6 +12,22 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX AND NOT CMAKE_CROSSCOMPILING_EMULATO
         ${WINE64_LOADER})
 endif()
 
+# The same sources give the same executable bytes wherever and whenever they are built:
+# no link time in the PE header, and no build folder in whatever the compiler writes from
+# a file name. Each flag only where the tools take it.
+if(NOT MSVC)
+    include(CheckCXXCompilerFlag)
+    include(CheckLinkerFlag)
+    check_cxx_compiler_flag("-ffile-prefix-map=a=b" MAROVIK_HAS_FILE_PREFIX_MAP)
+    if(MAROVIK_HAS_FILE_PREFIX_MAP)
+        add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
+    endif()
+    check_linker_flag(CXX "-Wl,--no-insert-timestamp" MAROVIK_HAS_NO_INSERT_TIMESTAMP)
+    if(MAROVIK_HAS_NO_INSERT_TIMESTAMP)
+        add_link_options("-Wl,--no-insert-timestamp")
+    endif()
+endif()
+
 # Code that includes windows.h: wide-character API, Windows 10 headers.
 function(marovik_windows_code target)
     target_compile_definitions(${target} PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX

@@ -22,12 +22,12 @@ install_packages() {
     log "installing ${missing[*]}"
     local sudo=()
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+    run_step "${sudo[@]}" apt-get update -q
+    run_step "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
 build_windows() {
     log "building the Windows program and tests"
-    cmake --preset windows >/dev/null
-    cmake --build --preset windows -j "$(nproc)"
+    run_step cmake --preset windows >/dev/null
+    run_step cmake --build --preset windows -j "$(nproc)"
 }

@@ -13,8 +13,14 @@
 # server and the virtual display. Exit code: 0 after the program's normal end or the
 # user's Ctrl+C or TERM; otherwise the failure's (a failed build or Wine start, the
 # program's own non-zero exit code).
+#
+# Marovik is a single-instance program, and so is this command per build folder: while
+# Marovik runs from it, a second run.sh says so, brings the running window to the front
+# (as a second start of the program does) and ends with 0.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# A relative screenshot path is the caller's, not the repository's.
+CALLER_DIR=$PWD
 
 case "$(uname -s)" in
 MINGW* | MSYS* | CYGWIN*)
@@ -36,13 +42,42 @@ WINDOWS_BUILD="$BUILD_DIR"
 # session's EXIT trap then ends what was started.
 trap 'exit 0' INT TERM
 cd "$MAROVIK_ROOT"
+EXE="$WINDOWS_BUILD/Marovik.exe"
+DRIVER="$WINDOWS_BUILD/e2e-programs/e2e_driver.exe"
+
+# The program that a run of this build folder started, if one runs: its PID.
+running_program() {
+    local dir
+    for dir in /proc/[0-9]*; do
+        [[ $'\n'"$(tr '\0' '\n' 2>/dev/null <"$dir/environ")"$'\n' == *$'\n'"WINEPREFIX=$WINEPREFIX"$'\n'* ]] || continue
+        [[ "$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline")" =~ Marovik\.exe\ *$ ]] && echo "${dir#/proc/}" && return 0
+    done
+    return 1
+}
+
+if owner=$(prefix_owner); then
+    if program=$(running_program); then
+        display=$(tr '\0' '\n' <"/proc/$program/environ" 2>/dev/null | sed -n 's/^DISPLAY=//p')
+        log "Marovik already runs from this checkout (scripts/run.sh PID $owner, display $display)"
+        # A second start of the program hands over to the first instance and ends.
+        rc=0
+        DISPLAY=$display timeout 60 "$WINE64" "$EXE" >/dev/null 2>&1 || rc=$?
+        if [ $rc -ne 0 ]; then
+            log "starting it again to bring its window to the front failed (exit code $rc)"
+            exit 1
+        fi
+        log "brought its window to the front"
+    else
+        log "scripts/run.sh (PID $owner) of this checkout is starting Marovik; its window comes up there"
+    fi
+    exit 0
+fi
+claim_prefix
 
 install_packages
 log "building the program with the real datasets"
-cmake --preset windows -B "$WINDOWS_BUILD" >/dev/null
-cmake --build "$WINDOWS_BUILD" -j "$(nproc)" --target Marovik e2e_driver
-EXE="$WINDOWS_BUILD/Marovik.exe"
-DRIVER="$WINDOWS_BUILD/e2e-programs/e2e_driver.exe"
+run_step cmake --preset windows -B "$WINDOWS_BUILD" >/dev/null
+run_step cmake --build "$WINDOWS_BUILD" -j "$(nproc)" --target Marovik e2e_driver
 
 # Waits for the program in the background, so that Ctrl+C and TERM are taken at once, and
 # ends the script with its exit code.
@@ -63,7 +98,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 SHOT="${1:-$WINDOWS_BUILD/marovik-screenshot.png}"
-case "$SHOT" in /*) ;; *) SHOT="$PWD/$SHOT" ;; esac
+case "$SHOT" in /*) ;; *) SHOT="$CALLER_DIR/$SHOT" ;; esac
 SHOT_SECONDS=60
 SIZE=1280x1024
 

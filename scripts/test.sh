@@ -9,9 +9,9 @@ cd "$MAROVIK_ROOT"
 install_packages
 
 log "native build and tests (AddressSanitizer, UBSan)"
-cmake --preset native-sanitize >/dev/null
-cmake --build --preset native-sanitize -j "$(nproc)"
-ctest --preset native-sanitize -j "$(nproc)"
+run_step cmake --preset native-sanitize >/dev/null
+run_step cmake --build --preset native-sanitize -j "$(nproc)"
+run_step ctest --preset native-sanitize -j "$(nproc)"
 
 build_windows
 log "Windows tests under Wine"
@@ -20,20 +20,23 @@ log "Windows tests under Wine"
 # ends both however the script ends.
 start_display
 start_wine
-ctest --preset windows -j 4
+run_step ctest --preset windows -j 4
 end_session
 
 # Called through bash, so that a checkout without the files' run bits still runs every
 # test rather than skipping some.
 # A failure of one does not hide the results of the other.
 failed=()
+log "the release: the same bytes from a second build in another folder"
+run_step bash tests/release/reproducible_test.sh "$WINDOWS_BUILD" || failed+=("reproducible release")
+
 log "the run command without a display"
-bash tests/e2e/run_command_test.sh "$WINDOWS_BUILD" || failed+=("the run command")
+run_step bash tests/e2e/run_command_test.sh "$WINDOWS_BUILD" || failed+=("the run command")
 
 log "end-to-end tests in a real window"
 # The test command replays one seeded stream of random input, so that every run of
 # it checks the same thing; tests/e2e/run.sh on its own draws a new seed each time.
-MAROVIK_E2E_SEED=${MAROVIK_E2E_SEED:-1578232294} bash tests/e2e/run.sh "$WINDOWS_BUILD" || failed+=("end-to-end")
+MAROVIK_E2E_SEED=${MAROVIK_E2E_SEED:-1578232294} run_step bash tests/e2e/run.sh "$WINDOWS_BUILD" || failed+=("end-to-end")
 if [ ${#failed[@]} -gt 0 ]; then
     log "failed: ${failed[*]}"
     exit 1

@@ -2,7 +2,9 @@
 # The run command (scripts/run.sh) as a user without a display meets it: it must save a
 # screenshot that shows the window, keep the program running, and end with 0 when the user
 # interrupts it, at whatever step, leaving no process of its Wine prefix and no virtual
-# display behind.
+# display behind. A second run while one runs hands over to it; a Wine server that a
+# killed run left is ended; a signal during the build is taken at once; signals during the
+# clean-up do not cut it short; a relative screenshot path is the caller's.
 #
 #   tests/e2e/run_command_test.sh <windows build dir>
 #
@@ -29,6 +31,9 @@ SHOT_LIMIT=300
 END_LIMIT=60
 
 RUN_PID=""
+SECOND_PID=""
+STOPPED_XVFB=""
+FRESH_BUILD="$WORK/fresh-build"
 
 # The processes of a prefix: every process that Wine started for it (the server, its
 # services, the programs) and whatever else the run command started with it in its
@@ -38,9 +43,67 @@ prefix_processes() {
     for dir in /proc/[0-9]*; do
         pid=${dir#/proc/}
         [ "$pid" = "$$" ] && continue
-        tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "WINEPREFIX=$PREFIX" && echo "$pid"
+        [[ $'\n'"$(tr '\0' '\n' 2>/dev/null <"$dir/environ")"$'\n' == *$'\n'"WINEPREFIX=$PREFIX"$'\n'* ]] && echo "$pid"
     done
     return 0
+}
+
+# The Wine processes among them: the server, its services and the programs.
+wine_processes() {
+    local pid comm
+    for pid in $(prefix_processes); do
+        read -r comm 2>/dev/null <"/proc/$pid/comm" || continue
+        case "$comm" in wineserver | wine* | *.exe) echo "$pid" ;; esac
+    done
+    return 0
+}
+
+# The processes of a build in the fresh build folder: run there, or naming it.
+build_processes() {
+    local dir pid
+    for dir in /proc/[0-9]*; do
+        pid=${dir#/proc/}
+        [ "$pid" = "$$" ] && continue
+        case "$(readlink "$dir/cwd" 2>/dev/null)" in "$FRESH_BUILD" | "$FRESH_BUILD"/*) echo "$pid"; continue ;; esac
+        [[ "$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline")" == *"$FRESH_BUILD"* ]] && echo "$pid"
+    done
+    return 0
+}
+
+count_programs() {
+    local pid n=0
+    for pid in $(wine_processes); do
+        [[ "$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")" =~ Marovik\.exe\ *$ ]] && n=$((n + 1))
+    done
+    echo "$n"
+}
+
+# Waits up to the given seconds for a command to succeed.
+wait_until() {
+    local limit=$1 start=$SECONDS
+    shift
+    until "$@"; do
+        [ $((SECONDS - start)) -ge "$limit" ] && return 1
+        sleep 0.2
+    done
+}
+# The virtual display that the run command started (it runs in the prefix's environment).
+display_server() {
+    local pid comm
+    for pid in $(prefix_processes); do
+        read -r comm 2>/dev/null <"/proc/$pid/comm" || continue
+        [ "$comm" = Xvfb ] && echo "$pid" && return 0
+    done
+    return 0
+}
+no_build_left() { [ -z "$(build_processes)" ]; }
+no_wine_left() { [ -z "$(wine_processes)" ]; }
+data_tool_runs() {
+    local pid
+    for pid in $(build_processes); do
+        [[ "$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")" == *"marovik_data.py build"* ]] && return 0
+    done
+    return 1
 }
 
 describe() {
@@ -50,8 +113,13 @@ describe() {
     done
 }
 
-# Pass or fail, nothing of the runs outlives the test.
+# Pass or fail, nothing of the runs outlives the test. Once begun, it runs to its end.
 cleanup() {
+    trap '' INT TERM
+    [ -n "$STOPPED_XVFB" ] && kill -CONT "$STOPPED_XVFB" 2>/dev/null
+    STOPPED_XVFB=""
+    [ -n "$SECOND_PID" ] && kill -KILL "$SECOND_PID" 2>/dev/null
+    SECOND_PID=""
     if [ -n "$RUN_PID" ] && kill -0 "$RUN_PID" 2>/dev/null; then
         kill -INT "$RUN_PID" 2>/dev/null
         for _ in $(seq 100); do
@@ -71,6 +139,12 @@ cleanup() {
         # shellcheck disable=SC2086
         [ -n "$left" ] && kill -KILL $left 2>/dev/null
     fi
+    left=$(build_processes)
+    # shellcheck disable=SC2086
+    [ -n "$left" ] && kill -KILL $left 2>/dev/null
+    rm -rf "$FRESH_BUILD"
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
     return 0
 }
 trap cleanup EXIT
@@ -153,21 +227,42 @@ fail() {
     failures=$((failures + 1))
 }
 
-# name | the log line after which the signal comes | signal
+# name | the log line after which the signal comes | signal | what else the scenario does:
+#   relative      the screenshot is given as a name relative to the caller's folder
+#   second-run    a second run while the first one runs hands over to it
+#   stale-server  a killed run left its claim and a Wine server behind, which are ended
+#   slow-cleanup  the clean-up is held (its display stopped) while two more signals come
+#   fresh-build   the signal comes while the program is being built in a new build folder
 SCENARIOS=(
-    "interrupted while it runs|press Ctrl+C to end it|INT"
-    "ended by TERM while it runs|press Ctrl+C to end it|TERM"
-    "interrupted while Wine starts|running on the virtual display|INT"
+    "interrupted while it runs|press Ctrl+C to end it|INT|relative"
+    "ended by TERM while it runs|press Ctrl+C to end it|TERM|second-run"
+    "interrupted while Wine starts|running on the virtual display|INT|"
+    "after a killed run, signals during the clean-up|press Ctrl+C to end it|TERM|stale-server,slow-cleanup"
+    "ended by TERM while it builds|building the program with the real datasets|TERM|fresh-build"
 )
 mkdir -p "$WORK"
 for entry in "${SCENARIOS[@]}"; do
-    IFS='|' read -r name line signal <<<"$entry"
+    IFS='|' read -r name line signal options <<<"$entry"
+    has() { [[ ",$options," == *",$1,"* ]]; }
     failures_before=$failures
     rm -f "$SHOT" "$LOG"
+    build=$BUILD
+    if has fresh-build; then
+        rm -rf "$FRESH_BUILD"
+        build=$FRESH_BUILD
+    fi
+    if has stale-server; then
+        # What a run killed with SIGKILL leaves: its claim on the prefix and a persistent
+        # server that nothing ends.
+        echo "999999999 0" >"$PREFIX.session"
+        WINEPREFIX="$PREFIX" wineserver -p >/dev/null 2>&1
+    fi
+    shot_arg=$SHOT
+    has relative && shot_arg=$(basename "$SHOT")
     # A script started in the background from a script ignores SIGINT unless it is given
     # back: a user's Ctrl+C reaches it from a terminal.
-    env -u DISPLAY --default-signal=INT MAROVIK_WINDOWS_BUILD="$BUILD" MAROVIK_WINEPREFIX="$PREFIX" \
-        bash "$ROOT/scripts/run.sh" "$SHOT" >"$LOG" 2>&1 &
+    (cd "$WORK" && exec env -u DISPLAY --default-signal=INT MAROVIK_WINDOWS_BUILD="$build" MAROVIK_WINEPREFIX="$PREFIX" \
+        bash "$ROOT/scripts/run.sh" "$shot_arg" >"$LOG" 2>&1) &
     RUN_PID=$!
     start=$SECONDS
     while kill -0 "$RUN_PID" 2>/dev/null && ! grep -qF "$line" "$LOG" && [ $((SECONDS - start)) -lt $SHOT_LIMIT ]; do
@@ -189,8 +284,57 @@ for entry in "${SCENARIOS[@]}"; do
             fail "$name" "the screenshot $SHOT does not show the window"
         fi
     fi
+    if has stale-server && ! grep -qF "that no running session owns" "$LOG"; then
+        fail "$name" "the run command did not say that it ended the stale Wine server"
+    fi
+    if has second-run; then
+        second_log="$WORK/second-run.log"
+        env -u DISPLAY MAROVIK_WINDOWS_BUILD="$BUILD" MAROVIK_WINEPREFIX="$PREFIX" \
+            bash "$ROOT/scripts/run.sh" "$WORK/second.png" >"$second_log" 2>&1 &
+        SECOND_PID=$!
+        wait_until $END_LIMIT eval '! kill -0 "$SECOND_PID" 2>/dev/null'
+        if kill -0 "$SECOND_PID" 2>/dev/null; then
+            fail "$name" "a second run command still runs after $END_LIMIT s"
+        else
+            rc=0
+            wait "$SECOND_PID" || rc=$?
+            [ $rc -eq 0 ] || fail "$name" "the second run command ended with exit code $rc, not 0"
+            for said in "Marovik already runs from this checkout" "brought its window to the front"; do
+                grep -qF "$said" "$second_log" || fail "$name" "the second run command did not say \"$said\":"$'\n'"$(sed 's/^/  /' "$second_log")"
+            done
+            grep -qF "building the program" "$second_log" && fail "$name" "the second run command built the program"
+        fi
+        SECOND_PID=""
+        kill -0 "$RUN_PID" 2>/dev/null || fail "$name" "the first run command ended when the second one ran"
+        programs=$(count_programs)
+        [ "$programs" = 1 ] || fail "$name" "$programs Marovik.exe processes run in the prefix, not 1"
+    fi
+    if has fresh-build; then
+        # The build proper, not only its configuration, must be under way.
+        wait_until $SHOT_LIMIT data_tool_runs || fail "$name" "the data tool did not start in $FRESH_BUILD"
+    fi
+    xvfb=$(display_server)
+    if has slow-cleanup && [ -n "$xvfb" ]; then
+        # A stopped display holds the clean-up at its last step; the signals that come
+        # then must not end the script before it.
+        kill -STOP "$xvfb" && STOPPED_XVFB=$xvfb
+    fi
     kill "-$signal" "$RUN_PID"
     start=$SECONDS
+    if [ -n "$STOPPED_XVFB" ]; then
+        if ! wait_until $END_LIMIT no_wine_left; then
+            fail "$name" "Wine processes of its prefix are still there $END_LIMIT s after SIG$signal"
+        fi
+        kill -TERM "$RUN_PID" 2>/dev/null
+        sleep 1
+        kill -INT "$RUN_PID" 2>/dev/null
+        sleep 1
+        if ! kill -0 "$RUN_PID" 2>/dev/null; then
+            fail "$name" "a second signal cut the clean-up short: the run command ended before its Xvfb (PID $xvfb)"
+        fi
+        kill -CONT "$STOPPED_XVFB"
+        STOPPED_XVFB=""
+    fi
     while kill -0 "$RUN_PID" 2>/dev/null && [ $((SECONDS - start)) -lt $END_LIMIT ]; do
         sleep 0.2
     done
@@ -202,17 +346,33 @@ for entry in "${SCENARIOS[@]}"; do
     rc=0
     wait "$RUN_PID" || rc=$?
     RUN_PID=""
+SECOND_PID=""
+STOPPED_XVFB=""
+FRESH_BUILD="$WORK/fresh-build"
     [ $rc -eq 0 ] || fail "$name" "exit code $rc after SIG$signal, not 0"
     left=$(prefix_processes)
     if [ -n "$left" ]; then
         # shellcheck disable=SC2086
         fail "$name" "processes of its prefix are left:"$'\n'"$(describe $left)"
     fi
-    if [ -n "$display" ] && [ -e "/tmp/.X$display-lock" ]; then
-        xvfb=$(tr -d ' ' <"/tmp/.X$display-lock" 2>/dev/null)
-        [ -n "$xvfb" ] && kill -0 "$xvfb" 2>/dev/null && fail "$name" "its Xvfb of display :$display (PID $xvfb) is left"
+    if [ -n "$xvfb" ] && kill -0 "$xvfb" 2>/dev/null; then
+        fail "$name" "its Xvfb of display :$display (PID $xvfb) is left"
     fi
-    [ -z "$display" ] && fail "$name" "the run command did not say which virtual display it started"
+    if has slow-cleanup && [ -z "$xvfb" ]; then
+        fail "$name" "no Xvfb of the run command found to hold its clean-up"
+    fi
+    if has fresh-build; then
+        # Killed processes take a moment to go; a build that goes on does not.
+        if ! wait_until $END_LIMIT no_build_left; then
+            left=$(build_processes)
+            # shellcheck disable=SC2086
+            fail "$name" "processes of its build still run $END_LIMIT s after it ended:"$'\n'"$(describe $left)"
+        fi
+        [ -e "$FRESH_BUILD/Marovik.exe" ] && fail "$name" "the build went on to its end after SIG$signal"
+    else
+        [ -z "$display" ] && fail "$name" "the run command did not say which virtual display it started"
+    fi
+    [ -e "$PREFIX.session" ] && fail "$name" "its claim on the prefix ($PREFIX.session) is left"
     cleanup
     [ $failures -eq "$failures_before" ] && echo "ok   run-command: $name ($((SECONDS - start)) s to end)"
 done

@@ -23,19 +23,29 @@ XVFB_PID=""
 SESSION_DISPLAY=""  # the caller's DISPLAY before start_display
 SESSION_WINE=false
 
-# Ends everything started through these helpers: the caller's own background processes,
-# every process of the prefix with its server, and the display. Safe to call more than
-# once, and under `set -e`: nothing in it may fail, or a trap would stop half-way.
+# Ends everything started through these helpers: the running step with its children, the
+# caller's own background processes, every process of the prefix with its server, and the
+# display. Safe to call more than once, and under `set -e`: nothing in it may fail, or a
+# trap would stop half-way. Once begun it runs to its end: a second Ctrl+C or TERM would
+# otherwise cut it short and leave the display or the server running.
 end_session() {
-    local pid
+    local saved_traps saved_errexit=false pid
+    saved_traps=$(trap -p INT TERM)
+    trap '' INT TERM
+    # A command that fails here must not end the script half-way (the caller may run
+    # under `set -e`).
+    [[ $- == *e* ]] && saved_errexit=true
+    set +e
+    end_step
     for pid in "${SESSION_PIDS[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
     if $SESSION_WINE; then
         wineserver -k >/dev/null 2>&1 || true
-        timeout 30 wineserver -w >/dev/null 2>&1 || true
+        wait_for_server 30 "the Wine server of $WINEPREFIX to end" || true
         SESSION_WINE=false
     fi
+    release_prefix
     for pid in "${SESSION_PIDS[@]}"; do
         wait "$pid" 2>/dev/null || true
     done
@@ -50,6 +60,10 @@ end_session() {
             unset DISPLAY
         fi
     fi
+    $saved_errexit && set -e
+    trap - INT TERM
+    eval "$saved_traps"
+    return 0
 }
 trap end_session EXIT
 trap 'exit 130' INT
@@ -84,17 +98,29 @@ start_display() {
 # programs' own exit codes from `wine64 prog`. Without it, windows go straight to the X
 # display (a user's desktop). Either way the DPI is 96, the one the tests' pixel
 # positions assume.
+#
+# The session claims the prefix first: a prefix that another live session uses is not
+# taken (it says which), and a server that no live session owns, the remains of a run
+# that was killed, is ended. Each wait has a limit and says what it waited for.
 start_wine() {
     local desktop=""
     if [ "${1:-}" = "--desktop" ]; then
         desktop=${2:?"--desktop needs a size"}
     fi
-    SESSION_WINE=true
     mkdir -p "$(dirname "$WINEPREFIX")"
+    claim_prefix || return 1
+    SESSION_WINE=true
+    if server_running; then
+        echo "== ending a Wine server of $WINEPREFIX that no running session owns"
+        wineserver -k >/dev/null 2>&1 || true
+        wait_for_server 30 "the stale Wine server of $WINEPREFIX to end" || return 1
+    fi
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         echo "== creating the Wine prefix $WINEPREFIX"
-        timeout --foreground 300 wineboot -i >/dev/null 2>&1 || true
-        wineserver -w
+        local rc=0
+        timeout --foreground 300 wineboot -i >/dev/null 2>&1 || rc=$?
+        [ $rc -eq 124 ] && echo "waited 300 s for wineboot to make $WINEPREFIX; it did not end" >&2
+        wait_for_server 60 "the Wine server that made $WINEPREFIX to end" || return 1
     fi
     local ok=true
     if [ -n "$desktop" ]; then
@@ -106,12 +132,141 @@ start_wine() {
     fi
     wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f || ok=false
     # The settings take effect in the next server.
-    wineserver -w
-    wineserver -p >/dev/null 2>&1
+    wait_for_server 30 "the Wine server of $WINEPREFIX to end after its settings" || return 1
+    start_server || return 1
     $ok && timeout --foreground 120 "$WINE64" cmd /c exit >/dev/null 2>&1 || {
         echo "Wine does not start programs in the prefix $WINEPREFIX" >&2
         return 1
     }
+}
+
+# A persistent server for the prefix; it says so when none starts.
+start_server() {
+    wineserver -p >/dev/null 2>&1 && return 0
+    echo "the Wine server of $WINEPREFIX did not start" >&2
+    return 1
+}
+
+# Waits at most the given seconds for the prefix's server to end; says what it waited for
+# when it did not.
+wait_for_server() {
+    timeout "$1" wineserver -w >/dev/null 2>&1 && return 0
+    echo "waited $1 s for $2; it did not" >&2
+    return 1
+}
+
+# Whether a server of the prefix runs: `wineserver -w` returns at once when none does.
+server_running() {
+    [ -d "$WINEPREFIX" ] || return 1
+    ! timeout 2 wineserver -w >/dev/null 2>&1
+}
+
+# The claim on a prefix is the file <prefix>.session with the PID and start time of the
+# claiming script: a claim whose process is gone, or is another process by now, is stale.
+PREFIX_CLAIMED=false
+session_file() { printf '%s.session' "$WINEPREFIX"; }
+process_start() {
+    local stat
+    local -a fields
+    read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+    read -r -a fields <<<"${stat##*) }"
+    echo "${fields[19]}"
+}
+
+# The PID of the live session that holds the prefix, if another one does.
+prefix_owner() {
+    local pid start
+    read -r pid start 2>/dev/null <"$(session_file)" || return 1
+    [ -n "$pid" ] && [ "$pid" != "$$" ] && [ "$(process_start "$pid")" = "$start" ] && echo "$pid"
+}
+
+claim_prefix() {
+    $PREFIX_CLAIMED && return 0
+    local owner file
+    file=$(session_file)
+    if owner=$(prefix_owner); then
+        echo "the Wine prefix $WINEPREFIX is in use by PID $owner: $(tr '\0' ' ' <"/proc/$owner/cmdline" 2>/dev/null)" >&2
+        return 1
+    fi
+    echo "$$ $(process_start $$)" >"$file.$$" && mv -f "$file.$$" "$file" || {
+        echo "cannot write $file" >&2
+        return 1
+    }
+    PREFIX_CLAIMED=true
+}
+
+release_prefix() {
+    $PREFIX_CLAIMED || return 0
+    local pid start
+    read -r pid start 2>/dev/null <"$(session_file)" && [ "$pid" = "$$" ] && rm -f "$(session_file)"
+    PREFIX_CLAIMED=false
+    return 0
+}
+
+# A long step (a build, a test run, apt-get), run in the background and waited for, so that
+# a Ctrl+C or a TERM to the script is taken at once: the trap then ends the step with its
+# children. Its exit code is the step's.
+STEP_PID=""
+run_step() {
+    "$@" &
+    STEP_PID=$!
+    local rc=0
+    wait "$STEP_PID" || rc=$?
+    STEP_PID=""
+    return $rc
+}
+
+# The PIDs of a process and of all its descendants, each with its start time, from one
+# reading of /proc.
+process_tree() {
+    local -A children=()
+    local dir stat pid
+    local -a fields
+    for dir in /proc/[0-9]*; do
+        read -r stat 2>/dev/null <"$dir/stat" || continue
+        read -r -a fields <<<"${stat##*) }"
+        children[${fields[1]}]+=" ${dir#/proc/}:${fields[19]}"
+    done
+    local queue=("$1:$(process_start "$1")") entry
+    while [ ${#queue[@]} -gt 0 ]; do
+        entry=${queue[0]}
+        queue=("${queue[@]:1}")
+        echo "${entry%%:*} ${entry#*:}"
+        # shellcheck disable=SC2206
+        queue+=(${children[${entry%%:*}]:-})
+    done
+}
+
+# Ends the running step and everything it started. The tree is stopped first, until it
+# stops growing, so that no process it starts meanwhile escapes; then every process of it
+# gets TERM and goes on (a test script ends its own session). After up to 30 s for the step
+# to end, what is left of the tree gets KILL.
+end_step() {
+    [ -n "$STEP_PID" ] || return 0
+    local tree="" next pid start i
+    for i in $(seq 20); do
+        next=$(process_tree "$STEP_PID")
+        while read -r pid start; do
+            [ -n "$start" ] && kill -STOP "$pid" 2>/dev/null
+        done <<<"$next"
+        [ "$next" = "$tree" ] && break
+        tree=$next
+    done
+    while read -r pid start; do
+        [ -n "$start" ] || continue
+        kill -TERM "$pid" 2>/dev/null
+        kill -CONT "$pid" 2>/dev/null
+    done <<<"$tree"
+    for i in $(seq 300); do
+        kill -0 "$STEP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    while read -r pid start; do
+        [ -n "$start" ] && [ "$(process_start "$pid")" = "$start" ] && kill -KILL "$pid" 2>/dev/null
+    done <<<"$tree"
+    wait "$STEP_PID" 2>/dev/null || true
+    STEP_PID=""
+    return 0
 }
 
 wine_reg() { timeout --foreground 120 "$WINE64" reg "$@" >/dev/null 2>&1; }
@@ -119,7 +274,7 @@ wine_reg() { timeout --foreground 120 "$WINE64" reg "$@" >/dev/null 2>&1; }
 # A fresh server for the same prefix and settings, after a program left processes behind.
 restart_wine() {
     wineserver -k >/dev/null 2>&1 || true
-    timeout 30 wineserver -w >/dev/null 2>&1 || true
-    wineserver -p >/dev/null 2>&1
+    wait_for_server 30 "the Wine server of $WINEPREFIX to end" || true
+    start_server || return 1
     "$WINE64" cmd /c exit >/dev/null 2>&1 || true
 }
