@@ -14,62 +14,9 @@
 
 namespace {
 
-constexpr wchar_t DRIVER_TEXT[] = L"the driver's own text";
 constexpr wchar_t TABLE_HEADER[] =
     L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_deg\r\n";
 constexpr double PI = 3.14159265358979323846;
-
-// A hidden window of the driver's own: only an owner window can put data on the clipboard.
-HWND ClipboardWindow()
-{
-    static const HWND window =
-        CreateWindowExW(0, L"STATIC", L"clipboard owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    return window;
-}
-
-// The program, or the platform's bridge to the X selection, may have the clipboard open
-// for a moment.
-bool OpenClipboardSoon(HWND owner)
-{
-    return WaitUntil([&] { return OpenClipboard(owner) != FALSE; }, EFFECT_MS);
-}
-
-bool PutClipboardText(const std::wstring& text)
-{
-    if (!OpenClipboardSoon(ClipboardWindow()))
-        return false;
-    bool put = false;
-    if (EmptyClipboard()) {
-        const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
-        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-        void* data = block != nullptr ? GlobalLock(block) : nullptr;
-        if (data != nullptr) {
-            std::memcpy(data, text.c_str(), bytes);
-            GlobalUnlock(block);
-            put = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-        }
-        if (block != nullptr && !put)
-            GlobalFree(block);
-    }
-    CloseClipboard();
-    return put;
-}
-
-std::wstring ClipboardText()
-{
-    if (!OpenClipboardSoon(nullptr))
-        return L"(the clipboard stays held)";
-    std::wstring text;
-    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    if (data != nullptr) {
-        const auto* chars = static_cast<const wchar_t*>(GlobalLock(data));
-        if (chars != nullptr)
-            text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
 
 // Waits until the clipboard holds something else than the driver's text.
 std::wstring AwaitCopy()
@@ -77,34 +24,6 @@ std::wstring AwaitCopy()
     std::wstring text = DRIVER_TEXT;
     WaitUntil([&] { return (text = ClipboardText()) != DRIVER_TEXT; }, EFFECT_MS);
     return text;
-}
-
-// A key with Ctrl held down, as real input, so that the program's keyboard state has Ctrl.
-void TypeWithControl(WORD key)
-{
-    const WORD keys[4] = {VK_CONTROL, key, key, VK_CONTROL};
-    INPUT in[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        in[i].type = INPUT_KEYBOARD;
-        in[i].ki.wVk = keys[i];
-        in[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
-        in[i].ki.dwFlags = (i >= 2 ? KEYEVENTF_KEYUP : 0u) | (keys[i] == VK_INSERT ? KEYEVENTF_EXTENDEDKEY : 0u);
-    }
-    SendInput(4, in, sizeof(INPUT));
-}
-
-// Shift+Insert as real input.
-void TypeShiftInsert()
-{
-    const WORD keys[4] = {VK_SHIFT, VK_INSERT, VK_INSERT, VK_SHIFT};
-    INPUT in[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        in[i].type = INPUT_KEYBOARD;
-        in[i].ki.wVk = keys[i];
-        in[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
-        in[i].ki.dwFlags = (i >= 2 ? KEYEVENTF_KEYUP : 0u) | (keys[i] == VK_INSERT ? KEYEVENTF_EXTENDEDKEY : 0u);
-    }
-    SendInput(4, in, sizeof(INPUT));
 }
 
 // The clipboard's text once the program has copied: it then owns the clipboard, which the
@@ -317,7 +236,7 @@ void CaseCopy()
     // Ctrl+C with the window focused; the frame stays as it was.
     CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
     const Image before = SettledClient(w);
-    TypeWithControl('C');
+    TypeChord(VK_CONTROL, 'C');
     const std::wstring copied = AwaitCopy();
     CheckProfileTable(copied, start, "Ctrl+C");
     CHECK(SettledClient(w).px == before.px, "the copy changed the frame");
@@ -345,7 +264,7 @@ void CaseCopy()
         }
         CHECK(PutClipboardText(DRIVER_TEXT), "%s: the driver cannot put its own text on the clipboard", c.what);
         const Image frame = SettledClient(w);
-        TypeWithControl(c.key);
+        TypeChord(VK_CONTROL, c.key);
         const std::wstring text = AwaitCopy();
         CHECK(text == copied, "%s: %zu characters on the clipboard, not the %zu of Ctrl+C", c.what, text.size(),
               copied.size());
@@ -360,7 +279,7 @@ void CaseCopy()
     CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
     if (OpenClipboardSoon(ClipboardWindow())) {
         const Image frame = SettledClient(w);
-        TypeWithControl('C');
+        TypeChord(VK_CONTROL, 'C');
         TypeKey(VK_RIGHT);
         const ULONGLONG pressed_at = GetTickCount64();
         DWORD slowest_ms = 0;
@@ -390,12 +309,12 @@ void CaseCopy()
     CHECK(pid != 0, "the program's Linux process is not found");
     if (pid != 0 && OpenClipboardSoon(ClipboardWindow())) {
         for (int i = 0; i < 10; ++i)
-            TypeWithControl('C');
+            TypeChord(VK_CONTROL, 'C');
         // About a tenth of a second each.
         CHECK(KeysHandled(w, EFFECT_MS), "10 copies to a held clipboard were not done");
         const double settled_mib = AnonymousMib(pid);
         for (int i = 0; i < 80; ++i)
-            TypeWithControl(i % 2 == 0 ? 'C' : VK_INSERT);
+            TypeChord(VK_CONTROL, i % 2 == 0 ? 'C' : VK_INSERT);
         CHECK(KeysHandled(w, EFFECT_MS + 8000), "80 copies to a held clipboard were not done");
         const double grown_mib = AnonymousMib(pid) - settled_mib;
         CloseClipboard();
@@ -404,15 +323,15 @@ void CaseCopy()
 
     // The program kept its state: the next copy is the same table.
     CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
-    TypeWithControl('C');
+    TypeChord(VK_CONTROL, 'C');
     CHECK(AwaitCopy() == copied, "after the held clipboard the copy is not the profile's table");
 
     // A placed, B awaited: no profile, and the clipboard keeps the driver's text.
     Click(w, 400, 260);
     CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, EFFECT_MS), "the click placed no A");
     CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
-    TypeWithControl('C');
-    TypeWithControl(VK_INSERT);
+    TypeChord(VK_CONTROL, 'C');
+    TypeChord(VK_CONTROL, VK_INSERT);
     CHECK(KeysHandled(w, EFFECT_MS), "the keys after the copy keys were not handled");
     const std::wstring kept = ClipboardText();
     CHECK(kept == DRIVER_TEXT, "with B awaited the copy keys put %zu characters on the clipboard", kept.size());
@@ -429,10 +348,10 @@ std::wstring PasteThenCopy(HWND w, const std::wstring& text, PasteKey key)
     if (!PutClipboardText(text))
         return L"(the driver cannot put its text on the clipboard)";
     if (key == PasteKey::ControlV)
-        TypeWithControl('V');
+        TypeChord(VK_CONTROL, 'V');
     else
-        TypeShiftInsert();
-    TypeWithControl('C');
+        TypeChord(VK_SHIFT, VK_INSERT);
+    TypeChord(VK_CONTROL, 'C');
     return AwaitCopyBy(w);
 }
 
@@ -465,7 +384,7 @@ void CasePaste()
     CheckStartFrame(start_frame, "before any paste");
 
     CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
-    TypeWithControl('C');
+    TypeChord(VK_CONTROL, 'C');
     const std::wstring copied = AwaitCopyBy(w);
     CheckProfileTable(copied, start, "the start profile");
 
@@ -600,17 +519,17 @@ void CasePaste()
     if (OpenClipboardSoon(ClipboardWindow())) {
         EmptyClipboard();
         CloseClipboard();
-        TypeWithControl('V');
-        TypeWithControl('C');
+        TypeChord(VK_CONTROL, 'V');
+        TypeChord(VK_CONTROL, 'C');
         CHECK(AwaitCopyBy(w) == copied, "no text on the clipboard: the profile changed");
     }
     CHECK(PutClipboardText(L"1 2 3 4"), "the driver cannot put its own text on the clipboard");
     if (OpenClipboardSoon(ClipboardWindow())) {
-        TypeWithControl('V');
+        TypeChord(VK_CONTROL, 'V');
         CHECK(KeysHandled(w, EFFECT_MS), "the keys after a paste from a held clipboard were not handled");
         CloseClipboard();
         TypeKey(VK_LEFT);
-        TypeWithControl('C');
+        TypeChord(VK_CONTROL, 'C');
         CHECK(AwaitCopyBy(w) == copied, "a held clipboard: the profile changed");
     } else {
         Fail("the driver cannot open the clipboard");
@@ -629,7 +548,7 @@ void CaseStartSlopes()
     SetForegroundWindow(w);
     CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, EFFECT_MS), "the main window does not start with the focus");
     CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
-    TypeWithControl('C');
+    TypeChord(VK_CONTROL, 'C');
     const std::vector<std::vector<std::wstring>> lines = SplitTable(AwaitCopyBy(w));
     std::size_t rows = 0, zeros = 0;
     double steepest_along = 0.0, steepest = 0.0;

@@ -267,67 +267,7 @@ std::vector<StartRow> StartUpFaults()
 }
 
 // ---------------------------------------------------------------------------------------
-// The clipboard, as any other program reads it
-
-constexpr wchar_t DRIVER_TEXT[] = L"the driver's own text";
-
-HWND ClipboardOwner()
-{
-    static const HWND window =
-        CreateWindowExW(0, L"STATIC", L"clipboard owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    return window;
-}
-
-bool PutDriverText()
-{
-    if (!WaitUntil([&] { return OpenClipboard(ClipboardOwner()) != FALSE; }, EFFECT_MS))
-        return false;
-    bool put = false;
-    if (EmptyClipboard()) {
-        const SIZE_T bytes = sizeof DRIVER_TEXT;
-        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-        void* data = block != nullptr ? GlobalLock(block) : nullptr;
-        if (data != nullptr) {
-            std::memcpy(data, DRIVER_TEXT, bytes);
-            GlobalUnlock(block);
-            put = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-        }
-        if (block != nullptr && !put)
-            GlobalFree(block);
-    }
-    CloseClipboard();
-    return put;
-}
-
-std::wstring ClipboardNow()
-{
-    if (!WaitUntil([&] { return OpenClipboard(nullptr) != FALSE; }, EFFECT_MS))
-        return L"(the clipboard stays held)";
-    std::wstring text;
-    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    if (data != nullptr) {
-        const auto* chars = static_cast<const wchar_t*>(GlobalLock(data));
-        if (chars != nullptr)
-            text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
-
-// A key with Ctrl held down, as real input: the program reads Ctrl from its keyboard state.
-void TypeWithControl(WORD key)
-{
-    const WORD keys[4] = {VK_CONTROL, key, key, VK_CONTROL};
-    INPUT in[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        in[i].type = INPUT_KEYBOARD;
-        in[i].ki.wVk = keys[i];
-        in[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
-        in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0u;
-    }
-    SendInput(4, in, sizeof(INPUT));
-}
+// The copied table
 
 // The copied table of the transect: a header, then one line per sample from A to B whose
 // distance, longitude, latitude and elevation are those of the sample (the columns after
@@ -510,7 +450,7 @@ void CopyNow(RunState& r, WORD key)
     WaitUntil([&] { return FocusOf(r.f.p) != nullptr; }, EFFECT_MS);
     const int asked = FaultCallIndex("GetKeyState");
     const LONG before = r.f.block->calls[asked];
-    TypeWithControl(key);
+    TypeChord(VK_CONTROL, key);
     if (key == 'C')
         WaitUntil([&] { return r.f.block->calls[asked] != before; }, EFFECT_MS);
     SendTo(r.w, WM_NULL, 0, 0);
@@ -630,9 +570,9 @@ void SweepCalls(RunState& r)
         if (trigger == Trigger::Copy || trigger == Trigger::Paste) {
             // The clipboard is free for other programs, and the next copy, without faults, is
             // whole again.
-            CHECK(PutDriverText(), "%s: another program cannot put its text on the clipboard", what);
+            CHECK(PutClipboardText(DRIVER_TEXT), "%s: another program cannot put its text on the clipboard", what);
             CopyNow(r, 'C');
-            const std::wstring text = ClipboardNow();
+            const std::wstring text = ClipboardText();
             CHECK(text == r.table, "%s: the next copy gives %zu characters, not the %zu of the table", what,
                   text.size(), r.table.size());
         }
@@ -684,11 +624,11 @@ void PostOne(RunState& r, Stream& s, RandomCounts& n)
     if (pick < 3 && shown) {
         ++n.copies;
         SetForegroundWindow(w);
-        TypeWithControl('C');
+        TypeChord(VK_CONTROL, 'C');
     } else if (pick < 6 && shown) {
         ++n.pastes;
         SetForegroundWindow(w);
-        TypeWithControl('V');
+        TypeChord(VK_CONTROL, 'V');
     } else if (pick < 8) {
         ++n.menus;
         Settle(r);
@@ -823,9 +763,9 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
     SampleTransect(r.profile, ScreenToGeo(PICK_A).point, ScreenToGeo(PICK_B).point, Terrain);
     const Image reference = PickTransect(r);
     CheckChartShows(reference, r.profile, "before the faults");
-    CHECK(PutDriverText(), "the driver cannot put its own text on the clipboard");
+    CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
     CopyNow(r, 'C');
-    r.table = ClipboardNow();
+    r.table = ClipboardText();
     CheckTransectTable(r.table, r.profile, "the copy before the faults");
     PointerAway();
     Settle(r);
@@ -851,9 +791,9 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
             differ += after.px[i] != reference.px[i] ? 1 : 0;
         CHECK(after.w == reference.w && after.h == reference.h && differ == 0,
               "after the faults: the frame of the picks differs from the one before in %d pixels", differ);
-        PutDriverText();
+        PutClipboardText(DRIVER_TEXT);
         CopyNow(r, 'C');
-        const std::wstring text = ClipboardNow();
+        const std::wstring text = ClipboardText();
         CheckTransectTable(text, r.profile, "the copy after the faults");
         CHECK(text == r.table, "after the faults: the copy differs from the one before");
         *leaked += Leaked(r, "after the faults");

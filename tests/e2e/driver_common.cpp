@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "tools/data/test_pattern.h"
@@ -323,6 +325,20 @@ void TypeKey(WORD key, bool shift)
     SendInput(static_cast<UINT>(n), in, sizeof(INPUT));
 }
 
+void TypeChord(WORD modifier, WORD key)
+{
+    const WORD keys[4] = {modifier, key, key, modifier};
+    INPUT in[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        in[i].type = INPUT_KEYBOARD;
+        in[i].ki.wVk = keys[i];
+        in[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+        // Insert is on the extended part of the keyboard, apart from the number pad's 0.
+        in[i].ki.dwFlags = (i >= 2 ? KEYEVENTF_KEYUP : 0u) | (keys[i] == VK_INSERT ? KEYEVENTF_EXTENDEDKEY : 0u);
+    }
+    SendInput(4, in, sizeof(INPUT));
+}
+
 HWND FocusOf(const Program& p)
 {
     GUITHREADINFO info = {};
@@ -528,4 +544,56 @@ void CheckHoverMarks(const Program& p, const ElevationProfile& profile, int x, c
           "%s: no hover square at (%d, %d) for sample %d of %d", what, on_map.x, on_map.y, index, n);
     PointerAway();
     WaitUntil([&] { return CaptureClient(p.window).At(on_map.x, on_map.y) != MINT; }, EFFECT_MS);
+}
+
+// ---------------------------------------------------------------------------------------
+// The clipboard
+
+HWND ClipboardWindow()
+{
+    static const HWND window =
+        CreateWindowExW(0, L"STATIC", L"clipboard owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    return window;
+}
+
+bool OpenClipboardSoon(HWND owner)
+{
+    return WaitUntil([&] { return OpenClipboard(owner) != FALSE; }, EFFECT_MS);
+}
+
+bool PutClipboardText(const std::wstring& text)
+{
+    if (!OpenClipboardSoon(ClipboardWindow()))
+        return false;
+    bool put = false;
+    if (EmptyClipboard()) {
+        const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        void* data = block != nullptr ? GlobalLock(block) : nullptr;
+        if (data != nullptr) {
+            std::memcpy(data, text.c_str(), bytes);
+            GlobalUnlock(block);
+            put = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        }
+        if (block != nullptr && !put)
+            GlobalFree(block);
+    }
+    CloseClipboard();
+    return put;
+}
+
+std::wstring ClipboardText()
+{
+    if (!OpenClipboardSoon(nullptr))
+        return L"(the clipboard stays held)";
+    std::wstring text;
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data != nullptr) {
+        const auto* chars = static_cast<const wchar_t*>(GlobalLock(data));
+        if (chars != nullptr)
+            text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
 }

@@ -179,7 +179,29 @@ void Click(HWND window, int x, int y);
 void PostWheel(HWND window, int x, int y, int delta);
 void PostKey(HWND window, WPARAM key);
 void TypeKey(WORD key, bool shift = false);
+// A key pressed and released while `modifier` (VK_CONTROL, VK_SHIFT) is held, as real
+// input: the program reads the modifier from its keyboard state.
+void TypeChord(WORD modifier, WORD key);
 HWND FocusOf(const Program& p);
+
+// ---------------------------------------------------------------------------------------
+// The clipboard, as any other program uses it
+
+// What the driver puts on the clipboard before a copy, so that a copy that did not happen
+// shows.
+constexpr wchar_t DRIVER_TEXT[] = L"the driver's own text";
+
+// A hidden window of the driver's own: only an owner window can put data on the clipboard.
+HWND ClipboardWindow();
+
+// The program, or the platform's bridge to the X selection, may have the clipboard open
+// for a moment: asked again within the common limit for effects.
+bool OpenClipboardSoon(HWND owner);
+
+bool PutClipboardText(const std::wstring& text);
+
+// The clipboard's Unicode text; "(the clipboard stays held)" when it cannot be opened.
+std::wstring ClipboardText();
 
 // ---------------------------------------------------------------------------------------
 // Geometry of the first frame at 96 DPI (800 x 582 client)
