@@ -175,7 +175,11 @@ int CheckHoverOnPath(const Image& image, const char* what)
             const std::uint32_t px = image.At(x, y);
             touching += px == AMBER || px == CREAM ? 1 : 0;
         }
-    CHECK(ring == 0 || touching > 0, "%s: the hover square at (%d, %d) is off the path", what, x0 + 3, y0 + 3);
+    // A square cut by the panel's edge may belong to a sample beyond it, where the path
+    // is clipped away too: only a whole square must touch the path.
+    const bool whole = x1 - x0 == 6 && y1 - y0 == 6;
+    CHECK(!whole || ring == 0 || touching > 0, "%s: the hover square at (%d, %d) is off the path", what, x0 + 3,
+          y0 + 3);
     bool line = false;
     for (int x = CHART.left; x < CHART.right && !line; ++x)
         line = image.At(x, CHART.top + 1) == HEADER_BAND;
