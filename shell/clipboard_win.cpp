@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "render/profile_table.h"
-#include "render/transect_paste.h"
+#include "exchange/profile_table.h"
+#include "exchange/transect_paste.h"
 #include "shell/app_state.h"
 #include "terrain/transect_edit.h"
 

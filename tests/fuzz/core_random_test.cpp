@@ -14,8 +14,8 @@
 
 #include "tests/support/test_terrain.h"
 #include "render/map_raster.h"
-#include "render/profile_table.h"
-#include "render/transect_paste.h"
+#include "exchange/profile_table.h"
+#include "exchange/transect_paste.h"
 
 namespace {
 

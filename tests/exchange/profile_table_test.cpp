@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "render/number_format.h"
-#include "render/profile_table.h"
-#include "utf16.h"
+#include "exchange/profile_table.h"
+#include "tests/render/utf16.h"
 
 namespace {
 

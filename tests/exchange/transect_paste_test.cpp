@@ -4,8 +4,8 @@
 #include <cwchar>
 #include <string>
 
-#include "render/profile_table.h"
-#include "render/transect_paste.h"
+#include "exchange/profile_table.h"
+#include "exchange/transect_paste.h"
 #include "tests/support/test_terrain.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "render/profile_table.h"
+#include "exchange/profile_table.h"
 
 #include <cmath>
 #include <cstddef>

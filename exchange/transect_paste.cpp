@@ -1,4 +1,4 @@
-#include "render/transect_paste.h"
+#include "exchange/transect_paste.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "render/profile_table.h"
+#include "exchange/profile_table.h"
 #include "terrain/datasets.h"
 
 namespace {
