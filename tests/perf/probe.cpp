@@ -5,19 +5,39 @@
 // result per line for run.sh:
 //
 //   perf_probe startup <program> <reference> <controls> <icon> <rounds>
-//       startup <ours|reference|controls|icon> <ms from CreateProcess to the first frame> window=<ms> visible=<ms>
+//       startup <who> <ms from CreateProcess to the first frame> window=<ms> visible=<ms>
+//           [attached=<ms> events=<n> object_events=<n> reads=<n> refused=<n>]
+//       with <who> one of ours, reference, controls, icon, each also with _client: started
+//       with an accessibility client attached (below), which adds the bracketed fields
 //   perf_probe memory <program> <reference> <controls> <icon>
 //       memory <ours|reference|controls> <stage> vmrss=<KiB> anon=<KiB> file=<KiB> image=<KiB> working_set=<KiB>
 //       pan frames=<n> missed=<n> seconds=<s>
 //   perf_probe fps <program> <reference> <controls> <icon> <rounds>
-//       fps <hover|drag> <ours|floor> frames=<n> missed=<n> seconds=<s>
+//       fps <hover|drag> <ours|ours_client|floor|parts> frames=<n> missed=<n> seconds=<s>
+//           [events=<n> object_events=<n> reads=<n> refused=<n>]
 //       fps loop floor fps=<n>
+//       floor is the reference copying a prepared bitmap per frame, parts the reference
+//       making the program's own per-frame calls (its --parts)
+//
+// The accessibility client is what a screen reader does, in a thread of the probe: before
+// the program is started it hooks every WinEvent of the other processes (out of context),
+// and on the first event of the started program's window it takes that window's client
+// object (AccessibleObjectFromWindow, OBJID_CLIENT), retrying every 2 ms until it is given
+// one (refused= counts the refusals), and holds it. Every event of the
+// program's windows is counted; on those of the client object's children (OBJID_CLIENT
+// and a child id) it reads that child's name and value back, as a screen reader reads out
+// what changed. It pumps its messages the whole time and lets go of the object and the
+// hook before the program is ended. attached= is when it held the object, in ms from
+// CreateProcess, or -1 when the window has no object of its own.
 //
 // A frame is counted when the watched part of the window, read back from the screen,
 // differs from the last reading; every input waits for its frame before the next one,
 // so nothing is merged and every step costs one full repaint.
 #include <windows.h>
+#include <oleacc.h>
 #include <psapi.h>
+
+#include <atomic>
 
 #include <cstddef>
 #include <cstdint>
@@ -223,42 +243,296 @@ void PostDrag(HWND window, int x0, int y0, int x1, int y1)
 }
 
 // ---------------------------------------------------------------------------------------
+// The accessibility client
+
+constexpr UINT CLIENT_ATTACH = WM_APP + 1;  // install the hook, watch for the program's window
+constexpr UINT CLIENT_DETACH = WM_APP + 2;  // let go of the object and the hook
+constexpr UINT CLIENT_END = WM_APP + 3;
+
+struct ClientCounts {
+    int events = 0;         // events of the program's windows
+    int object_events = 0;  // of them, of the children of its client object
+    int reads = 0;          // names and values read back on those
+    int refused = 0;        // attempts to take the object that failed before one succeeded
+};
+
+DWORD ClientThreadId = 0;
+HANDLE ClientDone = nullptr;  // set by the client thread when a command is done
+std::atomic<DWORD> ClientTarget{0};  // the process whose windows it follows
+std::atomic<double> ClientAttachedAt{0};  // when it took the object (-1: taking it failed)
+std::atomic<int> ClientEvents{0};
+std::atomic<int> ClientObjectEvents{0};
+std::atomic<int> ClientReads{0};
+std::atomic<int> ClientAttempts{0};  // refused attempts to take the object
+std::atomic<bool> ClientLooking{false};  // still trying to take it
+// Touched by the client thread only.
+HWINEVENTHOOK ClientHook = nullptr;
+IAccessible* ClientObject = nullptr;
+HWND ClientWindow = nullptr;
+bool ClientBusy = false;  // a COM call in progress: events that come in meanwhile are only counted
+
+void ReadChild(LONG child)
+{
+    VARIANT id;
+    VariantInit(&id);
+    id.vt = VT_I4;
+    id.lVal = child;
+    BSTR name = nullptr;
+    if (SUCCEEDED(ClientObject->get_accName(id, &name)))
+        SysFreeString(name);
+    BSTR value = nullptr;
+    if (SUCCEEDED(ClientObject->get_accValue(id, &value)))
+        SysFreeString(value);
+    ClientReads.fetch_add(1);
+}
+
+// Takes the client object of the program's main window, unless it holds it already. Tried
+// on the window's first event and then every few milliseconds until it succeeds: under
+// this Wine the window's creation is the only event it sees of it, and an object asked
+// for while the window is still being created can be refused.
+void TakeObject(HWND top)
+{
+    if (ClientObject != nullptr)
+        return;
+    ClientBusy = true;
+    void* object_pointer = nullptr;
+    if (SUCCEEDED(AccessibleObjectFromWindow(top, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                             &object_pointer)) &&
+        object_pointer != nullptr) {
+        ClientObject = static_cast<IAccessible*>(object_pointer);
+        ClientWindow = top;
+        ClientAttachedAt.store(Seconds());
+    } else {
+        ClientAttempts.fetch_add(1);
+    }
+    ClientBusy = false;
+}
+
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (window == nullptr)
+        return;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == 0 || pid != ClientTarget.load())
+        return;
+    ClientEvents.fetch_add(1);
+    // Its main window: not the platform's own windows that the process also has.
+    const HWND top = GetAncestor(window, GA_ROOT);
+    wchar_t cls[64] = {};
+    if (top == nullptr || GetClassNameW(top, cls, 64) == 0 ||
+        (std::wcscmp(cls, PROGRAM_CLASS) != 0 && std::wcscmp(cls, REFERENCE_CLASS) != 0))
+        return;
+    if (ClientBusy)
+        return;
+    if (ClientLooking.load())
+        TakeObject(top);
+    if (ClientObject != nullptr && window == ClientWindow && object == OBJID_CLIENT && child > 0) {
+        ClientObjectEvents.fetch_add(1);
+        ClientBusy = true;
+        ReadChild(child);
+        ClientBusy = false;
+    }
+}
+
+DWORD WINAPI ClientThread(void*)
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, before anyone posts to it
+    SetEvent(ClientDone);
+    for (;;) {
+        // Until it holds the object of the program's window, it looks for it every 2 ms.
+        const bool looking = ClientLooking.load() && ClientObject == nullptr && ClientTarget.load() != 0;
+        if (looking) {
+            const HWND top = TopWindowOf(ClientTarget.load(), PROGRAM_CLASS);
+            const HWND window = top != nullptr ? top : TopWindowOf(ClientTarget.load(), REFERENCE_CLASS);
+            if (window != nullptr)
+                TakeObject(window);
+        }
+        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjectsEx(0, nullptr, looking ? 2 : INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            continue;
+        }
+        if (msg.message == WM_QUIT)
+            break;
+        if (msg.hwnd == nullptr && msg.message == CLIENT_ATTACH) {
+            ClientEvents.store(0);
+            ClientObjectEvents.store(0);
+            ClientReads.store(0);
+            ClientAttachedAt.store(0);
+            ClientAttempts.store(0);
+            ClientLooking.store(true);
+            ClientHook = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, OnWinEvent, 0, 0,
+                                         WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+            SetEvent(ClientDone);
+            continue;
+        }
+        if (msg.hwnd == nullptr && msg.message == CLIENT_DETACH) {
+            ClientLooking.store(false);
+            if (ClientObject != nullptr)
+                ClientObject->Release();
+            ClientObject = nullptr;
+            ClientWindow = nullptr;
+            if (ClientHook != nullptr)
+                UnhookWinEvent(ClientHook);
+            ClientHook = nullptr;
+            ClientTarget.store(0);
+            SetEvent(ClientDone);
+            continue;
+        }
+        if (msg.hwnd == nullptr && msg.message == CLIENT_END)
+            break;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    CoUninitialize();
+    return 0;
+}
+
+bool ClientCommand(UINT command)
+{
+    if (!PostThreadMessageW(ClientThreadId, command, 0, 0))
+        return false;
+    return WaitForSingleObject(ClientDone, 15000) == WAIT_OBJECT_0;
+}
+
+bool StartClientThread()
+{
+    ClientDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const HANDLE thread = CreateThread(nullptr, 0, ClientThread, nullptr, 0, &ClientThreadId);
+    if (thread == nullptr || WaitForSingleObject(ClientDone, 15000) != WAIT_OBJECT_0) {
+        std::printf("error the accessibility client's thread did not start\n");
+        return false;
+    }
+    CloseHandle(thread);
+    return true;
+}
+
+// Waits, once the program's first frame is on the screen, until the client holds the
+// program's object, or until the window has refused it often enough to tell that it has
+// none of its own (today's program, the bare programs: a window that leaves WM_GETOBJECT
+// to DefWindowProcW gets no object under this Wine); then the client stops asking. False
+// only when neither happened in time.
+constexpr int REFUSALS_FOR_NONE = 25;
+
+bool WaitClientAttached(DWORD timeout_ms)
+{
+    const int refused_before = ClientAttempts.load();
+    const ULONGLONG end = GetTickCount64() + timeout_ms;
+    while (GetTickCount64() < end) {
+        if (ClientAttachedAt.load() > 0)
+            return true;
+        if (ClientAttempts.load() - refused_before >= REFUSALS_FOR_NONE) {
+            ClientLooking.store(false);
+            return true;
+        }
+        Sleep(1);
+    }
+    std::printf("error the accessibility client neither took the program's client object nor was refused it "
+                "(%d refused attempts, %d events)\n", ClientAttempts.load(), ClientEvents.load());
+    return false;
+}
+
+ClientCounts TakeClientCounts()
+{
+    ClientCounts c;
+    c.events = ClientEvents.exchange(0);
+    c.object_events = ClientObjectEvents.exchange(0);
+    c.reads = ClientReads.exchange(0);
+    c.refused = ClientAttempts.exchange(0);
+    return c;
+}
+
+// A client attached for as long as it lives: hooked before the program starts (Follow
+// once it has), detached before the program is ended (declared after its ScopedProgram).
+struct ScopedClient {
+    bool on = false;
+    explicit ScopedClient(bool attach) : on(attach && ClientCommand(CLIENT_ATTACH)) {}
+    void Follow(const Program& p) const
+    {
+        if (on)
+            ClientTarget.store(p.pi.dwProcessId);
+    }
+    ScopedClient(const ScopedClient&) = delete;
+    ScopedClient& operator=(const ScopedClient&) = delete;
+    ~ScopedClient()
+    {
+        if (on)
+            ClientCommand(CLIENT_DETACH);
+    }
+};
+
+void PrintClientCounts(const ClientCounts& c)
+{
+    std::printf(" events=%d object_events=%d reads=%d refused=%d", c.events, c.object_events, c.reads, c.refused);
+}
+
+// ---------------------------------------------------------------------------------------
 // Start-up
 
 struct StartupTimes {
     double window_ms = -1;   // to the window's creation
     double visible_ms = -1;  // to the window being shown
     double frame_ms = -1;    // to the first frame on the screen
+    double attached_ms = -1; // to the client holding the object (with a client only)
+    ClientCounts client;
 };
 
-// A program the probe starts: ours, or the bare reference in one of its forms.
+// A program the probe starts: ours, or the bare reference in one of its forms, with or
+// without the accessibility client.
 struct Subject {
     const char* name;
     std::wstring path;
     std::wstring arguments;
     bool ours;
+    bool client;
 };
 
 StartupTimes StartupMs(const Subject& who)
 {
     PointerAway();
     ScopedProgram s;
+    const ScopedClient client(who.client);
     StartupTimes t;
+    if (who.client && !client.on) {
+        std::printf("error the accessibility client could not hook the events\n");
+        return t;
+    }
     const double start = Seconds();
     FirstFrameTimes seen;
-    if (!Launch(s.p, who.path, who.arguments, who.ours) || !WaitFirstFrame(s.p, who.ours, 30000, &seen)) {
+    if (!Launch(s.p, who.path, who.arguments, who.ours)) {
         std::printf("error no start-up time of %s\n", who.name);
         return t;
     }
-    t.frame_ms = (Seconds() - start) * 1000.0;
+    client.Follow(s.p);
+    if (!WaitFirstFrame(s.p, who.ours, 30000, &seen)) {
+        std::printf("error no start-up time of %s\n", who.name);
+        return t;
+    }
+    const double frame_at = Seconds();
+    // The start is the client's too: it counts only once the client holds the object.
+    if (who.client) {
+        if (!WaitClientAttached(15000))
+            return t;
+        if (ClientAttachedAt.load() > 0)
+            t.attached_ms = (ClientAttachedAt.load() - start) * 1000.0;
+        t.client = TakeClientCounts();
+    }
+    t.frame_ms = (frame_at - start) * 1000.0;
     t.window_ms = (seen.window_at - start) * 1000.0;
     t.visible_ms = (seen.visible_at - start) * 1000.0;
     return t;
 }
 
-void PrintStartup(const char* who, const StartupTimes& t)
+void PrintStartup(const Subject& who, const StartupTimes& t)
 {
-    std::printf("startup %s %.1f window=%.1f visible=%.1f\n", who, t.frame_ms, t.window_ms, t.visible_ms);
+    std::printf("startup %s %.1f window=%.1f visible=%.1f", who.name, t.frame_ms, t.window_ms, t.visible_ms);
+    if (who.client) {
+        std::printf(" attached=%.1f", t.attached_ms);
+        PrintClientCounts(t.client);
+    }
+    std::printf("\n");
 }
 
 template <std::size_t N>
@@ -283,7 +557,7 @@ int Startup(const Subject (&subjects)[N], int rounds)
             const StartupTimes t = StartupMs(who);
             if (t.frame_ms < 0)
                 return 1;
-            PrintStartup(who.name, t);
+            PrintStartup(who, t);
             std::fflush(stdout);
         }
     return 0;
@@ -451,24 +725,44 @@ FrameCount DragPan(HWND window, int moves)
     return count;
 }
 
-void PrintFrames(const char* what, const char* who, const FrameCount& c)
+void PrintFrames(const char* what, const Subject& who, const FrameCount& c, const ClientCounts& counts)
 {
-    std::printf("fps %s %s frames=%d missed=%d seconds=%.3f\n", what, who, c.frames, c.missed, c.seconds);
+    std::printf("fps %s %s frames=%d missed=%d seconds=%.3f", what, who.name, c.frames, c.missed, c.seconds);
+    if (who.client)
+        PrintClientCounts(counts);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
-int Fps(const std::wstring& program, const std::wstring& reference, int rounds)
+// In turn, in the balanced order of the start-up rounds: each subject once a round, both
+// phases in one start of it.
+template <std::size_t N>
+int Fps(const Subject (&subjects)[N], const std::wstring& reference, int rounds)
 {
-    for (int round = 0; round < rounds; ++round) {
-        for (int side = 0; side < 2; ++side) {
-            const bool ours = side == 1;
+    static_assert(N % 2 == 0, "the balanced order is made for an even number of programs");
+    std::size_t order[N] = {};
+    for (std::size_t i = 1; i < N; ++i)
+        order[i] = i % 2 == 1 ? (i + 1) / 2 : N - i / 2;
+    for (std::size_t round = 0; round < static_cast<std::size_t>(rounds); ++round) {
+        for (std::size_t i = 0; i < N; ++i) {
+            const Subject& who = subjects[(order[i] + round) % N];
             PointerAway();
             ScopedProgram s;
-            if (!Launch(s.p, ours ? program : reference, ours ? L"" : L" --frames", ours) ||
-                !WaitFirstFrame(s.p, ours, 30000))
+            const ScopedClient client(who.client);
+            if (who.client && !client.on) {
+                std::printf("error the accessibility client could not hook the events\n");
                 return 1;
-            PrintFrames("hover", ours ? "ours" : "floor", HoverSweep(s.p.window, 1));
-            PrintFrames("drag", ours ? "ours" : "floor", DragPan(s.p.window, 600));
+            }
+            if (!Launch(s.p, who.path, who.arguments, who.ours))
+                return 1;
+            client.Follow(s.p);
+            if (!WaitFirstFrame(s.p, who.ours, 30000) || (who.client && !WaitClientAttached(15000)))
+                return 1;
+            TakeClientCounts();  // what the start brought is counted with the start-up
+            const FrameCount hover = HoverSweep(s.p.window, 1);
+            PrintFrames("hover", who, hover, TakeClientCounts());
+            const FrameCount drag = DragPan(s.p.window, 600);
+            PrintFrames("drag", who, drag, TakeClientCounts());
         }
     }
     PointerAway();
@@ -491,17 +785,26 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     const std::wstring mode = argv[1];
-    const Subject ours = {"ours", argv[2], L"", true};
-    const Subject reference = {"reference", argv[3], L"", false};
-    const Subject controls = {"controls", argv[4], L" --buttons", false};
-    const Subject icon = {"icon", argv[5], L" --buttons --icon", false};
+    const Subject ours = {"ours", argv[2], L"", true, false};
+    const Subject reference = {"reference", argv[3], L"", false, false};
+    const Subject controls = {"controls", argv[4], L" --buttons", false, false};
+    const Subject icon = {"icon", argv[5], L" --buttons --icon", false, false};
+    const Subject ours_client = {"ours_client", argv[2], L"", true, true};
+    const Subject reference_client = {"reference_client", argv[3], L"", false, true};
+    const Subject controls_client = {"controls_client", argv[4], L" --buttons", false, true};
+    const Subject icon_client = {"icon_client", argv[5], L" --buttons --icon", false, true};
+    const Subject floor = {"floor", argv[3], L" --frames", false, false};
+    const Subject parts = {"parts", argv[3], L" --parts", false, false};
     const int count = argc > 6 ? static_cast<int>(std::wcstol(argv[6], nullptr, 10)) : 0;
+    if ((mode == L"startup" || mode == L"fps") && !StartClientThread())
+        return 1;
     if (mode == L"startup")
-        return Startup({reference, controls, icon, ours}, count > 0 ? count : 9);
+        return Startup({reference, controls, icon, ours, reference_client, controls_client, icon_client, ours_client},
+                       count > 0 ? count : 9);
     if (mode == L"memory")
         return Memory(ours, {reference, controls});
     if (mode == L"fps")
-        return Fps(ours.path, reference.path, count > 0 ? count : 2);
+        return Fps({floor, parts, ours, ours_client}, reference.path, count > 0 ? count : 4);
     std::printf("unknown mode\n");
     return 2;
 }

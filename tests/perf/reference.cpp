@@ -16,6 +16,17 @@
 //   perf_reference --frames     the same first frame, then repaints on every mouse move
 //                               by copying one of two prepared frame-sized bitmaps,
 //                               chosen by the pointer's place (the floor of a repaint)
+//   perf_reference --parts      the same first frame, then repaints on every mouse move that
+//                               reaches another pair of pixel columns by the program's own
+//                               per-frame calls, with prepared geometry in place of the
+//                               program's: a new off-screen bitmap, the two fills, the six
+//                               frame texts and the two marker labels each with a font of
+//                               its own made, selected, used, selected out and deleted, a
+//                               prepared map raster copied in, the path of 867 points and
+//                               the cross's two arms with a pen each, the two marker discs,
+//                               the chart's polygon of 869 points and its hover line with a
+//                               pen each, the hover squares, and one copy to the window
+//                               (the floor of a repaint that keeps the frame's rules)
 //   perf_reference --loop <n>   copies the prepared bitmaps to the window n times in a
 //                               row; the exit code is the frames per second
 //
@@ -29,8 +40,11 @@
 #include "resources/resource_ids.h"
 #endif
 
-#include <cwchar>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cwchar>
+#include <vector>
 
 namespace {
 
@@ -41,6 +55,7 @@ constexpr COLORREF FILL = RGB(20, 57, 60);
 constexpr int EXIT_NO_ICON = 3;
 
 bool RepaintOnMove = false;
+bool PartsFrames = false;
 bool WithButtons = false;
 bool WithIcon = false;
 bool IconMissing = false;
@@ -106,6 +121,191 @@ void CreateButtons(HWND window)
     }
 }
 
+// ---------------------------------------------------------------------------------------
+// The frame of the program's own calls (--parts), at 96 DPI in the 800 x 582 client area.
+
+constexpr RECT MAP_PANEL = {20, 114, 780, 406};
+constexpr RECT CHART_PANEL = {20, 449, 780, 544};
+constexpr int MAP_WIDTH = MAP_PANEL.right - MAP_PANEL.left;
+constexpr int MAP_HEIGHT = MAP_PANEL.bottom - MAP_PANEL.top;
+// The samples of the program's start profile.
+constexpr int SAMPLES = 867;
+constexpr UINT TEXT_LEFT = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+constexpr UINT TEXT_RIGHT = TEXT_LEFT | DT_RIGHT;
+constexpr UINT TEXT_CENTRED = TEXT_LEFT | DT_CENTER;
+constexpr COLORREF WINDOW_BACKGROUND = RGB(242, 246, 237);
+constexpr COLORREF DARK_TEAL = RGB(20, 57, 60);
+constexpr COLORREF CREAM = RGB(246, 244, 219);
+constexpr COLORREF CREDIT = RGB(182, 211, 192);
+constexpr COLORREF AMBER = RGB(255, 225, 130);
+constexpr COLORREF MINT = RGB(113, 242, 212);
+constexpr COLORREF CHART_BACKGROUND = RGB(225, 237, 224);
+constexpr COLORREF CHART_FILL = RGB(85, 145, 129);
+constexpr COLORREF MUTED_TEXT = RGB(64, 99, 91);
+
+// Two prepared map rasters (chosen by the pointer's column pair, so that a drag shows a
+// new map each time), the path from A to B of the start view, and the chart's vertices
+// of a made-up elevation curve with its two closing corners.
+std::vector<std::uint32_t> MapRaster[2];
+std::vector<POINT> PathPoints;
+std::vector<POINT> ChartPoints;
+int HoverColumn = -1;  // the pointer's x over the chart, -1 before the first move
+int ShownPair = -1;
+
+void PrepareParts()
+{
+    for (int i = 0; i < 2; ++i) {
+        MapRaster[i].resize(static_cast<std::size_t>(MAP_WIDTH) * MAP_HEIGHT);
+        for (int y = 0; y < MAP_HEIGHT; ++y)
+            for (int x = 0; x < MAP_WIDTH; ++x)
+                MapRaster[i][static_cast<std::size_t>(y) * MAP_WIDTH + static_cast<std::size_t>(x)] =
+                    static_cast<std::uint32_t>(((x * 7 + y * 3 + i * 90) % 256) * 0x010101);
+    }
+    // A at (371, 249) and B at (415, 254) in the program's start view.
+    for (int k = 0; k < SAMPLES; ++k)
+        PathPoints.push_back({371 + (44 * k + (SAMPLES - 1) / 2) / (SAMPLES - 1),
+                              249 + (5 * k + (SAMPLES - 1) / 2) / (SAMPLES - 1)});
+    const int w1 = CHART_PANEL.right - CHART_PANEL.left - 1;
+    const int drawable = CHART_PANEL.bottom - CHART_PANEL.top - 16;
+    for (int i = 0; i < SAMPLES; ++i) {
+        // A terrain-like curve: a few rises and falls over the panel, with small steps.
+        const double t = static_cast<double>(i);
+        const double level = 0.5 + 0.3 * std::sin(t * 0.011) + 0.12 * std::sin(t * 0.057) + 0.05 * std::sin(t * 0.31);
+        const int rise = static_cast<int>(level * drawable);
+        ChartPoints.push_back({CHART_PANEL.left + w1 * i / (SAMPLES - 1), CHART_PANEL.bottom - rise - 8});
+    }
+    ChartPoints.push_back({CHART_PANEL.right - 1, CHART_PANEL.bottom - 1});
+    ChartPoints.push_back({CHART_PANEL.left, CHART_PANEL.bottom - 1});
+}
+
+HFONT CreateUiFont(int size, int weight, const wchar_t* face)
+{
+    return CreateFontW(-size, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, face);
+}
+
+void Fill(HDC dc, RECT rect, COLORREF colour)
+{
+    SetDCBrushColor(dc, colour);
+    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void Text(HDC dc, const wchar_t* text, RECT rect, UINT flags, int size, int weight, const wchar_t* face,
+          COLORREF colour)
+{
+    const HFONT font = CreateUiFont(size, weight, face);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    SetTextColor(dc, colour);
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text, -1, &rect, flags);
+    SelectObject(dc, previous);
+    DeleteObject(font);
+}
+
+void Line(HDC dc, POINT from, POINT to, COLORREF colour)
+{
+    const HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    const HGDIOBJ previous = SelectObject(dc, pen);
+    MoveToEx(dc, from.x, from.y, nullptr);
+    LineTo(dc, to.x, to.y);
+    SelectObject(dc, previous);
+    DeleteObject(pen);
+}
+
+RECT SquareAt(POINT p)
+{
+    return {p.x - 3, p.y - 3, p.x + 4, p.y + 4};
+}
+
+void Marker(HDC dc, POINT p, const wchar_t* label, COLORREF colour)
+{
+    const RECT box = {p.x - 9, p.y - 9, p.x + 10, p.y + 10};
+    const HGDIOBJ previous_brush = SelectObject(dc, GetStockObject(DC_BRUSH));
+    SetDCBrushColor(dc, colour);
+    const HGDIOBJ previous_pen = SelectObject(dc, GetStockObject(NULL_PEN));
+    Ellipse(dc, box.left, box.top, box.right, box.bottom);
+    SelectObject(dc, previous_pen);
+    SelectObject(dc, previous_brush);
+    Text(dc, label, box, TEXT_CENTRED, 12, 700, L"Segoe UI", DARK_TEAL);
+}
+
+// The program's frame in its order, with the sample under the pointer's column hovered.
+void ComposePartsFrame(HDC window_dc)
+{
+    const int W = CLIENT_WIDTH;
+    const int H = CLIENT_HEIGHT;
+    const HDC dc = CreateCompatibleDC(window_dc);
+    const HBITMAP frame = CreateCompatibleBitmap(window_dc, W, H);
+    const HGDIOBJ kept = SelectObject(dc, frame);
+    const int w1 = CHART_PANEL.right - CHART_PANEL.left - 1;
+    const int column = HoverColumn < CHART_PANEL.left ? CHART_PANEL.left
+                       : HoverColumn > CHART_PANEL.right - 1 ? CHART_PANEL.right - 1
+                                                               : HoverColumn;
+    const int hover = (column - CHART_PANEL.left) * (SAMPLES - 1) / w1;
+
+    Fill(dc, {0, 0, W, H}, WINDOW_BACKGROUND);
+    Fill(dc, {0, 0, W, 64}, DARK_TEAL);
+    Text(dc, L"Marovik", {MAP_PANEL.left, 4, MAP_PANEL.right, 55}, TEXT_LEFT, 30, 400, L"Georgia", CREAM);
+    Text(dc, L"NASA  /  LRO", {MAP_PANEL.right - 150, 10, MAP_PANEL.right, 54}, TEXT_RIGHT, 14, 600, L"Segoe UI",
+         CREDIT);
+    Text(dc, L"Lunar terrain", {MAP_PANEL.left, 68, MAP_PANEL.right - 210, MAP_PANEL.top - 3}, TEXT_LEFT, 21, 600,
+         L"Segoe UI", DARK_TEAL);
+
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = MAP_WIDTH;
+    info.bmiHeader.biHeight = -MAP_HEIGHT;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, MAP_PANEL.left, MAP_PANEL.top, MAP_WIDTH, MAP_HEIGHT, 0, 0, 0, MAP_HEIGHT,
+                      MapRaster[ShownPair & 1].data(), &info, DIB_RGB_COLORS);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, MAP_PANEL.left, MAP_PANEL.top, MAP_PANEL.right, MAP_PANEL.bottom);
+    const HPEN path_pen = CreatePen(PS_SOLID, 2, AMBER);
+    const HGDIOBJ previous_pen = SelectObject(dc, path_pen);
+    MoveToEx(dc, PathPoints[0].x, PathPoints[0].y, nullptr);
+    for (std::size_t k = 1; k < PathPoints.size(); ++k)
+        LineTo(dc, PathPoints[k].x, PathPoints[k].y);
+    SelectObject(dc, previous_pen);
+    DeleteObject(path_pen);
+    Line(dc, {394, 260}, {407, 260}, CREAM);
+    Line(dc, {400, 254}, {400, 267}, CREAM);
+    Marker(dc, PathPoints.front(), L"A", AMBER);
+    Marker(dc, PathPoints.back(), L"B", CREAM);
+    Fill(dc, SquareAt(PathPoints[static_cast<std::size_t>(hover)]), MINT);
+    RestoreDC(dc, saved);
+
+    Text(dc, L"Elevation profile", {MAP_PANEL.left, MAP_PANEL.bottom, MAP_PANEL.right, CHART_PANEL.top}, TEXT_LEFT,
+         18, 600, L"Segoe UI", DARK_TEAL);
+    // The hover line of the status line, formatted as the program formats it.
+    wchar_t status[128] = {};
+    std::swprintf(status, 128, L"%.1f km   \u00b7   %+.0f m    |    %.2f\u00b0 N,  %.2f\u00b0 E", 819.9 * hover / 866.0,
+             -1800.0 + 3.7 * hover, 7.0 - 0.0035 * hover, -18.0 + 0.0312 * hover);
+    Text(dc, status, {MAP_PANEL.left + 185, MAP_PANEL.bottom, MAP_PANEL.right, CHART_PANEL.top}, TEXT_RIGHT, 15, 400,
+         L"Segoe UI", DARK_TEAL);
+
+    Fill(dc, CHART_PANEL, CHART_BACKGROUND);
+    const HPEN chart_pen = CreatePen(PS_SOLID, 1, DARK_TEAL);
+    const HGDIOBJ previous_chart_pen = SelectObject(dc, chart_pen);
+    const HGDIOBJ previous_brush = SelectObject(dc, GetStockObject(DC_BRUSH));
+    SetDCBrushColor(dc, CHART_FILL);
+    Polygon(dc, ChartPoints.data(), static_cast<int>(ChartPoints.size()));
+    SelectObject(dc, previous_brush);
+    SelectObject(dc, previous_chart_pen);
+    DeleteObject(chart_pen);
+    const POINT h = ChartPoints[static_cast<std::size_t>(hover)];
+    Line(dc, {h.x, CHART_PANEL.top}, {h.x, CHART_PANEL.bottom}, DARK_TEAL);
+    Fill(dc, SquareAt(h), AMBER);
+    Text(dc, L"Click A, then B. Drag to pan. Scroll to zoom. Hover over the profile to inspect.",
+         {MAP_PANEL.left, CHART_PANEL.bottom, MAP_PANEL.right, H}, TEXT_LEFT, 14, 400, L"Segoe UI", MUTED_TEXT);
+
+    BitBlt(window_dc, 0, 0, W, H, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, kept);
+    DeleteObject(frame);
+    DeleteDC(dc);
+}
+
 #ifdef REFERENCE_NOTIFICATION_ICON
 NOTIFYICONDATAW IconIdentity(HWND window)
 {
@@ -158,7 +358,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         PAINTSTRUCT paint;
         const HDC dc = BeginPaint(window, &paint);
         // The first frame is always the fill, which the probe waits for.
-        if (FrameDc[0] != nullptr && FirstFramePainted) {
+        if (PartsFrames && FirstFramePainted) {
+            ComposePartsFrame(dc);
+        } else if (FrameDc[0] != nullptr && FirstFramePainted) {
             CopyFrame(dc);
         } else {
             RECT client;
@@ -175,7 +377,14 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         // Which frame shows follows the pointer's place (it flips with every other pixel
         // column), as the program's hover follows it: a place reported twice, or late,
         // changes nothing.
-        const int frame = (static_cast<short>(LOWORD(lParam)) / 2) & 1;
+        const int x = static_cast<short>(LOWORD(lParam));
+        if (PartsFrames && x / 2 != ShownPair) {
+            ShownPair = x / 2;
+            HoverColumn = x;
+            InvalidateRect(window, nullptr, FALSE);
+            return 0;
+        }
+        const int frame = (x / 2) & 1;
         if (RepaintOnMove && frame != ShownFrame) {
             ShownFrame = frame;
             InvalidateRect(window, nullptr, FALSE);
@@ -233,6 +442,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
     int loop_frames = 0;
     if (std::wcsstr(command_line, L"--frames") != nullptr)
         RepaintOnMove = true;
+    PartsFrames = std::wcsstr(command_line, L"--parts") != nullptr;
     WithButtons = std::wcsstr(command_line, L"--buttons") != nullptr;
     WithIcon = std::wcsstr(command_line, L"--icon") != nullptr;
     if (const wchar_t* loop = std::wcsstr(command_line, L"--loop"))
@@ -259,6 +469,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
         return IconMissing ? EXIT_NO_ICON : 1;
     if (RepaintOnMove || loop_frames > 0)
         PrepareFrames(window);
+    if (PartsFrames)
+        PrepareParts();
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
 

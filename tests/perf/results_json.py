@@ -46,8 +46,13 @@ STARTUP_REFERENCES = (
 )
 
 
+# The probe starts every program once without and once with the accessibility client
+# attached (the name with "_client"); each goal and ratio compares starts made alike.
+CLIENT_MODES = (("", "no accessibility client"), ("_client", "an accessibility client attached, events on"))
+
+
 def startup_rows(results, rows, notes):
-    who_all = ["ours"] + [ref[0] for ref in STARTUP_REFERENCES]
+    who_all = [base + mode for base in ["ours"] + [ref[0] for ref in STARTUP_REFERENCES] for mode, _ in CLIENT_MODES]
     times = {who: [] for who in who_all}
     phases = {who: [] for who in who_all}
     for line in lines(results, "startup.txt"):
@@ -58,25 +63,33 @@ def startup_rows(results, rows, notes):
     if not all(times.values()):
         notes.append("Start-up: not measured (" + "; ".join(lines(results, "startup.txt"))[-300:] + ").")
         return
-    ours = statistics.median(times["ours"])
     n = len(times["ours"])
-    for who, figure, label, _ in STARTUP_REFERENCES:
-        floor = statistics.median(times[who])
-        if figure is None:
-            rows.append({"figure": f"Start-up to the first painted frame (medians of {n} starts of each)",
-                         "ours": f"{ours:.0f} ms", "reference": f"{floor:.0f} ms ({label})",
-                         "ratio": f"{ours / floor:.2f}", "goal": f"≤ {STARTUP_GOAL}×",
-                         "met": ours <= STARTUP_GOAL * floor})
-        else:
-            rows.append({"figure": figure, "ours": f"{ours:.0f} ms", "reference": f"{floor:.0f} ms",
-                         "ratio": f"{ours / floor:.2f}", "goal": "reported"})
+    for mode, mode_label in CLIENT_MODES:
+        ours = statistics.median(times["ours" + mode])
+        for who, figure, label, _ in STARTUP_REFERENCES:
+            floor = statistics.median(times[who + mode])
+            if figure is None:
+                rows.append({"figure": f"Start-up to the first painted frame, {mode_label} (medians of {n} starts "
+                                       "of each)",
+                             "ours": f"{ours:.0f} ms", "reference": f"{floor:.0f} ms ({label}, started alike)",
+                             "ratio": f"{ours / floor:.2f}", "goal": f"≤ {STARTUP_GOAL}×",
+                             "met": ours <= STARTUP_GOAL * floor})
+            else:
+                rows.append({"figure": f"{figure}, {mode_label}", "ours": f"{ours:.0f} ms",
+                             "reference": f"{floor:.0f} ms", "ratio": f"{ours / floor:.2f}", "goal": "reported"})
+    ours, ours_client = statistics.median(times["ours"]), statistics.median(times["ours_client"])
+    rows.append({"figure": "Start-up of the program with the accessibility client attached against without it",
+                 "ours": f"{ours_client:.0f} ms", "reference": f"{ours:.0f} ms without", "ratio":
+                 f"{ours_client / ours:.2f}", "goal": "reported"})
 
     def listed(who):
         return ", ".join(f"{t:.0f}" for t in times[who])
     notes.append("Start-up: from CreateProcess in the probe until the window exists, is visible and shows two known "
                  "pixels of its first frame on the screen (polled every millisecond), with a warm Wine server and one "
-                 "unmeasured start of each program first. The four programs start in turn, in an order that changes "
-                 "from round to round so that each follows each of the others equally often, and the medians are "
+                 "unmeasured start of each program first. The four programs, each once without and once with the "
+                 "accessibility client, start in turn, in an order that changes "
+                 "from round to round so that each of the eight follows each of the others equally often, and the "
+                 "medians are "
                  "compared, so that a slow phase of the shared machine falls on all alike and a single slow start "
                  "moves nothing. The bare program with controls is the "
                  "plain one built with the program's own manifest (its dependency on the common controls version "
@@ -90,8 +103,40 @@ def startup_rows(results, rows, notes):
                  "it comes before the window is shown, and it is a synchronous exchange with the notification "
                  "area, which belongs to another process (the desktop's). "
                  f"All times in ms, ours: {listed('ours')}; "
-                 + "; ".join(f"{short}: {listed(who)}" for who, _, _, short in STARTUP_REFERENCES) + "."
+                 + "; ".join(f"{short}: {listed(who)}" for who, _, _, short in STARTUP_REFERENCES) + "; with the "
+                 f"client, ours: {listed('ours_client')}; "
+                 + "; ".join(f"{short}: {listed(who + '_client')}" for who, _, _, short in STARTUP_REFERENCES) + "."
                  + phase_text(phases))
+    notes.append(CLIENT_TEXT + " " + client_startup_text(phases))
+
+
+CLIENT_TEXT = (
+    "The accessibility client: a thread of the probe does what a screen reader does. Before a program is "
+    "started it hooks every WinEvent of the other processes (SetWinEventHook over EVENT_MIN to EVENT_MAX, out of "
+    "context) and pumps its messages; on the first event of the started program's main window, and then every "
+    "2 ms until it is given one, it asks for the window's client object (AccessibleObjectFromWindow with "
+    "OBJID_CLIENT) and holds it. Every event of the program's windows is counted; on each event of a child of the "
+    "client object (OBJID_CLIENT with a child id) it reads that child's name and value back through the object, "
+    "as a screen reader reads out what changed. A start with the client counts only once the client holds the "
+    "object or has been refused it 25 times after the first frame (a window that leaves WM_GETOBJECT to "
+    "DefWindowProcW gets no object under this Wine: the platform's standard client object answers "
+    "E_NOINTERFACE); the client lets go of the object and the hook before the program is ended.")
+
+
+def client_startup_text(phases):
+    def summary(who):
+        got = phases[who]
+        attached = [float(p["attached"]) for p in got if float(p.get("attached", -1)) >= 0]
+        events = sum(int(p.get("events", 0)) for p in got)
+        object_events = sum(int(p.get("object_events", 0)) for p in got)
+        refused = sum(int(p.get("refused", 0)) for p in got)
+        held = (f"held the object in {len(attached)} of {len(got)} starts, a median {statistics.median(attached):.0f} "
+                f"ms after CreateProcess" if attached else f"was given no object in any of its {len(got)} starts")
+        return (f"{held}; {events} events of its windows, {object_events} of them of the client object's children, "
+                f"{refused} refused requests")
+    labels = [("ours", "ours")] + [(who, short) for who, _, _, short in STARTUP_REFERENCES]
+    return "In the starts with the client, the client " + "; ".join(
+        f"of {label}: {summary(who + '_client')}" for who, label in labels) + "."
 
 
 def phase_text(phases):
@@ -194,17 +239,43 @@ def fps_rows(results, rows, notes):
         missed = sum(int(r["missed"]) for r in got)
         return (frames / seconds if seconds > 0 else 0.0), frames, missed
 
+    def total(what, who, key):
+        return sum(int(r.get(key, 0)) for r in runs.get((what, who), []))
+
     labels = {"hover": "Frames per second, pointer sweeping the chart (one repaint per sample change)",
               "drag": "Frames per second, dragging the map (one raster rebuild per move)"}
     for what in ("hover", "drag"):
         ours, frames, missed = rate(what, "ours")
         floor, floor_frames, floor_missed = rate(what, "floor")
+        parts, parts_frames, parts_missed = rate(what, "parts")
+        client, client_frames, client_missed = rate(what, "ours_client")
         if frames == 0 or floor_frames == 0:
             notes.append(f"Frames per second ({what}): not measured.")
             continue
-        rows.append({"figure": labels[what], "ours": f"{ours:.0f} /s ({frames} frames, {missed} missed)",
+        rows.append({"figure": f"{labels[what]}, no accessibility client",
+                     "ours": f"{ours:.0f} /s ({frames} frames, {missed} missed)",
                      "reference": f"{floor:.0f} /s (BitBlt floor, {floor_frames} frames, {floor_missed} missed)",
                      "ratio": f"{ours / floor:.2f}", "goal": "the floor is the ceiling"})
+        if parts_frames > 0:
+            rows.append({"figure": f"{labels[what]}, no accessibility client, against the frame's own calls",
+                         "ours": f"{ours:.0f} /s",
+                         "reference": f"{parts:.0f} /s (floor of the frame's calls, {parts_frames} frames, "
+                                      f"{parts_missed} missed)",
+                         "ratio": f"{ours / parts:.2f}",
+                         "goal": "the floor is the ceiling" if what == "hover" else "reported"})
+        if client_frames > 0:
+            events = total(what, "ours_client", "events")
+            object_events = total(what, "ours_client", "object_events")
+            reads = total(what, "ours_client", "reads")
+            rows.append({"figure": f"{labels[what]}, an accessibility client attached, events on "
+                                   f"({events} events received, {object_events} of the object's children, "
+                                   f"{reads} read back)",
+                         "ours": f"{client:.0f} /s ({client_frames} frames, {client_missed} missed)",
+                         "reference": f"{ours:.0f} /s without the client"
+                                      + (f"; {parts:.0f} /s floor of the frame's calls" if parts_frames else ""),
+                         "ratio": f"{client / ours:.2f}"
+                                  + (f" ({client / parts:.2f} of the floor)" if parts_frames else ""),
+                         "goal": "reported"})
     if loop is not None:
         rows.append({"figure": "Frames per second, bare program copying a frame-sized bitmap to its window in a loop",
                      "ours": "", "reference": f"{loop:.0f} /s", "goal": "the platform's ceiling"})
@@ -214,9 +285,26 @@ def fps_rows(results, rows, notes):
                  "is counted as missed and its time is left out (the platform now and then drops a pointer move). The hover moves the "
                  "real pointer 2 pixels a step across the chart and back (each step shows another sample of the start "
                  "profile); the drag posts button-down moves of 6 pixels swinging 300 pixels about the middle of the "
-                 "map at zoom 1. The floor is the bare program answering the same input driven the same way with one "
+                 "map at zoom 1. The program without and with the accessibility client and the two floors start in "
+                 "turn, in the balanced order of the start-up rounds, each once a round with both phases in that "
+                 "start. The BitBlt floor is the bare program answering the same input driven the same way with one "
                  "BitBlt of a prepared 800 × 582 bitmap per frame, so the ratio is the share of the platform's own "
-                 "frame rate that the program keeps. The free-running loop copies into Wine's window surface, which "
+                 "frame rate that the program keeps. No frame that keeps the program's drawing rules can reach it: "
+                 "every frame makes a font of its own for each of its eight texts (the six frame texts and the two "
+                 "marker labels) and a pen for each of its five lines (the path, the two arms of the centre cross, the "
+                 "chart's outline and its hover line). The floor of the frame's calls is the bare program making "
+                 "those very calls in the program's order, per input, with prepared geometry in place of the "
+                 "program's: a new 800 × 582 off-screen bitmap in a new memory context; the window and header fills; "
+                 "the eight texts with the same faces, sizes, weights, rectangles, flags and lengths (the status "
+                 "line formatted anew with the hover format), each with its font created, selected, used, selected "
+                 "out and deleted; a prepared 760 × 292 map raster copied in with SetDIBitsToDevice; in a saved and "
+                 "clipped state the path of 867 points from A to B of the start view with a 2-pixel pen, the two "
+                 "arms of the cross, the two marker discs and the hover square; the chart's fill and its polygon of "
+                 "869 points over a made-up terrain curve with its pen, its hover line with a pen of its own and its "
+                 "square; and one BitBlt to the window. What the program does beyond it is its own work: projecting "
+                 "the path's samples, the chart's vertices, the status line's text (and, in the drag, the raster "
+                 "rebuild, which the floor does not do). The client's events and reads are counted over each "
+                 "phase alone, those of the start left out. The free-running loop copies into Wine's window surface, which "
                  "Wine passes on to the X server on its own schedule, so it is the ceiling of the copy, not of frames "
                  "reaching the screen.")
 
