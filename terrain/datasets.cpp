@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "terrain/geo_types.h"
+#include "terrain/sphere.h"
 
 TerrainData Terrain;
 
@@ -53,27 +54,19 @@ double DecodeElevation(std::uint16_t v)
     return static_cast<double>(v) * 0.5 - 10000.0;
 }
 
-double ElevationAt(ByteSpan elevation, double lon, double lat)
-{
-    const std::int32_t col = GridColumn(lon, ELEVATION_COLUMNS);
-    const std::int32_t row = GridRow(lat, ELEVATION_ROWS);
-    const std::size_t at = (static_cast<std::size_t>(row) * ELEVATION_COLUMNS + static_cast<std::size_t>(col)) * 2;
-    const auto v = static_cast<std::uint16_t>(elevation[at] | (elevation[at + 1] << 8));
-    return DecodeElevation(v);
-}
-
-namespace {
-
-constexpr double PI = 3.14159265358979323846;
-
-double StoredElevation(ByteSpan grid, std::int32_t columns, std::int32_t col, std::int32_t row)
+// The elevation of cell (col, row) of a grid of `columns` little-endian 16-bit cells a row.
+static double StoredElevation(ByteSpan grid, std::int32_t columns, std::int32_t col, std::int32_t row)
 {
     const std::size_t at =
         (static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(col)) * 2;
     return DecodeElevation(static_cast<std::uint16_t>(grid[at] | (grid[at + 1] << 8)));
 }
 
-}  // namespace
+double ElevationAt(ByteSpan elevation, double lon, double lat)
+{
+    return StoredElevation(elevation, ELEVATION_COLUMNS, GridColumn(lon, ELEVATION_COLUMNS),
+                           GridRow(lat, ELEVATION_ROWS));
+}
 
 TerrainGradient GridGradient(ByteSpan grid, std::int32_t columns, std::int32_t rows, std::int32_t col, std::int32_t row)
 {
@@ -84,7 +77,7 @@ TerrainGradient GridGradient(ByteSpan grid, std::int32_t columns, std::int32_t r
     const auto z = [&](std::int32_t c, std::int32_t r) { return StoredElevation(grid, columns, c, r); };
 
     const double radius_m = LUNAR_RADIUS_KM * 1000.0;
-    const double lat = (90.0 - (static_cast<double>(row) + 0.5) * 180.0 / static_cast<double>(rows)) * (PI / 180.0);
+    const double lat = DegToRad(90.0 - (static_cast<double>(row) + 0.5) * 180.0 / static_cast<double>(rows));
     const double dx = 2.0 * PI * radius_m * std::cos(lat) / static_cast<double>(columns);
     const double dy = PI * radius_m / static_cast<double>(rows);
 
