@@ -40,17 +40,22 @@ bool IsSign(wchar_t c)
 }
 
 // Digits with an optional fraction, at least one digit in all, from at; at is moved past
-// them. The value is the correctly rounded double (from_chars ignores the locale); a value
-// too large for a double is refused, as is a text with no digit.
-bool ReadUnsigned(const wchar_t* text, std::size_t length, std::size_t& at, double& value)
+// them, and fraction tells whether they hold a point. The value is the correctly rounded
+// double (from_chars ignores the locale). A value too large for a double is refused, as is
+// a text with no digit; one too small for any but zero (0.000...1 with hundreds of zeros)
+// is zero.
+bool ReadUnsigned(const wchar_t* text, std::size_t length, std::size_t& at, double& value, bool& fraction)
 {
     const std::size_t start = at;
     std::size_t digits = 0;
+    bool whole_part = false;  // a digit other than 0 before the point
     while (at < length && IsDigit(text[at])) {
+        whole_part = whole_part || text[at] != L'0';
         ++at;
         ++digits;
     }
-    if (at < length && text[at] == L'.') {
+    fraction = at < length && text[at] == L'.';
+    if (fraction) {
         ++at;
         while (at < length && IsDigit(text[at])) {
             ++at;
@@ -64,7 +69,14 @@ bool ReadUnsigned(const wchar_t* text, std::size_t length, std::size_t& at, doub
         narrow[i - start] = static_cast<char>(text[i]);
     const std::from_chars_result r =
         std::from_chars(narrow.data(), narrow.data() + narrow.size(), value, std::chars_format::fixed);
-    return r.ec == std::errc() && r.ptr == narrow.data() + narrow.size() && std::isfinite(value);
+    if (r.ptr != narrow.data() + narrow.size())
+        return false;
+    // Out of range below 1 can only be an underflow: the nearest double is zero.
+    if (r.ec == std::errc::result_out_of_range && !whole_part) {
+        value = 0.0;
+        return true;
+    }
+    return r.ec == std::errc() && std::isfinite(value);
 }
 
 // A pair of end points checked and put in the program's form.
@@ -85,7 +97,8 @@ bool ReadField(const wchar_t* text, std::size_t begin, std::size_t end, double& 
     const bool negative = at < end && text[at] == L'-';
     if (negative)
         ++at;
-    if (!ReadUnsigned(text, end, at, value) || at != end)
+    bool fraction = false;
+    if (!ReadUnsigned(text, end, at, value, fraction) || at != end)
         return false;
     if (negative)
         value = -value;
@@ -219,7 +232,8 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
         if (has_sign)
             ++at;
         double value = 0.0;
-        if (!ReadUnsigned(text, length, at, value))
+        bool fraction = false;
+        if (!ReadUnsigned(text, length, at, value, fraction))
             return REFUSED;
         items[count++] = {negative ? -value : value, has_sign, false, 0};
         open = true;

@@ -23,7 +23,8 @@ struct PastedTransect {
 // - four numbers, longitude A, latitude A, longitude B, latitude B, separated by any mix of
 //   spaces, no-break spaces, tabs, commas, semicolons and line breaks. A number is an
 //   optional sign (+, - or the minus sign U+2212), digits with an optional fraction after
-//   a point (".5" and "5." too), no exponent; it may be followed by a degree sign and then
+//   a point (".5" and "5." too), no exponent, finite as a double (one too small for any
+//   double but zero is zero); it may be followed by a degree sign and then
 //   by a hemisphere letter (E, W, N or S in either case; W and S negate), blanks allowed
 //   between them; a letter ends the number's item. A signed number carries no letter. When
 //   all four carry a letter, the letters tell which of each pair is the latitude;

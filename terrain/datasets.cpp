@@ -9,11 +9,15 @@ TerrainData Terrain;
 
 double WrapLongitude(double lon)
 {
-    const double w = lon - std::floor((lon + 180.0) / 360.0) * 360.0;
-    // Just below +180 (179.99999999999997, say) the quotient rounds up to a whole number,
-    // and the formula alone would give a hair below -180: outside the range every caller
-    // relies on. The value it meant lies one turn up.
-    return w < -180.0 ? w + 360.0 : w;
+    // The remainder is exact for every finite double, and so is the one shift by a turn
+    // that follows (both operands lie within a factor of two of each other): no rounding
+    // anywhere, at any magnitude. Adding zero turns the -0 of -360 into 0.
+    const double r = std::fmod(lon, 360.0) + 0.0;
+    if (r >= 180.0)
+        return r - 360.0;
+    if (r < -180.0)
+        return r + 360.0;
+    return r;
 }
 
 // Truncation toward zero, then the clamp to [0, count - 1]. The comparisons in double

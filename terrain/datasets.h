@@ -33,8 +33,9 @@ struct TerrainData {
 extern TerrainData Terrain;
 
 // lon - floor((lon + 180) / 360) * 360, in [-180, 180): 180 and 540 become -180,
-// 179.999 stays, -180 stays. Always inside that range, also where the rounding of the
-// quotient would push the formula a hair below -180.
+// 179.999 stays, -180 stays. Computed without rounding, so it is exactly that for every
+// finite lon, however large; never a negative zero (-0 and -360 give 0). Not finite gives
+// NaN.
 double WrapLongitude(double lon);
 
 // Column of the cell containing lon in a grid of W columns, in [0, W - 1]. A longitude

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/support/test_terrain.h"
 
 namespace {
@@ -71,6 +73,28 @@ TEST(WrapLongitude, RangeIsHalfOpen)
     for (const auto& c : cases)
         EXPECT_EQ(WrapLongitude(c[0]), c[1]) << std::hexfloat << c[0];
     EXPECT_EQ(GridColumn(179.99999999999997, 5760), 5759);
+}
+
+// Every finite double is a whole number of turns plus the exact remainder that comes back
+// (the expected values from exact integer arithmetic), far beyond where a quotient by 360
+// still has room for the turns; zero comes back without a sign.
+TEST(WrapLongitude, ExactAtEveryMagnitude)
+{
+    // clang-format off
+    const double cases[][2] = {
+        {-1017620099581886600000000000000.0, 136.0},  // a pasted number; 2^47 before
+        {1e22, -80.0}, {3.0 * 4611686018427387904.0, -168.0}, {2305843009213693952.0 + 512.0, 64.0},
+        {1.7976931348623157e308, 128.0}, {-1.7976931348623157e308, -128.0}, {1e300, 0.0}, {-1e300, 0.0},
+        {4.9406564584124654e-324, 4.9406564584124654e-324}, {-4.9406564584124654e-324, -4.9406564584124654e-324},
+        {-0.0, 0.0}, {-360.0, 0.0}, {-720.0, 0.0}, {360.0, 0.0},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        const double w = WrapLongitude(c[0]);
+        EXPECT_EQ(w, c[1]) << std::hexfloat << c[0];
+        EXPECT_EQ(std::signbit(w), std::signbit(c[1])) << std::hexfloat << c[0];
+    }
+    EXPECT_EQ(GridColumn(-1017620099581886600000000000000.0, 5760), 5056);
 }
 
 TEST(ElevationDecoding, HalfMetreStepsFromMinusTenKilometres)

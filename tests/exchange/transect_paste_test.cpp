@@ -63,6 +63,12 @@ TEST(ParseTransectText, AcceptsTheTableAndFourNumbers)
          L"1.00000000000000000000000000000001 2 0000003 4.500000000000000000000",
          {1.0, 2.0},
          {3.0, 4.5}},
+        // Beyond 2^61 a quotient by 360 has no room for the turns; the remainder is exact.
+        {"a huge longitude", L"-1017620099581886600000000000000 7 9 4", {136.0, 7.0}, {9.0, 4.0}},
+        {"numbers too small for any double but zero",
+         L"0." + std::wstring(400, L'0') + L"1 -0." + std::wstring(400, L'0') + L"1 3 4",
+         {0.0, 0.0},
+         {3.0, 4.0}},
         {"the nearest double", L"-17.968661 6.997314 0.1 0.3", {-17.968661, 6.997314}, {0.1, 0.3}},
         {"table, CR LF",
          TABLE_HEADER + L"\r\n0.000\t-18.000000\t7.000000\t-1502.5\t0.12\t0.50\r\n"
@@ -104,7 +110,9 @@ TEST(ParseTransectText, AcceptsTheTableAndFourNumbers)
 // A negative zero would be a point the map never gives, and "-0" is no other place.
 TEST(ParseTransectText, MinusZeroBecomesZero)
 {
-    for (const wchar_t* text : {L"-0 -0 0W 0S", L"-0.0 -.0 \u22120 0.000s",
+    const std::wstring underflow = L"-0." + std::wstring(400, L'0') + L"1 -0 \u22120." + std::wstring(350, L'0') +
+                                   L"1 0." + std::wstring(330, L'0') + L"1S";
+    for (const wchar_t* text : {L"-0 -0 0W 0S", L"-0.0 -.0 \u22120 0.000s", underflow.c_str(),
                                 L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_"
                                 L"deg\r\n0.000\t-0.000000\t-0.000000\t0.0\t\t0.00\r\n"}) {
         const PastedTransect p = ParseTransectText(text, std::wcslen(text));
