@@ -76,9 +76,18 @@ TerrainGradient GridGradient(ByteSpan grid, std::int32_t columns, std::int32_t r
 {
     const std::int32_t west = col == 0 ? columns - 1 : col - 1;
     const std::int32_t east = col == columns - 1 ? 0 : col + 1;
-    const std::int32_t north = row == 0 ? 0 : row - 1;
-    const std::int32_t south = row == rows - 1 ? rows - 1 : row + 1;
     const auto z = [&](std::int32_t c, std::int32_t r) { return StoredElevation(grid, columns, c, r); };
+    // Beyond a pole lies the same polar row half the globe away, seen mirrored: walking
+    // north over the pole from column c, the ground to the east is west of c + columns / 2.
+    const auto across = [&](std::int32_t c) { return (c + columns / 2) % columns; };
+    const auto z_north = [&](std::int32_t c, std::int32_t mirrored) {
+        return row == 0 ? z(across(mirrored), row) : z(c, row - 1);
+    };
+    const auto z_south = [&](std::int32_t c, std::int32_t mirrored) {
+        return row == rows - 1 ? z(across(mirrored), row) : z(c, row + 1);
+    };
+    const double north_west = z_north(west, east), north_centre = z_north(col, col), north_east = z_north(east, west);
+    const double south_west = z_south(west, east), south_centre = z_south(col, col), south_east = z_south(east, west);
 
     const double radius_m = LUNAR_RADIUS_KM * 1000.0;
     const double lat = DegToRad(90.0 - (static_cast<double>(row) + 0.5) * 180.0 / static_cast<double>(rows));
@@ -86,9 +95,9 @@ TerrainGradient GridGradient(ByteSpan grid, std::int32_t columns, std::int32_t r
     const double dy = PI * radius_m / static_cast<double>(rows);
 
     const double to_east =
-        (z(east, north) + 2.0 * z(east, row) + z(east, south)) - (z(west, north) + 2.0 * z(west, row) + z(west, south));
-    const double to_north = (z(west, north) + 2.0 * z(col, north) + z(east, north)) -
-                            (z(west, south) + 2.0 * z(col, south) + z(east, south));
+        (north_east + 2.0 * z(east, row) + south_east) - (north_west + 2.0 * z(west, row) + south_west);
+    const double to_north =
+        (north_west + 2.0 * north_centre + north_east) - (south_west + 2.0 * south_centre + south_east);
     return {to_east / (8.0 * dx), to_north / (8.0 * dy)};
 }
 

@@ -63,9 +63,11 @@ struct TerrainGradient {
 };
 
 // Horn's 3 x 3 gradient of cell (col, row) in a global grid of `columns` x `rows` 16-bit
-// cells laid out like the elevation grid: columns wrap around the globe, rows beyond a pole
-// are the polar row itself. The spacing is that of the cell's centre latitude on the lunar
-// sphere, so an east-west step shrinks with cos(latitude).
+// cells laid out like the elevation grid: columns wrap around the globe, and beyond a pole
+// lies the same polar row half the globe away, mirrored (the cell north-east of column c in
+// row 0 is column c - 1 + columns / 2 of row 0; likewise south of the last row). The
+// spacing is that of the cell's centre latitude on the lunar sphere, so an east-west step
+// shrinks with cos(latitude).
 TerrainGradient GridGradient(ByteSpan grid, std::int32_t columns, std::int32_t rows, std::int32_t col,
                              std::int32_t row);
 
