@@ -73,6 +73,9 @@ struct Random {
         static const wchar_t* const signs[] = {L"-", L"+", L"\u2212"};
         static const wchar_t* const pieces[] = {
             L"\u00B0",
+            L"\u00B030\u2032",
+            L"15\u2033",
+            L"'",
             L"N",
             L"E",
             L"-",
