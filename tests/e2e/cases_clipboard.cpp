@@ -425,14 +425,26 @@ void CasePaste()
         {"a typed transect", L"12.5 -30.25, 40.75 -10.5", {12.5, -30.25}, {40.75, -10.5}, PasteKey::ControlV},
         {"across the date line", L"170°E 10°S; 170°W 5°N", {170.0, -10.0}, {-170.0, 5.0}, PasteKey::ControlV},
         {"Shift+Insert", L"-40\t20\n-10\t35", {-40.0, 20.0}, {-10.0, 35.0}, PasteKey::ShiftInsert},
-        // Samples in the polar row, whose slopes look beyond the pole.
-        {"over the north pole", L"-100 89.5 80 89.5", {-100.0, 89.5}, {80.0, 89.5}, PasteKey::ControlV},
+        // Degrees, minutes and seconds: the points are the doubles nearest to them.
+        {"Apollo 11 to Apollo 17",
+         L"0°40′27″N 23°28′23″E, 20°11′27″N 30°46′18″E",
+         {(23 * 3600 + 28 * 60 + 23) / 3600.0, (40 * 60 + 27) / 3600.0},
+         {(30 * 3600 + 46 * 60 + 18) / 3600.0, (20 * 3600 + 11 * 60 + 27) / 3600.0},
+         PasteKey::ControlV},
     };
     for (const auto& c : typed) {
         ElevationProfile expected;
         SampleTransect(expected, c.a, c.b, Terrain);
         CheckProfileTable(PasteThenCopy(w, c.text, c.key), expected, c.what);
         CheckChartShows(SettledClient(w), expected, c.what);
+    }
+
+    // Samples in the polar row, whose slopes look beyond the pole: the table alone, as the
+    // chart is any profile's chart, checked above.
+    {
+        ElevationProfile expected;
+        SampleTransect(expected, {-100.0, 89.5}, {80.0, 89.5}, Terrain);
+        CheckProfileTable(PasteThenCopy(w, L"-100 89.5 80 89.5", PasteKey::ControlV), expected, "over the north pole");
     }
 
     // From the focused buttons, whose key messages go to them.
@@ -488,7 +500,8 @@ void CasePaste()
     CHECK(PasteThenCopy(w, L"-18 7 9 4", PasteKey::ControlV) == copied, "back to the start: not the start profile");
     CHECK(SettledClient(w).px == start_frame.px, "back to the start: the frame is not the start frame");
 
-    // Refused: nothing changes, and the window answers.
+    // Refused: nothing changes, and the window answers. Each text, taken, would give another
+    // transect than the start one shown.
     std::wstring surrogate = L"1 2 3 4";
     surrogate.push_back(static_cast<wchar_t>(0xD800));
     const std::wstring refused[] = {
@@ -499,12 +512,13 @@ void CasePaste()
         L"1 95 2 3",
         L"from 1 2 3 4",
         L"1e3 2 3 4",
-        L"18W7N 9E 4N",
+        L"12W5N 30E 2N",
         L"inf 1 2 3",
         L"7N 4N 18W 9E",
         surrogate,
         std::wstring(TABLE_HEADER) + L"0.000\t1.0\t2.0\t3.0\r\n",
-        L"-18 7 9 4" + std::wstring(1100000, L' '),
+        L"0°60′N 23°28′23″E 20°11′27″N 30°46′18″E",
+        L"-40 20 -10 35" + std::wstring(1100000, L' '),
     };
     for (const std::wstring& text : refused) {
         std::string what = "\"";
