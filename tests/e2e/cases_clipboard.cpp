@@ -82,18 +82,23 @@ std::vector<std::vector<std::wstring>> SplitTable(const std::wstring& text)
 }
 
 // The driver's own reading of the slopes: Horn's 3 x 3 gradient of the sample's cell on the
-// lunar sphere, columns wrapping, rows beyond a pole the polar row, and the path's
-// direction toward B from the great circle's azimuth.
+// lunar sphere, columns wrapping, beyond a pole the polar row half the globe away (where
+// east and west swap), and the path's direction toward B from the great circle's azimuth.
 struct ExpectedSlopes {
     bool along_defined;
     double along_deg;
     double steepest_deg;
 };
 
-double GridMetres(int col, int row)
+// The cell dc columns east and dr rows south of (c, r).
+double GridMetres(int c, int r, int dc, int dr)
 {
-    col = (col + 5760) % 5760;
-    row = std::clamp(row, 0, 2879);
+    int col = c + dc, row = r + dr;
+    if (row < 0 || row > 2879) {
+        row = r;
+        col = c - dc + 2880;
+    }
+    col = (col + 2 * 5760) % 5760;
     const std::size_t at = (static_cast<std::size_t>(row) * 5760 + static_cast<std::size_t>(col)) * 2;
     return (Terrain.elevation[at] | Terrain.elevation[at + 1] << 8) * 0.5 - 10000.0;
 }
@@ -121,13 +126,9 @@ ExpectedSlopes SlopesAt(const ElevationProfile& profile, std::size_t i)
     const int r = std::clamp(static_cast<int>((90.0 - s.lat) * 2880.0 / 180.0), 0, 2879);
     const double phi = (90.0 - (r + 0.5) / 16.0) * PI / 180.0;
     const double dx = 2.0 * PI * 1737400.0 * std::cos(phi) / 5760.0, dy = PI * 1737400.0 / 2880.0;
-    const int n = r == 0 ? 0 : r - 1, so = r == 2879 ? 2879 : r + 1;
-    const double east = ((GridMetres(c + 1, n) + 2 * GridMetres(c + 1, r) + GridMetres(c + 1, so)) -
-                         (GridMetres(c - 1, n) + 2 * GridMetres(c - 1, r) + GridMetres(c - 1, so))) /
-                        (8 * dx);
-    const double north = ((GridMetres(c - 1, n) + 2 * GridMetres(c, n) + GridMetres(c + 1, n)) -
-                          (GridMetres(c - 1, so) + 2 * GridMetres(c, so) + GridMetres(c + 1, so))) /
-                         (8 * dy);
+    const auto z = [&](int dc, int dr) { return GridMetres(c, r, dc, dr); };
+    const double east = ((z(1, -1) + 2 * z(1, 0) + z(1, 1)) - (z(-1, -1) + 2 * z(-1, 0) + z(-1, 1))) / (8 * dx);
+    const double north = ((z(-1, -1) + 2 * z(0, -1) + z(1, -1)) - (z(-1, 1) + 2 * z(0, 1) + z(1, 1))) / (8 * dy);
     ExpectedSlopes e{false, 0.0, std::atan(std::hypot(east, north)) * 180.0 / PI};
     const std::size_t last = profile.samples.size() - 1;
     const ProfileSample& other = i < last ? profile.samples[i + 1] : profile.samples[i - 1];
@@ -424,12 +425,26 @@ void CasePaste()
         {"a typed transect", L"12.5 -30.25, 40.75 -10.5", {12.5, -30.25}, {40.75, -10.5}, PasteKey::ControlV},
         {"across the date line", L"170°E 10°S; 170°W 5°N", {170.0, -10.0}, {-170.0, 5.0}, PasteKey::ControlV},
         {"Shift+Insert", L"-40\t20\n-10\t35", {-40.0, 20.0}, {-10.0, 35.0}, PasteKey::ShiftInsert},
+        // Degrees, minutes and seconds: the points are the doubles nearest to them.
+        {"Apollo 11 to Apollo 17",
+         L"0°40′27″N 23°28′23″E, 20°11′27″N 30°46′18″E",
+         {(23 * 3600 + 28 * 60 + 23) / 3600.0, (40 * 60 + 27) / 3600.0},
+         {(30 * 3600 + 46 * 60 + 18) / 3600.0, (20 * 3600 + 11 * 60 + 27) / 3600.0},
+         PasteKey::ControlV},
     };
     for (const auto& c : typed) {
         ElevationProfile expected;
         SampleTransect(expected, c.a, c.b, Terrain);
         CheckProfileTable(PasteThenCopy(w, c.text, c.key), expected, c.what);
         CheckChartShows(SettledClient(w), expected, c.what);
+    }
+
+    // Samples in the polar row, whose slopes look beyond the pole: the table alone, as the
+    // chart is any profile's chart, checked above.
+    {
+        ElevationProfile expected;
+        SampleTransect(expected, {-100.0, 89.5}, {80.0, 89.5}, Terrain);
+        CheckProfileTable(PasteThenCopy(w, L"-100 89.5 80 89.5", PasteKey::ControlV), expected, "over the north pole");
     }
 
     // From the focused buttons, whose key messages go to them.
@@ -485,7 +500,8 @@ void CasePaste()
     CHECK(PasteThenCopy(w, L"-18 7 9 4", PasteKey::ControlV) == copied, "back to the start: not the start profile");
     CHECK(SettledClient(w).px == start_frame.px, "back to the start: the frame is not the start frame");
 
-    // Refused: nothing changes, and the window answers.
+    // Refused: nothing changes, and the window answers. Each text, taken, would give another
+    // transect than the start one shown.
     std::wstring surrogate = L"1 2 3 4";
     surrogate.push_back(static_cast<wchar_t>(0xD800));
     const std::wstring refused[] = {
@@ -496,12 +512,13 @@ void CasePaste()
         L"1 95 2 3",
         L"from 1 2 3 4",
         L"1e3 2 3 4",
-        L"18W7N 9E 4N",
+        L"12W5N 30E 2N",
         L"inf 1 2 3",
         L"7N 4N 18W 9E",
         surrogate,
         std::wstring(TABLE_HEADER) + L"0.000\t1.0\t2.0\t3.0\r\n",
-        L"-18 7 9 4" + std::wstring(1100000, L' '),
+        L"0°60′N 23°28′23″E 20°11′27″N 30°46′18″E",
+        L"-40 20 -10 35" + std::wstring(1100000, L' '),
     };
     for (const std::wstring& text : refused) {
         std::string what = "\"";

@@ -35,6 +35,34 @@ struct Random {
     }
     bool Chance(int percent) { return Int(0, 99) < percent; }
 
+    // Where a double's rounding shows: whole numbers of 19 to 320 digits (beyond 2^61, up
+    // to past the largest double), fractions with hundreds of zeros before a digit (down
+    // to past the smallest), and long runs on both sides of the point.
+    std::wstring LongDigits()
+    {
+        std::wstring digits;
+        const auto run = [&](std::int32_t n) {
+            for (std::int32_t i = 0; i < n; ++i)
+                digits.push_back(static_cast<wchar_t>(L'0' + Int(0, 9)));
+        };
+        switch (Int(0, 2)) {
+        case 0:
+            digits.push_back(static_cast<wchar_t>(L'1' + Int(0, 8)));
+            run(Int(18, 319));
+            break;
+        case 1:
+            digits = L"0." + std::wstring(static_cast<std::size_t>(Int(300, 420)), L'0');
+            run(Int(1, 3));
+            break;
+        default:
+            run(Int(1, 40));
+            digits.push_back(L'.');
+            run(Int(1, 40));
+            break;
+        }
+        return digits;
+    }
+
     // A text for a paste: mostly three to five numbers in the accepted forms (so that many
     // are taken), now and then with a piece of anything put in (any code unit, surrogates
     // and NUL included, or a table's line).
@@ -45,6 +73,9 @@ struct Random {
         static const wchar_t* const signs[] = {L"-", L"+", L"\u2212"};
         static const wchar_t* const pieces[] = {
             L"\u00B0",
+            L"\u00B030\u2032",
+            L"15\u2033",
+            L"'",
             L"N",
             L"E",
             L"-",
@@ -66,9 +97,13 @@ struct Random {
             const bool lettered = Chance(40);
             if (!lettered && Chance(30))
                 text += signs[Int(0, 2)];
-            wchar_t number[64];
-            std::swprintf(number, 64, L"%.*f", Int(0, 9), Uniform(0.0, Chance(90) ? 95.0 : 400.0));
-            text += number;
+            if (Chance(10)) {
+                text += LongDigits();
+            } else {
+                wchar_t number[64];
+                std::swprintf(number, 64, L"%.*f", Int(0, 9), Uniform(0.0, Chance(90) ? 95.0 : 400.0));
+                text += number;
+            }
             if (Chance(30))
                 text += L"\u00B0";
             if (lettered)
