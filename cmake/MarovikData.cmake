@@ -46,3 +46,21 @@ function(marovik_add_test_datasets target folder)
         VERBATIM)
     add_custom_target(${target} ${ARGN} DEPENDS ${files})
 endfunction()
+
+# marovik_add_gazetteer(<target> <file> [ALL])
+#
+# Writes the gazetteer resource (the approved names of the IAU's lunar gazetteer, found
+# like the other sources) to <file>; <target> depends on it. The export is small and the
+# same for the program and its tests, so the test programs carry the real one too.
+function(marovik_add_gazetteer target file)
+    marovik_data_search_args(search_args)
+    execute_process(COMMAND "${MAROVIK_PYTHON}" "${MAROVIK_DATA_TOOLS}/marovik_data.py" names-source ${search_args}
+                    OUTPUT_VARIABLE source OUTPUT_STRIP_TRAILING_WHITESPACE)
+    add_custom_command(
+        OUTPUT "${file}"
+        COMMAND "${MAROVIK_PYTHON}" "${MAROVIK_DATA_TOOLS}/marovik_data.py" gazetteer ${search_args} "${file}"
+        DEPENDS "${MAROVIK_DATA_TOOLS}/marovik_data.py" ${source}
+        COMMENT "Writing the gazetteer"
+        VERBATIM)
+    add_custom_target(${target} ${ARGN} DEPENDS "${file}")
+endfunction()
