@@ -174,6 +174,10 @@ bool OpenGazetteer(ByteSpan block, Gazetteer& out)
     }
     for (std::uint32_t i = 0; i < n; ++i) {
         const NameRange name = NameOf(block, n, i);
+        // A name with blanks around it could never be found: look-ups trim them.
+        if (IsBlank(static_cast<wchar_t>(ReadU16(name.units))) ||
+            IsBlank(static_cast<wchar_t>(ReadU16(name.units + 2 * (name.length - 1)))))
+            return false;
         for (std::size_t k = 0; k < name.length; ++k) {
             const std::uint16_t c = ReadU16(name.units + 2 * k);
             if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF))

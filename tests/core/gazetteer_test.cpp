@@ -122,6 +122,7 @@ TEST(Gazetteer, RefusesMalformedBlocks)
         {"a control character in a name", [](auto& b, auto, auto, auto nm) { b[nm] = '\n'; }},
         {"a lone surrogate in a name", [](auto& b, auto, auto, auto nm) { b[nm + 1] = 0xD8; }},
         {"names out of order", [](auto& b, auto, auto, auto nm) { b[nm] = 'z'; }},
+        {"a name that begins with a blank", [](auto& b, auto, auto, auto nm) { b[nm] = ' '; }},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> b = good;
