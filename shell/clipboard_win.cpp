@@ -3,9 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "exchange/name_paste.h"
 #include "exchange/profile_table.h"
 #include "exchange/transect_paste.h"
 #include "shell/app_state.h"
+#include "shell/gazetteer_win.h"
 #include "terrain/transect_edit.h"
 
 namespace {
@@ -112,7 +114,9 @@ std::wstring ClipboardTextForPaste()
 void PasteTransectFromClipboard()
 {
     const std::wstring text = ClipboardTextForPaste();
-    const PastedTransect pasted = ParseTransectText(text.c_str(), text.size());
+    PastedTransect pasted = ParseTransectText(text.c_str(), text.size());
+    if (!pasted.valid)
+        pasted = ParseNamedTransect(text.c_str(), text.size(), LookUpPlaceName, nullptr);
     if (!pasted.valid) {
         MessageBeep(MB_ICONWARNING);
         return;

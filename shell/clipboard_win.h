@@ -17,7 +17,7 @@ void CopyProfileToClipboard();
 // message being handled.
 bool IsPasteKey(WPARAM key);
 
-// Places the transect that the clipboard's Unicode text gives (ParseTransectText), as two
-// picks would. A text that gives none, an empty or missing one, or a clipboard that stays
-// held changes nothing and sounds the warning beep.
+// Places the transect that the clipboard's Unicode text gives (ParseTransectText, or else
+// two feature names: ParseNamedTransect), as two picks would. A text that gives none, an empty or missing one, or a
+// clipboard that stays held changes nothing and sounds the warning beep.
 void PasteTransectFromClipboard();

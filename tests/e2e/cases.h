@@ -23,6 +23,10 @@ void CaseCopy();
 void CasePaste();
 void CaseStartSlopes();
 
+// cases_names.cpp
+void CasePasteNames();
+void CaseNoNames();
+
 // cases_instance_tray.cpp
 void CaseSingleInstance();
 void CaseTrayStart();

@@ -19,28 +19,10 @@
 
 #include "tests/e2e/driver_common.h"
 #include "tests/e2e/fault_plan.h"
-
-namespace {
+#include "tests/e2e/faulted_program.h"
 
 // ---------------------------------------------------------------------------------------
 // The injected program
-
-struct FaultedProgram {
-    Program p;
-    HANDLE mapping = nullptr;
-    FaultBlock* block = nullptr;
-    FaultedProgram() = default;
-    FaultedProgram(const FaultedProgram&) = delete;
-    FaultedProgram& operator=(const FaultedProgram&) = delete;
-    ~FaultedProgram()
-    {
-        StopProgram(p);
-        if (block != nullptr)
-            UnmapViewOfFile(block);
-        if (mapping != nullptr)
-            CloseHandle(mapping);
-    }
-};
 
 // Starts the program suspended, gives it the shared block with the plan, loads the
 // injector into it with a thread of its own that runs LoadLibraryW (kernel32 lies at the
@@ -48,11 +30,11 @@ struct FaultedProgram {
 // rewritten its imports.
 // With environment_plan, the library takes its plan from MAROVIK_FAULTS instead, and no
 // block is made.
-bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal,
-                   const wchar_t* environment_plan = nullptr)
+bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal, const wchar_t* environment_plan,
+                   const wchar_t* variant)
 {
     PointerAway();
-    const std::wstring path = ProgramPath(L"pattern");
+    const std::wstring path = ProgramPath(variant);
     const std::wstring dll = ProgramsFolder + L"\\e2e_faults.dll";
     std::wstring command = L"\"" + path + L"\"";
     STARTUPINFOW si = {};
@@ -105,6 +87,8 @@ bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal,
     ResumeThread(f.p.pi.hThread);
     return true;
 }
+
+namespace {
 
 // A new plan while the program waits for input: the counts since the plan start again.
 void SetPlan(FaultBlock* b, FaultMode mode, int target, int ordinal, int per_mille, std::uint64_t seed)

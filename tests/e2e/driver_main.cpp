@@ -40,6 +40,8 @@ constexpr CaseRow CASES[] = {
     {L"copy", [](const CaseArguments&) { CaseCopy(); }},
     {L"paste", [](const CaseArguments&) { CasePaste(); }},
     {L"start-slopes", [](const CaseArguments&) { CaseStartSlopes(); }},
+    {L"paste-names", [](const CaseArguments&) { CasePasteNames(); }},
+    {L"no-names", [](const CaseArguments&) { CaseNoNames(); }},
     {L"single-instance", [](const CaseArguments&) { CaseSingleInstance(); }},
     {L"tray-start", [](const CaseArguments&) { CaseTrayStart(); }},
     {L"tray-refused", [](const CaseArguments&) { CaseTrayRefused(); }},

@@ -254,6 +254,7 @@ const Replacement REPLACEMENTS[] = {
     HOOK(SetCapture, MAKES_NOTHING),
     HOOK(Shell_NotifyIconW, MAKES_NOTHING),
     HOOK(GetKeyState, MAKES_NOTHING),
+    HOOK(MessageBeep, MAKES_NOTHING),
     {"BeginPaint", reinterpret_cast<void*>(&BeginPaintHook)},
     {"SetUnhandledExceptionFilter", reinterpret_cast<void*>(&SetFilterHook)},
     {"LoadImageW", reinterpret_cast<void*>(&LoadImageHook)},

@@ -79,6 +79,8 @@ constexpr FaultCall FAULT_CALLS[] = {
     {"user32.dll", "DestroyIcon", FAULT_COUNTED, 0},
     // Counted only: the message loop asks for Ctrl when a copy key arrives
     {"user32.dll", "GetKeyState", FAULT_COUNTED, 0},
+    // Counted only: the warning beep of a refused paste, which the driver cannot hear
+    {"user32.dll", "MessageBeep", FAULT_COUNTED, 0},
     // Kept by the library: a crash ends the program at once (below)
     {"kernel32.dll", "SetUnhandledExceptionFilter", FAULT_COUNTED, 0},
 };

@@ -85,6 +85,8 @@ CASES=(
     "copy||copy"
     "paste||paste"
     "start-slopes||start-slopes"
+    "paste-names||paste-names"
+    "no-names||no-names"
     "single-instance||single-instance"
     "tray-start||tray-start"
     "tray-refused||tray-refused"
