@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "terrain/sphere.h"
+
 namespace {
 
 constexpr std::size_t HEADER_BYTES = 16;
@@ -10,9 +12,6 @@ constexpr std::size_t RECORD_BYTES = 16;
 constexpr std::int64_t MAX_LAT = 9000;  // hundredths of a degree
 constexpr std::int64_t MAX_LON = 18000;
 constexpr std::uint32_t MAX_DIAMETER = 1000000u;  // 10,000 km, more than the Moon is across
-
-// Kept here rather than shared, until the terrain model has one home for its sphere helpers.
-constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
 
 // U+00C0 ... U+017F folded: the lower-case first character of the canonical decomposition,
 // or the lower case of a letter that has none (the data tool folds by the same rule).
@@ -115,27 +114,6 @@ int CompareFoldedNames(NameRange a, NameRange b)
     if (a.length == b.length)
         return 0;
     return a.length < b.length ? -1 : 1;
-}
-
-struct Vec3 {
-    double x, y, z;
-};
-
-Vec3 UnitVector(GeoPoint p)
-{
-    const double lon = p.lon * RADIANS_PER_DEGREE;
-    const double lat = p.lat * RADIANS_PER_DEGREE;
-    return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
-}
-
-Vec3 Cross(Vec3 a, Vec3 b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double Dot(Vec3 a, Vec3 b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 double DiameterKm(const Gazetteer& g, std::uint32_t i)
@@ -272,19 +250,10 @@ void FeaturesCrossed(const Gazetteer& g, GeoPoint A, GeoPoint B, double min_diam
 {
     out.clear();
     // The arc as SampleTransect walks it: from a along the unit tangent t, theta radians.
-    const Vec3 a = UnitVector(A);
-    const Vec3 b = UnitVector(B);
-    Vec3 w = Cross(a, b);
-    const double s = std::sqrt(Dot(w, w));
-    const double d = std::clamp(Dot(a, b), -1.0, 1.0);
-    const double theta = std::atan2(s, d);
-    if (s < 1e-12) {
-        const Vec3 u = std::fabs(a.z) < 0.9 ? Vec3{0.0, 0.0, 1.0} : Vec3{0.0, 1.0, 0.0};
-        w = Cross(a, u);
-    }
-    Vec3 t = Cross(w, a);
-    const double tl = 1.0 / std::sqrt(Dot(t, t));
-    t = {t.x * tl, t.y * tl, t.z * tl};
+    const GreatCircleArc arc = ArcBetween(A, B);
+    const Vec3 a = arc.a;
+    const Vec3 t = arc.t;
+    const double theta = arc.theta;
     const double cos_theta = std::cos(theta);
     const double sin_theta = std::sin(theta);
 

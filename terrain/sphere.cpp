@@ -29,6 +29,28 @@ double CentralAngle(Vec3 a, Vec3 b)
     return std::atan2(Length(Cross(a, b)), Dot(a, b));
 }
 
+GreatCircleArc ArcBetween(GeoPoint A, GeoPoint B)
+{
+    const Vec3 a = UnitVector(A);
+    const Vec3 b = UnitVector(B);
+    Vec3 w = Cross(a, b);
+    const double s = Length(w);
+    double d = Dot(a, b);
+    if (d < -1.0)
+        d = -1.0;
+    if (d > 1.0)
+        d = 1.0;
+    const double theta = std::atan2(s, d);
+    if (s < 1e-12) {
+        const Vec3 u = std::fabs(a.z) < 0.9 ? Vec3{0.0, 0.0, 1.0} : Vec3{0.0, 1.0, 0.0};
+        w = Cross(a, u);
+    }
+    Vec3 t = Cross(w, a);
+    const double tl = 1.0 / Length(t);
+    t = {t.x * tl, t.y * tl, t.z * tl};
+    return {a, t, theta};
+}
+
 double InitialAzimuth(Vec3 a, Vec3 b)
 {
     // The tangent at a toward b, as the sampler walks it, against a's east and north.

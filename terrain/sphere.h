@@ -36,6 +36,15 @@ double Length(Vec3 v);
 // products: well conditioned for short arcs too.
 double CentralAngle(Vec3 a, Vec3 b);
 
+// The shorter great-circle arc from A to B as the sampler walks it: from a along the unit
+// tangent t, theta radians (0 ... pi). Coincident or antipodal ends give a x b no
+// direction; any great circle through a then serves, and theta still says how far to go.
+struct GreatCircleArc {
+    Vec3 a, t;
+    double theta;
+};
+GreatCircleArc ArcBetween(GeoPoint A, GeoPoint B);
+
 // The initial azimuth in radians, clockwise from north, of the great circle from a toward
 // b. Meaningless where a is a pole or b is a or its antipode: the caller rules those out.
 double InitialAzimuth(Vec3 a, Vec3 b);

@@ -9,27 +9,10 @@ ElevationProfile Profile;
 
 void SampleTransect(ElevationProfile& profile, GeoPoint A, GeoPoint B, const TerrainData& terrain)
 {
-    const Vec3 a = UnitVector(A);
-    const Vec3 b = UnitVector(B);
-    Vec3 w = Cross(a, b);
-    const double s = Length(w);
-    double d = Dot(a, b);
-    if (d < -1.0)
-        d = -1.0;
-    if (d > 1.0)
-        d = 1.0;
-    const double theta = std::atan2(s, d);
-
-    // Coincident or antipodal ends give a x b no direction; any great circle through a
-    // then serves, and theta (about 0 or about pi) still says how far to go.
-    if (s < 1e-12) {
-        const Vec3 u = std::fabs(a.z) < 0.9 ? Vec3{0.0, 0.0, 1.0} : Vec3{0.0, 1.0, 0.0};
-        w = Cross(a, u);
-    }
-
-    Vec3 t = Cross(w, a);
-    const double tl = 1.0 / Length(t);
-    t = {t.x * tl, t.y * tl, t.z * tl};
+    const GreatCircleArc arc = ArcBetween(A, B);
+    const Vec3 a = arc.a;
+    const Vec3 t = arc.t;
+    const double theta = arc.theta;
 
     int n = static_cast<int>(std::ceil(RadToDeg(theta) * 32.0));
     if (n < 1)
