@@ -103,10 +103,19 @@ void OnGetMinMaxInfo(LPARAM lParam)
     info->ptMinTrackSize.y = ScaleToDpi(470);
 }
 
-// False for keys that are not the map's.
+// The long step with Shift, a single sample without.
+std::int32_t HoverKeyStep()
+{
+    return GetKeyState(VK_SHIFT) < 0 ? HoverPageStep(static_cast<std::int32_t>(Profile.samples.size())) : 1;
+}
+
+// False for keys that are not the window's.
 bool OnKeyDown(WPARAM key)
 {
     switch (key) {
+    case VK_NEXT: StepHover(HoverKeyStep()); return true;
+    case VK_PRIOR: StepHover(-HoverKeyStep()); return true;
+    case VK_ESCAPE: ClearHover(); return true;
     case VK_RETURN: PickPoint({View.centre_lon, View.centre_lat}); return true;
     case VK_HOME: ResetView(); return true;
     case VK_LEFT: StepView(ArrowKey::Left); return true;
