@@ -108,6 +108,9 @@ CASES=(
     "long-run||long-run ${MAROVIK_E2E_FRAMES:-20000}"
     "random-input||random-input $SEED ${MAROVIK_E2E_MESSAGES:-100000}"
     "faults||faults $FAULT_SEED"
+    "accessibility||accessibility"
+    "accessibility-de|de_DE.UTF-8|accessibility-language"
+    "accessibility-random||accessibility-random $SEED ${MAROVIK_E2E_CALLS:-3000}"
 )
 
 selected=("$@")
