@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
