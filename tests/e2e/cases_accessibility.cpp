@@ -387,6 +387,41 @@ void CheckTree(IAccessible* acc, const Words& words, const ElevationProfile& pro
     for (VARIANT& v : children)
         VariantClear(&v);
 
+    // Navigation runs through the same order; the parent is the window's own object.
+    const struct {
+        LONG start;
+        long direction;
+        VARTYPE vt;
+        LONG child;
+        const wchar_t* object;
+    } moves[] = {
+        {CHILDID_SELF, NAVDIR_FIRSTCHILD, VT_I4, MAP_CHILD, nullptr},
+        {CHILDID_SELF, NAVDIR_LASTCHILD, VT_DISPATCH, 0, words.full_map},
+        {MAP_CHILD, NAVDIR_NEXT, VT_I4, CHART_CHILD, nullptr},
+        {STATUS_CHILD, NAVDIR_NEXT, VT_DISPATCH, 0, L"\u2212"},
+        {STATUS_CHILD, NAVDIR_PREVIOUS, VT_I4, CHART_CHILD, nullptr},
+        {5, NAVDIR_PREVIOUS, VT_DISPATCH, 0, L"\u2212"},
+        {MAP_CHILD, NAVDIR_PREVIOUS, VT_EMPTY, 0, nullptr},
+        {6, NAVDIR_NEXT, VT_EMPTY, 0, nullptr},
+    };
+    for (const auto& m : moves) {
+        VARIANT v;
+        VariantInit(&v);
+        const HRESULT moved = acc->accNavigate(m.direction, Child(m.start), &v);
+        bool right = SUCCEEDED(moved) && v.vt == m.vt;
+        if (right && m.vt == VT_I4)
+            right = v.lVal == m.child;
+        if (right && m.object != nullptr)
+            right = ObjectName(v) == m.object;
+        CHECK(right, "navigating %ld from child %ld gives type %d (%08lX)", m.direction, m.start, v.vt,
+              static_cast<unsigned long>(moved));
+        VariantClear(&v);
+    }
+    IDispatch* parent = nullptr;
+    CHECK(SUCCEEDED(acc->get_accParent(&parent)) && parent != nullptr, "the client object has no parent");
+    if (parent != nullptr)
+        parent->Release();
+
     const struct {
         LONG child;
         LONG role;
