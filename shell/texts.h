@@ -17,6 +17,14 @@ enum TextKey {
     TXT_OPEN,
     TXT_QUIT,
     TXT_OPEN_FAILED,
+    // The words of what the window tells a screen reader (render/accessible_text.h).
+    // "{0}", "{1}", ... stand for the pieces that are filled in, in any order.
+    TXT_ACC_MAP_VIEW,     // the view: {0} the centre's position, {1} the zoom factor
+    TXT_ACC_POINT_A,      // {0} the position of A
+    TXT_ACC_POINT_B,      // {0} the position of B
+    TXT_ACC_SUMMARY,      // {0} the length in km, {1} the lowest and {2} the highest elevation in m
+    TXT_ACC_SAMPLE,       // {0} the sample's number, {1} the count, {2} km from A, {3} elevation, {4} position
+    TXT_ACC_HEMISPHERES,  // the four letters for north, south, east and west, in this order
     TEXT_KEY_COUNT
 };
 

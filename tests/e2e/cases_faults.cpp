@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <ole2.h>
+#include <oleacc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -458,8 +461,26 @@ void OpenMenuOnce(RunState& r)
     CHECK(WaitUntil([&] { return r.f.block->calls[destroy] != before; }, EFFECT_MS), "the icon's menu did not close");
 }
 
+// An accessibility client's look at the window: its request for the client object (the
+// program sets up COM on the first one, then answers through LresultFromObject) and one
+// question to whatever object comes back. The driver's own COM is set up once and kept:
+// setting it up again for every look costs the run many seconds.
+void AskAccessible(HWND w)
+{
+    static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    IAccessible* acc = nullptr;
+    const HRESULT hr = AccessibleObjectFromWindow(w, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                  reinterpret_cast<void**>(&acc));
+    if (com && SUCCEEDED(hr) && acc != nullptr) {
+        long children = 0;
+        acc->get_accChildCount(&children);
+    }
+    if (acc != nullptr)
+        acc->Release();
+}
+
 // The action after which a running call is made, and so fails when it is next due.
-enum class Trigger { Paint, Copy, Paste, Tray, Menu, Hover, Capture, None };
+enum class Trigger { Paint, Copy, Paste, Tray, Menu, Hover, Capture, Accessibility, None };
 
 Trigger TriggerOf(const char* name)
 {
@@ -479,6 +500,8 @@ Trigger TriggerOf(const char* name)
         {"TrackPopupMenu", Trigger::Menu},
         {"TrackMouseEvent", Trigger::Hover},
         {"SetCapture", Trigger::Capture},
+        {"CoInitializeEx", Trigger::Accessibility},
+        {"LresultFromObject", Trigger::Accessibility},
         // Called only after a refused add, which is a second fault.
         {"SetTimer", Trigger::None},
     };
@@ -513,6 +536,7 @@ void Act(RunState& r, Trigger trigger, int call)
         PostDragMove(r.w, 460, 270);
         PostMouse(r.w, WM_LBUTTONUP, 460, 270);
         break;
+    case Trigger::Accessibility: AskAccessible(r.w); break;
     case Trigger::None: break;
     }
     Settle(r);
@@ -617,6 +641,8 @@ void PostOne(RunState& r, Stream& s, RandomCounts& n)
         ++n.menus;
         Settle(r);
         OpenMenuOnce(r);
+    } else if (pick < 9) {
+        AskAccessible(w);
     } else if (pick < 25) {
         ++n.resizes;
         SetWindowPos(w, nullptr, 0, 0, s.Int(1, 2000), s.Int(1, 1500),

@@ -61,6 +61,12 @@ constexpr CaseRow CASES[] = {
     {L"tray-late-answer", [](const CaseArguments&) { CaseTrayLateAnswer(); }},
     {L"tray-callbacks", [](const CaseArguments&) { CaseTrayCallbacks(); }},
     {L"faults", [](const CaseArguments& a) { CaseFaults(std::stoull(a.first)); }},
+    {L"accessibility", [](const CaseArguments&) { CaseAccessibility(); }},
+    {L"accessibility-language", [](const CaseArguments&) { CaseAccessibilityLanguage(); }},
+    {L"accessibility-random",
+     [](const CaseArguments& a) {
+         CaseAccessibilityRandom(std::stoull(a.first), a.second.empty() ? 3000 : std::stoi(a.second));
+     }},
     {L"screenshot", [](const CaseArguments& a) { Screenshot(a.first, a.second); }},
 };
 

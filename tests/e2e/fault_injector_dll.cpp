@@ -170,6 +170,41 @@ HANDLE WINAPI LoadImageHook(HINSTANCE instance, LPCWSTR name, UINT type, int cx,
     return image;
 }
 
+// COM's calls fail with an HRESULT; the types are spelled plainly, so that no COM header
+// (nor its library) is needed here.
+constexpr LONG FAILED_FOR_MEMORY = static_cast<LONG>(0x8007000Eu);  // E_OUTOFMEMORY
+
+LONG WINAPI CoInitializeExHook(void* reserved, DWORD flags)
+{
+    constexpr int I = FaultCallIndex("CoInitializeEx");
+    if (ShouldFail(I)) {
+        SetLastError(FAULT_CALLS[I].error);
+        return FAILED_FOR_MEMORY;
+    }
+    return reinterpret_cast<LONG(WINAPI*)(void*, DWORD)>(Original[I])(reserved, flags);
+}
+
+LRESULT WINAPI LresultFromObjectHook(const GUID& riid, WPARAM wParam, void* object)
+{
+    constexpr int I = FaultCallIndex("LresultFromObject");
+    if (ShouldFail(I)) {
+        SetLastError(FAULT_CALLS[I].error);
+        return FAILED_FOR_MEMORY;  // negative: the failure's HRESULT
+    }
+    return reinterpret_cast<LRESULT(WINAPI*)(const GUID&, WPARAM, void*)>(Original[I])(riid, wParam, object);
+}
+
+// An event that fails is one that no client hears of.
+void WINAPI NotifyWinEventHook(DWORD event, HWND window, LONG object, LONG child)
+{
+    constexpr int I = FaultCallIndex("NotifyWinEvent");
+    if (ShouldFail(I)) {
+        SetLastError(FAULT_CALLS[I].error);
+        return;
+    }
+    reinterpret_cast<void(WINAPI*)(DWORD, HWND, LONG, LONG)>(Original[I])(event, window, object, child);
+}
+
 template <int I, Made M, typename H>
 BOOL WINAPI DeleteHook(H handle)
 {
@@ -258,6 +293,9 @@ const Replacement REPLACEMENTS[] = {
     {"BeginPaint", reinterpret_cast<void*>(&BeginPaintHook)},
     {"SetUnhandledExceptionFilter", reinterpret_cast<void*>(&SetFilterHook)},
     {"LoadImageW", reinterpret_cast<void*>(&LoadImageHook)},
+    {"CoInitializeEx", reinterpret_cast<void*>(&CoInitializeExHook)},
+    {"LresultFromObject", reinterpret_cast<void*>(&LresultFromObjectHook)},
+    {"NotifyWinEvent", reinterpret_cast<void*>(&NotifyWinEventHook)},
     {"DeleteObject", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DeleteObject"), MAKES_GDI, HGDIOBJ>)},
     {"DeleteDC", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DeleteDC"), MAKES_GDI, HDC>)},
     {"DestroyMenu", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DestroyMenu"), MAKES_USER, HMENU>)},

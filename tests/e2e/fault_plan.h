@@ -72,6 +72,10 @@ constexpr FaultCall FAULT_CALLS[] = {
     {"user32.dll", "SetTimer", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"user32.dll", "TrackMouseEvent", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"user32.dll", "SetCapture", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    // An accessibility client's first request sets up COM; NotifyWinEvent tells of changes.
+    {"ole32.dll", "CoInitializeEx", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    {"oleacc.dll", "LresultFromObject", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    {"user32.dll", "NotifyWinEvent", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     // Counted only: what the program gives back
     {"gdi32.dll", "DeleteObject", FAULT_COUNTED, 0},
     {"gdi32.dll", "DeleteDC", FAULT_COUNTED, 0},
