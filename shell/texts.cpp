@@ -29,6 +29,10 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     /* TXT_OPEN_FAILED */
     {L"The lunar terrain viewer could not be opened.", L"No se pudo abrir el visor lunar.",
      L"Impossible d\u2019ouvrir la carte lunaire.", L"Die Mondkarte konnte nicht ge\u00f6ffnet werden."},
+    /* TXT_FIGURE_DISTANCE */
+    {L"Distance from A (km)", L"Distancia desde A (km)", L"Distance depuis A (km)", L"Entfernung von A (km)"},
+    /* TXT_FIGURE_ELEVATION */
+    {L"Elevation (m)", L"Elevaci\u00f3n (m)", L"Altitude (m)", L"H\u00f6he (m)"},
 };
 
 const wchar_t* const LOCALE_NAMES[4] = {L"en-US", L"es-ES", L"fr-FR", L"de-DE"};

@@ -17,6 +17,8 @@ enum TextKey {
     TXT_OPEN,
     TXT_QUIT,
     TXT_OPEN_FAILED,
+    TXT_FIGURE_DISTANCE,
+    TXT_FIGURE_ELEVATION,
     TEXT_KEY_COUNT
 };
 
@@ -35,5 +37,7 @@ inline constexpr const wchar_t* FMT_SUMMARY = L"A\u2013B   %.1f km     |     %+.
 inline constexpr const wchar_t* FMT_HOVER = L"%.1f km   \u00b7   %+.0f m    |    %.2f\u00b0 N,  %.2f\u00b0 E";
 inline constexpr const wchar_t* TXT_PROGRAM_NAME = L"Marovik";
 inline constexpr const wchar_t* TXT_DATA_CREDIT = L"NASA  /  LRO";
+// The elevation model the grid is made from, named beside the data credit in the copied figure.
+inline constexpr const wchar_t* TXT_ELEVATION_MODEL = L"LROC WAC GLD100";
 inline constexpr const wchar_t* TXT_ZOOM_OUT_CAPTION = L"\u2212";
 inline constexpr const wchar_t* TXT_ZOOM_IN_CAPTION = L"+";
