@@ -40,6 +40,7 @@ constexpr CaseRow CASES[] = {
     {L"copy", [](const CaseArguments&) { CaseCopy(); }},
     {L"paste", [](const CaseArguments&) { CasePaste(); }},
     {L"start-slopes", [](const CaseArguments&) { CaseStartSlopes(); }},
+    {L"copy-figure", [](const CaseArguments& a) { CaseCopyFigure(a.first); }},
     {L"single-instance", [](const CaseArguments&) { CaseSingleInstance(); }},
     {L"tray-start", [](const CaseArguments&) { CaseTrayStart(); }},
     {L"tray-refused", [](const CaseArguments&) { CaseTrayRefused(); }},

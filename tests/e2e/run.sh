@@ -84,6 +84,8 @@ CASES=(
     "keyboard||keyboard"
     "copy||copy"
     "paste||paste"
+    "copy-figure||copy-figure en"
+    "copy-figure-de|de_DE.UTF-8|copy-figure de"
     "start-slopes||start-slopes"
     "single-instance||single-instance"
     "tray-start||tray-start"
