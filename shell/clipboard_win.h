@@ -1,5 +1,5 @@
-// The copy and paste keys: the profile as a table of text on the clipboard, and a
-// transect taken from it.
+// The copy and paste keys: the profile as a table of text and a figure on the clipboard,
+// and a transect taken from it.
 #pragma once
 
 #include <windows.h>
@@ -9,8 +9,11 @@
 bool IsCopyKey(WPARAM key);
 
 // Puts the profile's table (ProfileTableText) on the clipboard as CF_UNICODETEXT, owned by
-// MainWindow. Nothing while the profile is empty. A clipboard that another program holds
-// is asked again for about 100 ms, then the copy is dropped silently.
+// MainWindow, and beside it in the same opening the profile's figure (DrawProfileFigure)
+// as CF_ENHMETAFILE and as a 24-bit CF_DIB, both made before the clipboard is opened; a
+// figure that cannot be made leaves the table alone. Nothing while the profile is empty.
+// A clipboard that another program holds is asked again for about 100 ms, then the copy
+// is dropped silently.
 void CopyProfileToClipboard();
 
 // Ctrl+V (Alt up) and Shift+Insert (Ctrl and Alt up), by the keyboard state of the key

@@ -47,6 +47,10 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
      L"Messpunkt {0} von {1}: {2} km ab A, H\u00f6he {3} m, {4}"},
     /* TXT_ACC_HEMISPHERES */
     {L"NSEW", L"NSEO", L"NSEO", L"NSOW"},
+    /* TXT_FIGURE_DISTANCE */
+    {L"Distance from A (km)", L"Distancia desde A (km)", L"Distance depuis A (km)", L"Entfernung von A (km)"},
+    /* TXT_FIGURE_ELEVATION */
+    {L"Elevation (m)", L"Elevaci\u00f3n (m)", L"Altitude (m)", L"H\u00f6he (m)"},
 };
 
 const wchar_t* const LOCALE_NAMES[4] = {L"en-US", L"es-ES", L"fr-FR", L"de-DE"};

@@ -25,6 +25,8 @@ enum TextKey {
     TXT_ACC_SUMMARY,      // {0} the length in km, {1} the lowest and {2} the highest elevation in m
     TXT_ACC_SAMPLE,       // {0} the sample's number, {1} the count, {2} km from A, {3} elevation, {4} position
     TXT_ACC_HEMISPHERES,  // the four letters for north, south, east and west, in this order
+    TXT_FIGURE_DISTANCE,
+    TXT_FIGURE_ELEVATION,
     TEXT_KEY_COUNT
 };
 
@@ -43,5 +45,7 @@ inline constexpr const wchar_t* FMT_SUMMARY = L"A\u2013B   %.1f km     |     %+.
 inline constexpr const wchar_t* FMT_HOVER = L"%.1f km   \u00b7   %+.0f m    |    %.2f\u00b0 N,  %.2f\u00b0 E";
 inline constexpr const wchar_t* TXT_PROGRAM_NAME = L"Marovik";
 inline constexpr const wchar_t* TXT_DATA_CREDIT = L"NASA  /  LRO";
+// The elevation model the grid is made from, named beside the data credit in the copied figure.
+inline constexpr const wchar_t* TXT_ELEVATION_MODEL = L"LROC WAC GLD100";
 inline constexpr const wchar_t* TXT_ZOOM_OUT_CAPTION = L"\u2212";
 inline constexpr const wchar_t* TXT_ZOOM_IN_CAPTION = L"+";

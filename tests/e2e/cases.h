@@ -22,6 +22,7 @@ void CaseKeyboard();
 void CaseCopy();
 void CasePaste();
 void CaseStartSlopes();
+void CaseCopyFigure(const std::wstring& language);
 
 // cases_names.cpp
 void CasePasteNames();

@@ -416,6 +416,10 @@ int Leaked(RunState& r, const char* what)
     CHECK(gdi == r.gdi_before && user == r.user_before,
           "%s: the program holds %ld GDI and %ld user objects, not %ld and %ld", what, gdi, user, r.gdi_before,
           r.user_before);
+    // When idle it holds no memory block: each is freed or the clipboard's.
+    const LONG blocks = r.f.block->memory_blocks;
+    CHECK(blocks == 0, "%s: the program holds %ld memory blocks", what, blocks);
+    more += static_cast<int>(blocks);
     if (r.gui_gdi_before != 0) {
         const DWORD gui_gdi = GetGuiResources(r.f.p.pi.hProcess, GR_GDIOBJECTS);
         const DWORD gui_user = GetGuiResources(r.f.p.pi.hProcess, GR_USEROBJECTS);
@@ -441,6 +445,17 @@ void CopyNow(RunState& r, WORD key)
     if (key == 'C')
         WaitUntil([&] { return r.f.block->calls[asked] != before; }, EFFECT_MS);
     SendTo(r.w, WM_NULL, 0, 0);
+}
+
+// A copy that puts the table (the driver's text was on the clipboard before): done once the
+// program owns the clipboard and has closed it again. The answer to CopyNow's sent message
+// may come while the copy still runs, since the platform's clipboard calls let the program
+// answer sent messages while they wait, and a copy with its figure takes a while.
+void AwaitCopied(RunState& r)
+{
+    WaitUntil([&] { return GetClipboardOwner() == r.w; }, EFFECT_MS);
+    if (OpenClipboardSoon(ClipboardWindow()))
+        CloseClipboard();
 }
 
 // The icon's menu: opened through its callback; when it shows, dismissed with Escape. The
@@ -493,6 +508,10 @@ Trigger TriggerOf(const char* name)
         {"SetClipboardData", Trigger::Copy},
         {"GlobalAlloc", Trigger::Copy},
         {"GlobalLock", Trigger::Copy},
+        {"CreateEnhMetaFileW", Trigger::Copy},
+        {"CloseEnhMetaFile", Trigger::Copy},
+        {"CreateDIBSection", Trigger::Copy},
+        {"GdiFlush", Trigger::Copy},
         {"GetClipboardData", Trigger::Paste},
         {"Shell_NotifyIconW", Trigger::Tray},
         {"CreatePopupMenu", Trigger::Menu},
@@ -580,6 +599,7 @@ void SweepCalls(RunState& r)
             // whole again.
             CHECK(PutClipboardText(DRIVER_TEXT), "%s: another program cannot put its text on the clipboard", what);
             CopyNow(r, 'C');
+            AwaitCopied(r);
             const std::wstring text = ClipboardText();
             CHECK(text == r.table, "%s: the next copy gives %zu characters, not the %zu of the table", what,
                   text.size(), r.table.size());
@@ -587,6 +607,74 @@ void SweepCalls(RunState& r)
         r.total_leaked += row.leaked;
         r.total_unrecovered += row.unrecovered;
     }
+}
+
+// Every call that the copy's figure makes, failed at its first call in the metafile, at its
+// first in the bitmap (the second half of its calls) and at its last: the copy still puts
+// the table, alone (the pictures go both or neither, but for a clipboard that refuses one
+// of them), the program holds what it held before and answers. The table's own calls (the
+// first block and its lock, the first SetClipboardData) are the sweep's above.
+void SweepFigure(RunState& r)
+{
+    if (!RestoreGeometry(r))
+        return;
+    // A copy without faults: how often it makes each call.
+    FaultsOff(r.f.block);
+    CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
+    CopyNow(r, 'C');
+    AwaitCopied(r);
+    LONG made[FAULT_CALL_COUNT];
+    for (int i = 0; i < FAULT_CALL_COUNT; ++i)
+        made[i] = r.f.block->since_plan[i];
+    CHECK(ClipboardText() == r.table && IsClipboardFormatAvailable(CF_ENHMETAFILE) &&
+              IsClipboardFormatAvailable(CF_DIB),
+          "a copy without faults does not put the table, the metafile and the bitmap");
+    int tried = 0;
+    for (CallRow& row : r.rows) {
+        const char* name = FAULT_CALLS[row.call].name;
+        const bool table_call = std::strcmp(name, "GlobalAlloc") == 0 || std::strcmp(name, "GlobalLock") == 0 ||
+                                std::strcmp(name, "SetClipboardData") == 0;
+        if (std::strcmp(name, "OpenClipboard") == 0 || std::strcmp(name, "EmptyClipboard") == 0 ||
+            std::strcmp(name, "GetKeyState") == 0)
+            continue;
+        const LONG m = made[row.call];
+        const LONG first = table_call ? 2 : 1;
+        if (m < first)
+            continue;
+        std::vector<LONG> ordinals = {first, first + (m - first + 1) / 2, m};
+        ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
+        int leaked = 0;
+        for (const LONG k : ordinals) {
+            char what[128];
+            std::snprintf(what, sizeof what, "the figure's %s failed at its call %ld of %ld", name, k, m);
+            CHECK(PutClipboardText(DRIVER_TEXT), "%s: the driver cannot put its own text on the clipboard", what);
+            const LONG failed = r.f.block->failed[row.call];
+            SetPlan(r.f.block, FAULTS_AT_ORDINAL, row.call, static_cast<int>(k), 0, 0);
+            CopyNow(r, 'C');
+            AwaitCopied(r);
+            FaultsOff(r.f.block);
+            ++tried;
+            CHECK(r.f.block->failed[row.call] - failed == 1, "%s: %ld calls of it were failed, not 1", what,
+                  r.f.block->failed[row.call] - failed);
+            if (!Answers(r, what))
+                return;
+            const std::wstring text = ClipboardText();
+            CHECK(text == r.table, "%s: the clipboard holds %zu characters, not the %zu of the table", what,
+                  text.size(), r.table.size());
+            if (std::strcmp(name, "SetClipboardData") != 0)
+                CHECK(!IsClipboardFormatAvailable(CF_ENHMETAFILE) && !IsClipboardFormatAvailable(CF_DIB),
+                      "%s: a picture went beside the table", what);
+            leaked += Leaked(r, what);
+        }
+        std::string at;
+        for (const LONG k : ordinals)
+            at += (at.empty() ? "" : ", ") + std::to_string(k);
+        Figure("faults.figure", "%s: failed at its call %s of the %ld in a copy, %d objects leaked", name, at.c_str(),
+               m, leaked);
+        row.leaked += leaked;
+        r.total_leaked += leaked;
+    }
+    CHECK(tried > 0, "the figure's calls were not swept");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -775,6 +863,7 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
     CheckChartShows(reference, r.profile, "before the faults");
     CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
     CopyNow(r, 'C');
+    AwaitCopied(r);
     r.table = ClipboardText();
     CheckTransectTable(r.table, r.profile, "the copy before the faults");
     PointerAway();
@@ -787,6 +876,7 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
            r.gdi_before, r.user_before, r.gui_gdi_before, r.gui_user_before);
 
     SweepCalls(r);
+    SweepFigure(r);
     constexpr std::uint64_t FIXED_SEED = 19;
     for (const int per_mille : {50, 300})
         for (const std::uint64_t s : {seed, FIXED_SEED})
@@ -803,6 +893,7 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
               "after the faults: the frame of the picks differs from the one before in %d pixels", differ);
         PutClipboardText(DRIVER_TEXT);
         CopyNow(r, 'C');
+        AwaitCopied(r);
         const std::wstring text = ClipboardText();
         CheckTransectTable(text, r.profile, "the copy after the faults");
         CHECK(text == r.table, "after the faults: the copy differs from the one before");

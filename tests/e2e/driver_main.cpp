@@ -42,6 +42,7 @@ constexpr CaseRow CASES[] = {
     {L"start-slopes", [](const CaseArguments&) { CaseStartSlopes(); }},
     {L"paste-names", [](const CaseArguments&) { CasePasteNames(); }},
     {L"no-names", [](const CaseArguments&) { CaseNoNames(); }},
+    {L"copy-figure", [](const CaseArguments& a) { CaseCopyFigure(a.first); }},
     {L"single-instance", [](const CaseArguments&) { CaseSingleInstance(); }},
     {L"tray-start", [](const CaseArguments&) { CaseTrayStart(); }},
     {L"tray-refused", [](const CaseArguments&) { CaseTrayRefused(); }},

@@ -84,6 +84,8 @@ CASES=(
     "keyboard||keyboard"
     "copy||copy"
     "paste||paste"
+    "copy-figure||copy-figure en"
+    "copy-figure-de|de_DE.UTF-8|copy-figure de"
     "start-slopes||start-slopes"
     "paste-names||paste-names"
     "no-names||no-names"
@@ -132,7 +134,7 @@ for entry in "${CASES[@]}"; do
     rm -f "$SHOTS/$name.bmp" "$SHOTS/$name.png"
     start_ms=$(($(date +%s%N) / 1000000))
     case $name in
-    long-run | random-input | tray-minute) limit=900 ;;
+    long-run | random-input | tray-minute | faults) limit=900 ;;
     *) limit=180 ;;
     esac
     # In the background, so that a Ctrl+C or TERM is taken at once: the session's cleanup

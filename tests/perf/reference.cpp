@@ -18,6 +18,9 @@
 //                               chosen by the pointer's place (the floor of a repaint)
 //   perf_reference --loop <n>   copies the prepared bitmaps to the window n times in a
 //                               row; the exit code is the frames per second
+//   perf_reference --copy       takes the clipboard's text when it starts, and puts it back
+//                               on Ctrl+C through the calls the program's copy of its
+//                               table makes (the floor of a copy of that table)
 //
 // A WM_CLOSE ends it in every mode. Exit code 3: --icon was given and no icon was added
 // (the notification area refused it, or this build has none), so there is no window and
@@ -29,8 +32,10 @@
 #include "resources/resource_ids.h"
 #endif
 
-#include <cwchar>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
 
 namespace {
 
@@ -51,6 +56,40 @@ HBITMAP FrameBitmap[2] = {nullptr, nullptr};
 HGDIOBJ KeptBitmap[2] = {nullptr, nullptr};
 int ShownFrame = 0;
 bool FirstFramePainted = false;
+bool CopyOnKey = false;
+std::wstring CopiedText;
+
+void TakeClipboardText()
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto* chars = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+    if (chars != nullptr) {
+        CopiedText = chars;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+}
+
+// As the program copies its table: the block filled first, then one opening of the clipboard.
+void CopyText(HWND window)
+{
+    const SIZE_T bytes = (CopiedText.size() + 1) * sizeof(wchar_t);
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (block == nullptr)
+        return;
+    std::memcpy(GlobalLock(block), CopiedText.c_str(), bytes);
+    GlobalUnlock(block);
+    bool taken = false;
+    if (OpenClipboard(window)) {
+        if (EmptyClipboard())
+            taken = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        CloseClipboard();
+    }
+    if (!taken)
+        GlobalFree(block);
+}
 
 // Two frames that differ everywhere, so that every copy changes what is on the screen.
 void PrepareFrames(HWND window)
@@ -171,6 +210,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     case WM_ERASEBKGND: return 1;
+    case WM_KEYDOWN:
+        if (CopyOnKey && wParam == 'C' && GetKeyState(VK_CONTROL) < 0)
+            CopyText(window);
+        return 0;
     case WM_MOUSEMOVE: {
         // Which frame shows follows the pointer's place (it flips with every other pixel
         // column), as the program's hover follows it: a place reported twice, or late,
@@ -235,6 +278,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
         RepaintOnMove = true;
     WithButtons = std::wcsstr(command_line, L"--buttons") != nullptr;
     WithIcon = std::wcsstr(command_line, L"--icon") != nullptr;
+    CopyOnKey = std::wcsstr(command_line, L"--copy") != nullptr;
+    if (CopyOnKey)
+        TakeClipboardText();
     if (const wchar_t* loop = std::wcsstr(command_line, L"--loop"))
         loop_frames = static_cast<int>(std::wcstol(loop + 6, nullptr, 10));
 

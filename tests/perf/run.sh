@@ -8,7 +8,7 @@
 # three buttons and a notification icon, the one with the manifest and the buttons only,
 # and the plain one), memory after the first frame and over a pan of
 # the whole map at zoom 64, and frames per second of a chart hover sweep and of a map
-# drag. Writes the rows and notes that tools/perf/report.py puts into the report. A
+# drag, and the copy of the longest profile beside the bare copy of its table. Writes the rows and notes that tools/perf/report.py puts into the report. A
 # measuring script, not a test: nothing here fails on a slow figure.
 #
 # One Xvfb and one Wine prefix of its own (<build>/perf-wineprefix, virtual-desktop mode)
@@ -52,6 +52,7 @@ probe() {
 probe startup "$RUNS"
 probe memory
 probe fps 2
+probe copy 20
 
 mkdir -p "$(dirname "$OUT")"
 python3 "$HERE/results_json.py" "$RESULTS" "$OUT" "$("$WINE64" --version 2>/dev/null)" \
