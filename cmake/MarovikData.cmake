@@ -4,7 +4,8 @@
 # pair of known content (with its broken variants) by a script of the project's own.
 include_guard(GLOBAL)
 
-set(MAROVIK_DATA_TOOLS "${CMAKE_SOURCE_DIR}/tools/data")
+# Cached, since the guard above keeps a second folder that includes this from setting it.
+set(MAROVIK_DATA_TOOLS "${CMAKE_SOURCE_DIR}/tools/data" CACHE INTERNAL "")
 
 # Debian's own interpreter, which has numpy; another python3 on the PATH may not.
 find_program(MAROVIK_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
@@ -15,7 +16,7 @@ endif()
 set(MAROVIK_DATA_DIR "$ENV{MAROVIK_DATA_DIR}" CACHE PATH
     "Folder with the NASA source files; searched before the build's data cache and ../shared/data")
 option(MAROVIK_DATA_DOWNLOAD "Download the NASA SVS source files into the data cache when none are found" OFF)
-set(MAROVIK_DATA_CACHE "${CMAKE_BINARY_DIR}/data-cache")
+set(MAROVIK_DATA_CACHE "${CMAKE_BINARY_DIR}/data-cache" CACHE INTERNAL "")
 
 # The data tool's --search arguments, in the order of the places it looks in.
 function(marovik_data_search_args out)
@@ -45,4 +46,22 @@ function(marovik_add_test_datasets target folder)
         COMMENT "Writing the test datasets"
         VERBATIM)
     add_custom_target(${target} ${ARGN} DEPENDS ${files})
+endfunction()
+
+# marovik_add_gazetteer(<target> <file> [ALL])
+#
+# Writes the gazetteer resource (the approved names of the IAU's lunar gazetteer, found
+# like the other sources) to <file>; <target> depends on it. The export is small and the
+# same for the program and its tests, so the test programs carry the real one too.
+function(marovik_add_gazetteer target file)
+    marovik_data_search_args(search_args)
+    execute_process(COMMAND "${MAROVIK_PYTHON}" "${MAROVIK_DATA_TOOLS}/marovik_data.py" names-source ${search_args}
+                    OUTPUT_VARIABLE source OUTPUT_STRIP_TRAILING_WHITESPACE)
+    add_custom_command(
+        OUTPUT "${file}"
+        COMMAND "${MAROVIK_PYTHON}" "${MAROVIK_DATA_TOOLS}/marovik_data.py" gazetteer ${search_args} "${file}"
+        DEPENDS "${MAROVIK_DATA_TOOLS}/marovik_data.py" ${source}
+        COMMENT "Writing the gazetteer"
+        VERBATIM)
+    add_custom_target(${target} ${ARGN} DEPENDS "${file}")
 endfunction()

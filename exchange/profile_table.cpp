@@ -4,13 +4,12 @@
 #include <cstddef>
 
 #include "render/number_format.h"
+#include "terrain/sphere.h"
 
 const wchar_t PROFILE_TABLE_HEADER[] =
     L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_deg";
 
 namespace {
-
-constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
 
 // Steps shorter than this central angle (about 2 micrometres on the Moon) are taken for
 // none: the sampler's own limit below which two points give no direction.
@@ -51,21 +50,12 @@ Direction AzimuthBetween(const ProfileSample& from, const ProfileSample& to)
 {
     if (std::fabs(from.lat) >= 90.0)
         return {false, 0.0, 0.0};
-    const double lat1 = from.lat * RADIANS_PER_DEGREE;
-    const double lat2 = to.lat * RADIANS_PER_DEGREE;
-    const double dlon = (to.lon - from.lon) * RADIANS_PER_DEGREE;
-    // The central angle from the unit vectors' cross and dot products: well conditioned
-    // for short steps, and 180 against -180 is no step.
-    const double c1 = std::cos(lat1), c2 = std::cos(lat2);
-    const double ax = c1, az = std::sin(lat1);
-    const double bx = c2 * std::cos(dlon), by = c2 * std::sin(dlon), bz = std::sin(lat2);
-    const double cx = -az * by, cy = az * bx - ax * bz, cz = ax * by;
-    const double angle = std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), ax * bx + az * bz);
-    if (angle < NO_STEP_RADIANS)
+    // The sampler's own vectors: 180 against -180 is no step.
+    const Vec3 a = UnitVector({from.lon, from.lat});
+    const Vec3 b = UnitVector({to.lon, to.lat});
+    if (CentralAngle(a, b) < NO_STEP_RADIANS)
         return {false, 0.0, 0.0};
-    const double y = std::sin(dlon) * c2;
-    const double x = c1 * std::sin(lat2) - std::sin(lat1) * c2 * std::cos(dlon);
-    const double azimuth = std::atan2(y, x);
+    const double azimuth = InitialAzimuth(a, b);
     return {true, std::sin(azimuth), std::cos(azimuth)};
 }
 
@@ -112,10 +102,10 @@ std::wstring ProfileTableText(const ElevationProfile& profile, ByteSpan elevatio
         const Direction d = PathDirection(profile, i);
         if (d.defined) {
             const double rise = g.east * d.sin_azimuth + g.north * d.cos_azimuth;
-            AppendNumber(text, L"%.2f", std::atan(rise) / RADIANS_PER_DEGREE);
+            AppendNumber(text, L"%.2f", RadToDeg(std::atan(rise)));
         }
         text += L'\t';
-        AppendNumber(text, L"%.2f", std::atan(std::hypot(g.east, g.north)) / RADIANS_PER_DEGREE);
+        AppendNumber(text, L"%.2f", RadToDeg(std::atan(std::hypot(g.east, g.north))));
         text += L"\r\n";
     }
     return text;

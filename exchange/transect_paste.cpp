@@ -14,6 +14,8 @@ namespace {
 constexpr wchar_t DEGREE_SIGN = 0x00B0;
 constexpr wchar_t NO_BREAK_SPACE = 0x00A0;
 constexpr wchar_t MINUS_SIGN = 0x2212;
+constexpr wchar_t PRIME = 0x2032;
+constexpr wchar_t DOUBLE_PRIME = 0x2033;
 
 constexpr PastedTransect REFUSED = {false, {0.0, 0.0}, {0.0, 0.0}};
 
@@ -40,17 +42,22 @@ bool IsSign(wchar_t c)
 }
 
 // Digits with an optional fraction, at least one digit in all, from at; at is moved past
-// them. The value is the correctly rounded double (from_chars ignores the locale); a value
-// too large for a double is refused, as is a text with no digit.
-bool ReadUnsigned(const wchar_t* text, std::size_t length, std::size_t& at, double& value)
+// them, and fraction tells whether they hold a point. The value is the correctly rounded
+// double (from_chars ignores the locale). A value too large for a double is refused, as is
+// a text with no digit; one too small for any but zero (0.000...1 with hundreds of zeros)
+// is zero.
+bool ReadUnsigned(const wchar_t* text, std::size_t length, std::size_t& at, double& value, bool& fraction)
 {
     const std::size_t start = at;
     std::size_t digits = 0;
+    bool whole_part = false;  // a digit other than 0 before the point
     while (at < length && IsDigit(text[at])) {
+        whole_part = whole_part || text[at] != L'0';
         ++at;
         ++digits;
     }
-    if (at < length && text[at] == L'.') {
+    fraction = at < length && text[at] == L'.';
+    if (fraction) {
         ++at;
         while (at < length && IsDigit(text[at])) {
             ++at;
@@ -64,7 +71,14 @@ bool ReadUnsigned(const wchar_t* text, std::size_t length, std::size_t& at, doub
         narrow[i - start] = static_cast<char>(text[i]);
     const std::from_chars_result r =
         std::from_chars(narrow.data(), narrow.data() + narrow.size(), value, std::chars_format::fixed);
-    return r.ec == std::errc() && r.ptr == narrow.data() + narrow.size() && std::isfinite(value);
+    if (r.ptr != narrow.data() + narrow.size())
+        return false;
+    // Out of range below 1 can only be an underflow: the nearest double is zero.
+    if (r.ec == std::errc::result_out_of_range && !whole_part) {
+        value = 0.0;
+        return true;
+    }
+    return r.ec == std::errc() && std::isfinite(value);
 }
 
 // A pair of end points checked and put in the program's form.
@@ -85,7 +99,8 @@ bool ReadField(const wchar_t* text, std::size_t begin, std::size_t end, double& 
     const bool negative = at < end && text[at] == L'-';
     if (negative)
         ++at;
-    if (!ReadUnsigned(text, end, at, value) || at != end)
+    bool fraction = false;
+    if (!ReadUnsigned(text, end, at, value, fraction) || at != end)
         return false;
     if (negative)
         value = -value;
@@ -148,12 +163,45 @@ PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t a
     return Finish(lon_a, lat_a, lon_b, lat_b);
 }
 
+// One coordinate: a number, or degrees, minutes and perhaps seconds, with its marks and
+// letter as they come.
 struct Item {
-    double value;
+    bool negative;
     bool signed_number;
     bool degree;
+    int parts;       // 1 degrees alone, 2 with minutes, 3 with seconds
+    bool fraction;   // the last part read holds a point: no part may follow it
     wchar_t letter;  // 0, or one of E W N S
+    double degrees;
+    double minutes;
+    double seconds;
 };
+
+bool IsMinuteMark(wchar_t c)
+{
+    return c == PRIME || c == L'\'';
+}
+
+bool IsSecondMark(wchar_t c)
+{
+    return c == DOUBLE_PRIME || c == L'"';
+}
+
+// The nearest double to d + m / 60 + s / 3600 for whole minutes and seconds: the sum in
+// seconds (or minutes) is exact below 2^53, and one division rounds it. Where degrees alone
+// are too large for that sum, the parts are far below their last digit.
+double ItemValue(const Item& item)
+{
+    double value = item.degrees;
+    if (item.parts == 2) {
+        const double total = item.degrees * 60.0 + item.minutes;
+        value = std::isfinite(total) ? total / 60.0 : item.degrees;
+    } else if (item.parts == 3) {
+        const double total = item.degrees * 3600.0 + (item.minutes * 60.0 + item.seconds);
+        value = std::isfinite(total) ? total / 3600.0 : item.degrees;
+    }
+    return item.negative ? -value : value;
+}
 
 // E, W, N or S in either case, as a capital; 0 for anything else.
 wchar_t HemisphereLetter(wchar_t c)
@@ -180,7 +228,7 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
 {
     Item items[4] = {};
     int count = 0;
-    bool open = false;  // the last item may still take a degree sign or a letter
+    bool open = false;  // the last item may still take a mark, a part or a letter
     for (std::size_t at = 0; at < length;) {
         const wchar_t c = text[at];
         if (IsSeparator(c)) {
@@ -189,7 +237,8 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
             ++at;
             continue;
         }
-        // A degree sign or a letter belongs to the number before it, in this order.
+        // A degree sign or a letter belongs to the number before it, in this order; a
+        // minute or second mark is taken with its number below, and alone is refused.
         Item* const last = open ? &items[count - 1] : nullptr;
         if (c == DEGREE_SIGN) {
             if (last == nullptr || last->degree || last->letter != 0)
@@ -208,20 +257,40 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
         }
         if (!IsDigit(c) && c != L'.' && !IsSign(c))
             return REFUSED;
-        // A number starts at the beginning or after a separator, never glued to something
-        // before it: "18W7N" is not two items.
-        if (at > 0 && !IsSeparator(text[at - 1]))
-            return REFUSED;
-        if (count == 4)
-            return REFUSED;
+        const std::size_t start = at;
         const bool negative = c == L'-' || c == MINUS_SIGN;
         const bool has_sign = IsSign(c);
         if (has_sign)
             ++at;
         double value = 0.0;
-        if (!ReadUnsigned(text, length, at, value))
+        bool fraction = false;
+        if (!ReadUnsigned(text, length, at, value, fraction))
             return REFUSED;
-        items[count++] = {negative ? -value : value, has_sign, false, 0};
+        // A mark after the number, blanks allowed between, makes it the minutes or seconds
+        // of the item before: minutes after its degree sign, seconds after its minutes,
+        // each unsigned and below 60, and only the last part may have a fraction.
+        std::size_t next = at;
+        while (next < length && IsBlank(text[next]))
+            ++next;
+        const bool minute_mark = next < length && IsMinuteMark(text[next]);
+        if (minute_mark || (next < length && IsSecondMark(text[next]))) {
+            const int part = minute_mark ? 2 : 3;
+            if (last == nullptr || !last->degree || last->parts != part - 1 || last->fraction || has_sign ||
+                !(value < 60.0))
+                return REFUSED;
+            (minute_mark ? last->minutes : last->seconds) = value;
+            last->parts = part;
+            last->fraction = fraction;
+            at = next + 1;
+            continue;
+        }
+        // A number of its own starts at the beginning or after a separator, never glued to
+        // something before it: "18W7N" is not two items.
+        if (start > 0 && !IsSeparator(text[start - 1]))
+            return REFUSED;
+        if (count == 4)
+            return REFUSED;
+        items[count++] = {negative, has_sign, false, 1, fraction, 0, value, 0.0, 0.0};
         open = true;
     }
     if (count != 4)
@@ -229,7 +298,7 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
 
     double values[4];
     for (int i = 0; i < 4; ++i)
-        values[i] = items[i].letter == L'W' || items[i].letter == L'S' ? -items[i].value : items[i].value;
+        values[i] = items[i].letter == L'W' || items[i].letter == L'S' ? -ItemValue(items[i]) : ItemValue(items[i]);
 
     bool all_lettered = true;
     for (const Item& item : items)

@@ -7,7 +7,8 @@ The zip holds <folder>'s own name as its one top folder. Entries are sorted by p
 every entry carries the given time (UTC), directories are 755 and files 644 (755 when
 the file is executable by its owner: Marovik.exe), and no extra fields are written (no
 owner, no access or change times), so that the same files give the same zip on any
-machine, in any folder, at any time.
+machine, in any folder, at any time. Relative paths are taken from the folder it is
+called from. The epoch is whole seconds in ASCII digits.
 """
 
 import os
@@ -47,7 +48,8 @@ def walk(folder):
 
 def main():
     usage = __doc__.strip().splitlines()[2].strip()
-    if len(sys.argv) != 4 or not sys.argv[3].isdigit():
+    # str.isdigit() alone would take "²", which int() refuses, and "١٧", which it reads.
+    if len(sys.argv) != 4 or not (sys.argv[3].isascii() and sys.argv[3].isdigit()):
         sys.exit("usage: " + usage)
     folder, out, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
     if not os.path.isdir(folder):

@@ -134,6 +134,87 @@ class MakeZipTest(unittest.TestCase):
                 self.assertNotIn("Traceback", result.stderr)
                 self.assertEqual(sorted(os.listdir(self.tmp.name)), ["link"])
 
+    def test_epoch_is_ascii_digits(self):
+        folder = make_folder(self.path("digits"), list(FILES), 0, 0o777)
+        out = self.path("digits.zip")
+        # Digits that int() refuses (superscript two) or reads (Arabic-Indic, full-width)
+        # are not an epoch either.
+        for epoch in ("²", "1700²", "١٧٠٠", "１７００"):
+            with self.subTest(epoch=epoch):
+                result = run_tool(folder, out, epoch)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertNotIn("Traceback", result.stderr)
+                self.assertIn("usage: make_zip.py", result.stderr)
+                self.assertEqual(sorted(os.listdir(self.tmp.name)), ["digits"])
+
+
+RELEASE = os.path.join(os.path.dirname(os.path.dirname(TOOL)), "scripts", "release.sh")
+
+# Stand-ins for the tools the release command runs, so that it runs in seconds: cmake
+# configures into its -B folder (only one inside the caller's folder: a build put anywhere
+# else would be in the checkout) and stages one text; dpkg-query finds every package.
+STUB_CMAKE = r"""#!/usr/bin/env bash
+set -e
+case "$1" in
+--build) exit 0 ;;
+--install) mkdir -p "$4"; printf 'read me\r\n' >"$4/README.txt"; exit 0 ;;
+esac
+while [ $# -gt 0 ]; do [ "$1" = -B ] && build=$2; shift; done
+case "$(realpath -m "$build")" in
+"$STUB_HOME"/*) ;;
+*) echo "stub cmake: the build folder $build is not in $STUB_HOME" >&2; exit 1 ;;
+esac
+mkdir -p "$build"
+echo Marovik-1.0.0-win64 >"$build/release-name.txt"
+echo "MAROVIK_PYTHON:FILEPATH=$STUB_PYTHON" >"$build/CMakeCache.txt"
+"""
+STUB_DPKG_QUERY = "#!/usr/bin/env bash\necho install ok installed\n"
+STUB_PATH_PYTHON = "#!/usr/bin/env bash\necho 'stub python3: the first python3 on the PATH was run' >&2\nexit 1\n"
+
+
+class ReleaseCommandTest(unittest.TestCase):
+    """The release command's paths and packer, with cmake stood in for."""
+
+    def setUp(self):
+        tmp = tempfile.TemporaryDirectory()
+        self.addCleanup(tmp.cleanup)
+        self.home = os.path.realpath(tmp.name)
+        self.caller = os.path.join(self.home, "caller")
+        os.makedirs(self.caller)
+        self.bin = os.path.join(self.home, "bin")
+        os.makedirs(self.bin)
+        self.stub("cmake", STUB_CMAKE)
+        self.stub("dpkg-query", STUB_DPKG_QUERY)
+
+    def stub(self, name, text):
+        path = os.path.join(self.bin, name)
+        with open(path, "w") as f:
+            f.write(text)
+        os.chmod(path, 0o755)
+
+    def release(self, outdir, build):
+        env = dict(os.environ, PATH=self.bin + os.pathsep + os.environ["PATH"], STUB_HOME=self.home,
+                   STUB_PYTHON=sys.executable, SOURCE_DATE_EPOCH=str(EPOCH), MAROVIK_RELEASE_BUILD=build)
+        result = subprocess.run(["bash", RELEASE, outdir], cwd=self.caller, env=env, capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        return result.stdout.splitlines()[-1]
+
+    def assert_released(self, last_line, outdir, build):
+        zip_path = os.path.join(outdir, "Marovik-1.0.0-win64.zip")
+        self.assertEqual(last_line, zip_path)
+        with zipfile.ZipFile(zip_path) as zf:
+            self.assertEqual(zf.read("Marovik-1.0.0-win64/README.txt"), b"read me\r\n")
+        self.assertTrue(os.path.isfile(os.path.join(build, "release-name.txt")))
+
+    def test_relative_outdir_and_build_are_taken_from_the_callers_folder(self):
+        last = self.release("out", "rel-build")
+        self.assert_released(last, os.path.join(self.caller, "out"), os.path.join(self.caller, "rel-build"))
+
+    def test_packs_with_the_builds_interpreter(self):
+        self.stub("python3", STUB_PATH_PYTHON)
+        out, build = os.path.join(self.home, "dist"), os.path.join(self.home, "build")
+        self.assert_released(self.release(out, build), out, build)
+
 
 if __name__ == "__main__":
     unittest.main()

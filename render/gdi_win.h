@@ -24,6 +24,12 @@ inline HBRUSH DcBrush()
     return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
 }
 
+// A SelectObject result that is an object (the one replaced), not a failure.
+inline bool Selected(HGDIOBJ previous)
+{
+    return previous != nullptr && previous != reinterpret_cast<HGDIOBJ>(static_cast<LONG_PTR>(-1));  // HGDI_ERROR
+}
+
 void FillSolid(HDC dc, const RECT& rect, COLORREF colour);
 
 // text in a new font of the given size (96-DPI pixels), weight and face, with a

@@ -10,4 +10,5 @@
 #ifdef RC_INVOKED
 #define IDR_RELIEF_IMAGE 101
 #define IDR_ELEVATION_GRID 102
+#define IDR_GAZETTEER 103
 #endif

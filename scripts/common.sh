@@ -4,7 +4,8 @@
 
 MAROVIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 MAROVIK_PACKAGES=(cmake g++ make clang-format python3 python3-numpy googletest libgtest-dev libbenchmark-dev libgeographiclib-dev
-                  g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb xdotool imagemagick gdal-bin)
+                  g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb xdotool xclip imagemagick gdal-bin
+                  clang libclang-rt-14-dev)
 WINDOWS_BUILD="$MAROVIK_ROOT/build/windows"
 export WINEPREFIX="${MAROVIK_WINEPREFIX:-$WINDOWS_BUILD/wineprefix}"
 source "$MAROVIK_ROOT/tests/support/wine_session.sh"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the core natively under AddressSanitizer and UBSan, the same
-# core tests and the Windows tests under Wine, and the end-to-end tests of the real program
-# in a real window. Installs what it needs; exits non-zero when any test fails.
+# core tests and the Windows tests under Wine, a minute of the paste parser under libFuzzer,
+# and the end-to-end tests of the real program in a real window. Installs what it needs; exits non-zero when any test fails.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$MAROVIK_ROOT"
@@ -27,6 +27,8 @@ end_session
 # test rather than skipping some.
 # A failure of one does not hide the results of the other.
 failed=()
+run_step bash scripts/fuzz.sh || failed+=("paste fuzzer")
+
 log "the release: the same bytes from a second build in another folder"
 run_step bash tests/release/reproducible_test.sh "$WINDOWS_BUILD" || failed+=("reproducible release")
 

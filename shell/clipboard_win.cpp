@@ -3,9 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "exchange/figure_layout.h"
+#include "exchange/name_paste.h"
 #include "exchange/profile_table.h"
 #include "exchange/transect_paste.h"
+#include "render/figure_win.h"
+#include "render/gdi_win.h"
 #include "shell/app_state.h"
+#include "shell/gazetteer_win.h"
 #include "terrain/transect_edit.h"
 
 namespace {
@@ -47,6 +52,112 @@ bool IsPasteKey(WPARAM key)
     return false;
 }
 
+namespace {
+
+// The figure as the clipboard takes it: a vector picture and the same picture as a packed
+// 24-bit bitmap. Both or neither.
+struct CopiedFigure {
+    HENHMETAFILE picture;
+    HGLOBAL bitmap;
+};
+
+// The picture's frame is given in the reference device's hundredths of a millimetre per
+// pixel, so that one logical unit is one of its pixels: played into a rectangle of the
+// figure's size, the picture is the bitmap again.
+HENHMETAFILE MakePicture(HDC reference, const FigureLayout& layout, const ElevationProfile& profile)
+{
+    const int width_mm = GetDeviceCaps(reference, HORZSIZE);
+    const int height_mm = GetDeviceCaps(reference, VERTSIZE);
+    const int width_px = GetDeviceCaps(reference, HORZRES);
+    const int height_px = GetDeviceCaps(reference, VERTRES);
+    if (width_mm <= 0 || height_mm <= 0 || width_px <= 0 || height_px <= 0)
+        return nullptr;
+    const RECT frame = {0, 0, MulDiv(layout.width, width_mm * 100, width_px),
+                        MulDiv(layout.height, height_mm * 100, height_px)};
+    const HDC dc = CreateEnhMetaFileW(reference, nullptr, &frame, L"Marovik\0Elevation profile\0");
+    if (dc == nullptr)
+        return nullptr;
+    const bool drawn = DrawProfileFigure(dc, layout, profile);
+    const HENHMETAFILE picture = CloseEnhMetaFile(dc);
+    if (picture == nullptr) {
+        DeleteDC(dc);
+        return nullptr;
+    }
+    if (!drawn) {
+        DeleteEnhMetaFile(picture);
+        return nullptr;
+    }
+    return picture;
+}
+
+// The figure drawn into a bottom-up 24-bit DIB section selected into dc, then copied into
+// a movable block as CF_DIB has it: the header, then the rows. Deletes dc (before the
+// section, so that a section left selected is deleted too).
+HGLOBAL MakeBitmap(HDC dc, const FigureLayout& layout, const ElevationProfile& profile)
+{
+    const DWORD stride = (static_cast<DWORD>(layout.width) * 3 + 3) & ~3u;
+    BITMAPINFO info = {};
+    BITMAPINFOHEADER& header = info.bmiHeader;
+    header.biSize = sizeof header;
+    header.biWidth = layout.width;
+    header.biHeight = layout.height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = stride * static_cast<DWORD>(layout.height);
+    void* bits = nullptr;
+    const HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool drawn = false;
+    if (section != nullptr && bits != nullptr) {
+        const HGDIOBJ previous = SelectObject(dc, section);
+        if (Selected(previous)) {
+            drawn = DrawProfileFigure(dc, layout, profile);
+            drawn = Selected(SelectObject(dc, previous)) && drawn;
+        }
+        drawn = GdiFlush() != FALSE && drawn;
+    }
+    HGLOBAL block = nullptr;
+    if (drawn) {
+        block = GlobalAlloc(GMEM_MOVEABLE, sizeof header + header.biSizeImage);
+        void* data = block != nullptr ? GlobalLock(block) : nullptr;
+        if (data != nullptr) {
+            std::memcpy(data, &header, sizeof header);
+            std::memcpy(static_cast<char*>(data) + sizeof header, bits, header.biSizeImage);
+            GlobalUnlock(block);
+        } else if (block != nullptr) {
+            GlobalFree(block);
+            block = nullptr;
+        }
+    }
+    DeleteDC(dc);
+    if (section != nullptr)
+        DeleteObject(section);
+    return block;
+}
+
+// Made before the clipboard is opened, so that it is held no longer than for the table.
+// When any call fails, nothing is made and nothing is left over: the table goes alone.
+CopiedFigure MakeFigure(const ElevationProfile& profile)
+{
+    const FigureLayout layout = ComputeFigureLayout(profile);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    if (dc == nullptr)
+        return {nullptr, nullptr};
+    const HENHMETAFILE picture = MakePicture(dc, layout, profile);
+    if (picture == nullptr) {
+        DeleteDC(dc);
+        return {nullptr, nullptr};
+    }
+    const HGLOBAL bitmap = MakeBitmap(dc, layout, profile);
+    if (bitmap == nullptr) {
+        DeleteEnhMetaFile(picture);
+        return {nullptr, nullptr};
+    }
+    return {picture, bitmap};
+}
+
+}  // namespace
+
 void CopyProfileToClipboard()
 {
     if (Profile.samples.empty())
@@ -65,19 +176,29 @@ void CopyProfileToClipboard()
     }
     std::memcpy(data, text.c_str(), bytes);
     GlobalUnlock(block);
+    const CopiedFigure figure = MakeFigure(Profile);
 
-    if (!OpenClipboardPatiently(MainWindow)) {
-        GlobalFree(block);
-        return;
+    // Once SetClipboardData has taken a handle it belongs to the clipboard; on every other
+    // path it is still ours to free. The pictures go only beside the table.
+    bool text_taken = false;
+    bool picture_taken = false;
+    bool bitmap_taken = false;
+    if (OpenClipboardPatiently(MainWindow)) {
+        if (EmptyClipboard()) {
+            text_taken = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+            if (text_taken && figure.picture != nullptr)
+                picture_taken = SetClipboardData(CF_ENHMETAFILE, figure.picture) != nullptr;
+            if (text_taken && figure.bitmap != nullptr)
+                bitmap_taken = SetClipboardData(CF_DIB, figure.bitmap) != nullptr;
+        }
+        CloseClipboard();
     }
-    // Once SetClipboardData has taken the block it belongs to the clipboard; on every
-    // other path it is still ours to free.
-    bool taken = false;
-    if (EmptyClipboard())
-        taken = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-    CloseClipboard();
-    if (!taken)
+    if (!text_taken)
         GlobalFree(block);
+    if (!picture_taken && figure.picture != nullptr)
+        DeleteEnhMetaFile(figure.picture);
+    if (!bitmap_taken && figure.bitmap != nullptr)
+        GlobalFree(figure.bitmap);
 }
 
 namespace {
@@ -112,7 +233,9 @@ std::wstring ClipboardTextForPaste()
 void PasteTransectFromClipboard()
 {
     const std::wstring text = ClipboardTextForPaste();
-    const PastedTransect pasted = ParseTransectText(text.c_str(), text.size());
+    PastedTransect pasted = ParseTransectText(text.c_str(), text.size());
+    if (!pasted.valid)
+        pasted = ParseNamedTransect(text.c_str(), text.size(), LookUpPlaceName, nullptr);
     if (!pasted.valid) {
         MessageBeep(MB_ICONWARNING);
         return;

@@ -1,5 +1,5 @@
-// The copy and paste keys: the profile as a table of text on the clipboard, and a
-// transect taken from it.
+// The copy and paste keys: the profile as a table of text and a figure on the clipboard,
+// and a transect taken from it.
 #pragma once
 
 #include <windows.h>
@@ -9,15 +9,18 @@
 bool IsCopyKey(WPARAM key);
 
 // Puts the profile's table (ProfileTableText) on the clipboard as CF_UNICODETEXT, owned by
-// MainWindow. Nothing while the profile is empty. A clipboard that another program holds
-// is asked again for about 100 ms, then the copy is dropped silently.
+// MainWindow, and beside it in the same opening the profile's figure (DrawProfileFigure)
+// as CF_ENHMETAFILE and as a 24-bit CF_DIB, both made before the clipboard is opened; a
+// figure that cannot be made leaves the table alone. Nothing while the profile is empty.
+// A clipboard that another program holds is asked again for about 100 ms, then the copy
+// is dropped silently.
 void CopyProfileToClipboard();
 
 // Ctrl+V (Alt up) and Shift+Insert (Ctrl and Alt up), by the keyboard state of the key
 // message being handled.
 bool IsPasteKey(WPARAM key);
 
-// Places the transect that the clipboard's Unicode text gives (ParseTransectText), as two
-// picks would. A text that gives none, an empty or missing one, or a clipboard that stays
-// held changes nothing and sounds the warning beep.
+// Places the transect that the clipboard's Unicode text gives (ParseTransectText, or else
+// two feature names: ParseNamedTransect), as two picks would. A text that gives none, an empty or missing one, or a
+// clipboard that stays held changes nothing and sounds the warning beep.
 void PasteTransectFromClipboard();

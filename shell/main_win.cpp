@@ -1,4 +1,5 @@
 #include "resources/resource_ids.h"
+#include "shell/accessible_win.h"
 #include "shell/app_state.h"
 #include "shell/clipboard_win.h"
 #include "shell/command_line.h"
@@ -75,6 +76,7 @@ void RunMessageLoop(HWND main_window)
         if (msg.message == WM_KEYDOWN && IsPasteKey(msg.wParam) &&
             (msg.hwnd == main_window || GetParent(msg.hwnd) == main_window)) {
             PasteTransectFromClipboard();
+            AnnounceChanges();
             continue;
         }
         TranslateMessage(&msg);
@@ -147,6 +149,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         ShowWindow(main_window, SW_SHOW);
 
     RunMessageLoop(main_window);
+    EndAccessibility();
 
     DestroyIcon(SmallIcon);
     CloseHandle(InstanceMutex);

@@ -29,6 +29,28 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     /* TXT_OPEN_FAILED */
     {L"The lunar terrain viewer could not be opened.", L"No se pudo abrir el visor lunar.",
      L"Impossible d\u2019ouvrir la carte lunaire.", L"Die Mondkarte konnte nicht ge\u00f6ffnet werden."},
+    /* TXT_ACC_MAP_VIEW */
+    {L"Centre {0}, zoom {1}\u00d7", L"Centro {0}, zoom {1}\u00d7", L"Centre {0}, zoom {1}\u00d7",
+     L"Mitte {0}, Zoom {1}\u00d7"},
+    /* TXT_ACC_POINT_A */
+    {L"point A {0}", L"punto A {0}", L"point A {0}", L"Punkt A {0}"},
+    /* TXT_ACC_POINT_B */
+    {L"point B {0}", L"punto B {0}", L"point B {0}", L"Punkt B {0}"},
+    /* TXT_ACC_SUMMARY */
+    {L"Length {0} km, lowest {1} m, highest {2} m", L"Longitud {0} km, m\u00ednimo {1} m, m\u00e1ximo {2} m",
+     L"Longueur {0} km, point le plus bas {1} m, le plus haut {2} m",
+     L"L\u00e4nge {0} km, tiefster Punkt {1} m, h\u00f6chster Punkt {2} m"},
+    /* TXT_ACC_SAMPLE */
+    {L"Sample {0} of {1}: {2} km from A, elevation {3} m, {4}",
+     L"Muestra {0} de {1}: {2} km desde A, elevaci\u00f3n {3} m, {4}",
+     L"\u00c9chantillon {0} sur {1}\u00a0: {2} km depuis A, altitude {3} m, {4}",
+     L"Messpunkt {0} von {1}: {2} km ab A, H\u00f6he {3} m, {4}"},
+    /* TXT_ACC_HEMISPHERES */
+    {L"NSEW", L"NSEO", L"NSEO", L"NSOW"},
+    /* TXT_FIGURE_DISTANCE */
+    {L"Distance from A (km)", L"Distancia desde A (km)", L"Distance depuis A (km)", L"Entfernung von A (km)"},
+    /* TXT_FIGURE_ELEVATION */
+    {L"Elevation (m)", L"Elevaci\u00f3n (m)", L"Altitude (m)", L"H\u00f6he (m)"},
 };
 
 const wchar_t* const LOCALE_NAMES[4] = {L"en-US", L"es-ES", L"fr-FR", L"de-DE"};

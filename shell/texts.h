@@ -17,6 +17,16 @@ enum TextKey {
     TXT_OPEN,
     TXT_QUIT,
     TXT_OPEN_FAILED,
+    // The words of what the window tells a screen reader (render/accessible_text.h).
+    // "{0}", "{1}", ... stand for the pieces that are filled in, in any order.
+    TXT_ACC_MAP_VIEW,     // the view: {0} the centre's position, {1} the zoom factor
+    TXT_ACC_POINT_A,      // {0} the position of A
+    TXT_ACC_POINT_B,      // {0} the position of B
+    TXT_ACC_SUMMARY,      // {0} the length in km, {1} the lowest and {2} the highest elevation in m
+    TXT_ACC_SAMPLE,       // {0} the sample's number, {1} the count, {2} km from A, {3} elevation, {4} position
+    TXT_ACC_HEMISPHERES,  // the four letters for north, south, east and west, in this order
+    TXT_FIGURE_DISTANCE,
+    TXT_FIGURE_ELEVATION,
     TEXT_KEY_COUNT
 };
 
@@ -35,5 +45,7 @@ inline constexpr const wchar_t* FMT_SUMMARY = L"A\u2013B   %.1f km     |     %+.
 inline constexpr const wchar_t* FMT_HOVER = L"%.1f km   \u00b7   %+.0f m    |    %.2f\u00b0 N,  %.2f\u00b0 E";
 inline constexpr const wchar_t* TXT_PROGRAM_NAME = L"Marovik";
 inline constexpr const wchar_t* TXT_DATA_CREDIT = L"NASA  /  LRO";
+// The elevation model the grid is made from, named beside the data credit in the copied figure.
+inline constexpr const wchar_t* TXT_ELEVATION_MODEL = L"LROC WAC GLD100";
 inline constexpr const wchar_t* TXT_ZOOM_OUT_CAPTION = L"\u2212";
 inline constexpr const wchar_t* TXT_ZOOM_IN_CAPTION = L"+";

@@ -1,5 +1,6 @@
 #include "render/gdi_win.h"
 #include "render/paint_win.h"
+#include "shell/accessible_win.h"
 #include "shell/app_state.h"
 #include "shell/shell_win.h"
 #include "terrain/load_dataset_win.h"
@@ -62,11 +63,13 @@ LRESULT OnCreate(HWND window)
     TaskbarCreatedMessage = RegisterWindowMessageW(L"TaskbarCreated");
     LayoutPanels();
     AddTrayIcon();
+    ConnectAccessible();
     return 0;
 }
 
 void OnDestroy()
 {
+    DisconnectAccessible();
     RemoveTrayIcon();
     DeleteObject(UiFont);
     UiFont = nullptr;
@@ -103,10 +106,19 @@ void OnGetMinMaxInfo(LPARAM lParam)
     info->ptMinTrackSize.y = ScaleToDpi(470);
 }
 
-// False for keys that are not the map's.
+// The long step with Shift, a single sample without.
+std::int32_t HoverKeyStep()
+{
+    return GetKeyState(VK_SHIFT) < 0 ? HoverPageStep(static_cast<std::int32_t>(Profile.samples.size())) : 1;
+}
+
+// False for keys that are not the window's.
 bool OnKeyDown(WPARAM key)
 {
     switch (key) {
+    case VK_NEXT: StepHover(HoverKeyStep()); return true;
+    case VK_PRIOR: StepHover(-HoverKeyStep()); return true;
+    case VK_ESCAPE: ClearHover(); return true;
     case VK_RETURN: PickPoint({View.centre_lon, View.centre_lat}); return true;
     case VK_HOME: ResetView(); return true;
     case VK_LEFT: StepView(ArrowKey::Left); return true;
@@ -215,7 +227,9 @@ void HandleCommand(int id)
     }
 }
 
-LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A re-created taskbar has forgotten the icon; the registered id is not a constant,
     // so it is tested before the table. The message also comes when the notification
@@ -250,7 +264,20 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_CAPTURECHANGED: MapPressed = false; return 0;
     case WM_MOUSELEAVE: ClearHover(); return 0;
     case WM_TRAYICON: HandleTrayNotification(lParam); return 0;
+    case WM_GETOBJECT: return AnswerGetObject(window, wParam, lParam);
+    case WM_SETFOCUS: AnnounceFocus(); break;  // the platform's handling follows
     default: break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = HandleMessage(window, message, wParam, lParam);
+    // Every change of state comes through a message of this window (at the latest the
+    // repaint it asks for), so accessibility clients hear of it here, once it is complete.
+    AnnounceChanges();
+    return result;
 }

@@ -33,8 +33,9 @@ struct TerrainData {
 extern TerrainData Terrain;
 
 // lon - floor((lon + 180) / 360) * 360, in [-180, 180): 180 and 540 become -180,
-// 179.999 stays, -180 stays. Always inside that range, also where the rounding of the
-// quotient would push the formula a hair below -180.
+// 179.999 stays, -180 stays. Computed without rounding, so it is exactly that for every
+// finite lon, however large; never a negative zero (-0 and -360 give 0). Not finite gives
+// NaN.
 double WrapLongitude(double lon);
 
 // Column of the cell containing lon in a grid of W columns, in [0, W - 1]. A longitude
@@ -62,9 +63,11 @@ struct TerrainGradient {
 };
 
 // Horn's 3 x 3 gradient of cell (col, row) in a global grid of `columns` x `rows` 16-bit
-// cells laid out like the elevation grid: columns wrap around the globe, rows beyond a pole
-// are the polar row itself. The spacing is that of the cell's centre latitude on the lunar
-// sphere, so an east-west step shrinks with cos(latitude).
+// cells laid out like the elevation grid: columns wrap around the globe, and beyond a pole
+// lies the same polar row half the globe away, mirrored (the cell north-east of column c in
+// row 0 is column c - 1 + columns / 2 of row 0; likewise south of the last row). The
+// spacing is that of the cell's centre latitude on the lunar sphere, so an east-west step
+// shrinks with cos(latitude).
 TerrainGradient GridGradient(ByteSpan grid, std::int32_t columns, std::int32_t rows, std::int32_t col,
                              std::int32_t row);
 

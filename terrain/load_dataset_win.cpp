@@ -17,3 +17,18 @@ ByteSpan LoadDataset(std::uint16_t id, std::uint32_t expected_size)
         return {};
     return {static_cast<const std::uint8_t*>(block), expected_size};
 }
+
+ByteSpan LoadResourceBlock(std::uint16_t id)
+{
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));  // RT_RCDATA
+    if (found == nullptr)
+        return {};
+    const DWORD size = SizeofResource(nullptr, found);
+    HGLOBAL loaded = size == 0 ? nullptr : LoadResource(nullptr, found);
+    if (loaded == nullptr)
+        return {};
+    const void* block = LockResource(loaded);
+    if (block == nullptr)
+        return {};
+    return {static_cast<const std::uint8_t*>(block), size};
+}

@@ -8,6 +8,7 @@ GeoPoint PointA = DEFAULT_POINT_A;
 GeoPoint PointB = DEFAULT_POINT_B;
 std::int32_t AwaitingB = 0;
 std::int32_t HoverIndex = -1;
+std::uint32_t TransectsCompleted = 0;
 
 void PickPoint(GeoPoint p)
 {
@@ -21,6 +22,7 @@ void PickPoint(GeoPoint p)
         PointB = p;
         SampleTransect(Profile, PointA, PointB, Terrain);
         AwaitingB = 0;
+        ++TransectsCompleted;
     }
     AskForRepaint();
 }
@@ -32,6 +34,7 @@ void PlaceTransect(GeoPoint a, GeoPoint b)
     PointB = b;
     SampleTransect(Profile, PointA, PointB, Terrain);
     AwaitingB = 0;
+    ++TransectsCompleted;
     if (PointInRect(MapRect, GeoToScreen(a)) && PointInRect(MapRect, GeoToScreen(b)))
         AskForRepaint();
     else
@@ -53,6 +56,40 @@ void ClearHover()
 {
     if (HoverIndex != -1) {
         HoverIndex = -1;
+        AskForRepaint();
+    }
+}
+
+std::int32_t SteppedHoverIndex(std::int32_t current, std::int32_t n, std::int32_t step)
+{
+    if (n <= 0)
+        return -1;
+    if (current < 0 || current >= n)
+        return step >= 0 ? 0 : n - 1;
+    // In 64 bits, so that no step can overflow on the way to the clamp.
+    const std::int64_t target = static_cast<std::int64_t>(current) + step;
+    if (target < 0)
+        return 0;
+    if (target > n - 1)
+        return n - 1;
+    return static_cast<std::int32_t>(target);
+}
+
+std::int32_t HoverPageStep(std::int32_t n)
+{
+    if (n <= 1)
+        return 1;
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(n) - 1 + 9) / 10);
+}
+
+void StepHover(std::int32_t step)
+{
+    const auto n = static_cast<std::int32_t>(Profile.samples.size());
+    if (n == 0)
+        return;
+    const std::int32_t i = SteppedHoverIndex(HoverIndex, n, step);
+    if (i != HoverIndex) {
+        HoverIndex = i;
         AskForRepaint();
     }
 }

@@ -19,6 +19,10 @@ extern std::int32_t AwaitingB;
 // The hovered sample, or -1 for none; always -1 or a valid index into Profile.samples.
 extern std::int32_t HoverIndex;
 
+// Counts the transects completed since start (the second pick and every PlaceTransect),
+// so that a new one is told from an unchanged one even when its numbers are the same.
+extern std::uint32_t TransectsCompleted;
+
 // Places A (emptying the profile) or B (computing it from A to B), alternately.
 void PickPoint(GeoPoint p);
 
@@ -27,6 +31,19 @@ void PickPoint(GeoPoint p);
 void UpdateHover(std::int32_t x);
 
 void ClearHover();
+
+// The sample that stepping `step` samples from `current` reaches in a profile of n samples:
+// from no hover (-1) a step forward reaches the first sample and a step back the last;
+// otherwise the steps stop at either end. -1 for an empty profile.
+std::int32_t SteppedHoverIndex(std::int32_t current, std::int32_t n, std::int32_t step);
+
+// The long step through a profile of n samples: a tenth of it, ceil((n - 1) / 10) samples,
+// and at least one.
+std::int32_t HoverPageStep(std::int32_t n);
+
+// Hovers the sample that SteppedHoverIndex gives, as the pointer would: one repaint when
+// the index changes, nothing while the profile is empty.
+void StepHover(std::int32_t step);
 
 // Both end points at once, as two picks would place them (also while B is awaited): the
 // hover cleared, A and B stored, the profile sampled, one repaint. The view stays where

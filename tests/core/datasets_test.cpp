@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/support/test_terrain.h"
 
 namespace {
@@ -71,6 +73,28 @@ TEST(WrapLongitude, RangeIsHalfOpen)
     for (const auto& c : cases)
         EXPECT_EQ(WrapLongitude(c[0]), c[1]) << std::hexfloat << c[0];
     EXPECT_EQ(GridColumn(179.99999999999997, 5760), 5759);
+}
+
+// Every finite double is a whole number of turns plus the exact remainder that comes back
+// (the expected values from exact integer arithmetic), far beyond where a quotient by 360
+// still has room for the turns; zero comes back without a sign.
+TEST(WrapLongitude, ExactAtEveryMagnitude)
+{
+    // clang-format off
+    const double cases[][2] = {
+        {-1017620099581886600000000000000.0, 136.0},  // a pasted number; 2^47 before
+        {1e22, -80.0}, {3.0 * 4611686018427387904.0, -168.0}, {2305843009213693952.0 + 512.0, 64.0},
+        {1.7976931348623157e308, 128.0}, {-1.7976931348623157e308, -128.0}, {1e300, 0.0}, {-1e300, 0.0},
+        {4.9406564584124654e-324, 4.9406564584124654e-324}, {-4.9406564584124654e-324, -4.9406564584124654e-324},
+        {-0.0, 0.0}, {-360.0, 0.0}, {-720.0, 0.0}, {360.0, 0.0},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        const double w = WrapLongitude(c[0]);
+        EXPECT_EQ(w, c[1]) << std::hexfloat << c[0];
+        EXPECT_EQ(std::signbit(w), std::signbit(c[1])) << std::hexfloat << c[0];
+    }
+    EXPECT_EQ(GridColumn(-1017620099581886600000000000000.0, 5760), 5056);
 }
 
 TEST(ElevationDecoding, HalfMetreStepsFromMinusTenKilometres)
@@ -168,9 +192,11 @@ TEST(GridGradient, HornsOperatorOnPlanesWrapAndPoles)
          1,
          100.0 / DX_22_5,
          0.0},
-        // The same rise a cell in a row nearer the pole, where a cell is narrower.
+        // The same rise a cell in a row nearer the pole, where a cell is narrower. Beyond the
+        // pole the row runs the other way: columns 6, 7 and 0 of it lie north-east, north and
+        // north-west of column 3, and rise toward the east as the row does.
         {"plane rising east, high latitude",
-         {{0, 100, 200, 300, 400, 500, 600, 700},
+         {{200, 0, 200, 300, 400, 0, 400, 300},
           {0, 100, 200, 300, 400, 500, 600, 700},
           {0, 100, 200, 300, 400, 500, 600, 700},
           {0, 100, 200, 300, 400, 500, 600, 700}},
@@ -215,8 +241,39 @@ TEST(GridGradient, HornsOperatorOnPlanesWrapAndPoles)
          2,
          500.0 / DX_22_5,
          0.0},
-        // Beyond a pole the polar row itself stands in: one row's step over two rows' run.
-        {"north polar row",
+        // Ground that rises steadily north along column 2 (longitude -67.5), over the pole
+        // and on down column 6 (112.5) half the globe away: 100 m a row all the way, also
+        // between the two polar cells. From column 6 the same way is downhill.
+        {"rising over the north pole",
+         {{300, 300, 300, 300, 400, 400, 400, 400},
+          {200, 200, 200, 200, 500, 500, 500, 500},
+          {100, 100, 100, 100, 600, 600, 600, 600},
+          {0, 0, 0, 0, 700, 700, 700, 700}},
+         2,
+         0,
+         0.0,
+         100.0 / DY_45},
+        {"falling over the north pole",
+         {{300, 300, 300, 300, 400, 400, 400, 400},
+          {200, 200, 200, 200, 500, 500, 500, 500},
+          {100, 100, 100, 100, 600, 600, 600, 600},
+          {0, 0, 0, 0, 700, 700, 700, 700}},
+         6,
+         0,
+         0.0,
+         -100.0 / DY_45},
+        {"rising over the south pole",
+         {{0, 0, 0, 0, 700, 700, 700, 700},
+          {100, 100, 100, 100, 600, 600, 600, 600},
+          {200, 200, 200, 200, 500, 500, 500, 500},
+          {300, 300, 300, 300, 400, 400, 400, 400}},
+         1,
+         3,
+         0.0,
+         -100.0 / DY_45},
+        // A cap that rises to the pole from every side is a summit there: from the polar
+        // row the ground falls beyond the pole as it falls to the south, half the slope.
+        {"north polar row of a cap",
          {{300, 300, 300, 300, 300, 300, 300, 300},
           {200, 200, 200, 200, 200, 200, 200, 200},
           {100, 100, 100, 100, 100, 100, 100, 100},
@@ -225,7 +282,7 @@ TEST(GridGradient, HornsOperatorOnPlanesWrapAndPoles)
          0,
          0.0,
          50.0 / DY_45},
-        {"south polar row",
+        {"south polar row of a bowl",
          {{300, 300, 300, 300, 300, 300, 300, 300},
           {200, 200, 200, 200, 200, 200, 200, 200},
           {100, 100, 100, 100, 100, 100, 100, 100},
@@ -234,6 +291,20 @@ TEST(GridGradient, HornsOperatorOnPlanesWrapAndPoles)
          3,
          0.0,
          50.0 / DY_45},
+        // Beyond the pole east and west swap: from column 2 going north, column 5 (the
+        // cell west of column 6) lies on the east hand, and counts as the north-east corner.
+        {"the corner beyond the pole",
+         {{0, 0, 0, 0, 0, 800, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
+         2,
+         0,
+         800.0 / (8.0 * DX_67_5),
+         800.0 / (8.0 * DY_45)},
+        {"the corner beyond the south pole",
+         {{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 800}},
+         2,
+         3,
+         -800.0 / (8.0 * DX_67_5),
+         -800.0 / (8.0 * DY_45)},
         // Weights 1, 2, 1 across the row direction: a single raised cell north-east of the
         // centre counts once, one due east twice.
         {"weights of the corners and sides",
@@ -266,6 +337,10 @@ TEST(ElevationGradientAt, TakesTheSamplersCell)
         // Column 0's west neighbour is column 5759, 5758 cells on in the same row.
         {-180.0, 81.0, 0.5 * (1.0 - 5759.0) / 2.0 / 297.496974821897, -2880.0 / 1895.2094015093426},
         {180.0, 81.0, 0.5 * (1.0 - 5759.0) / 2.0 / 297.496974821897, -2880.0 / 1895.2094015093426},
+        // Row 0, column 2880: the row beyond the pole is row 0's columns 1, 0 and 5759 (2881,
+        // 2880 and 2879 half the globe on), so the north sum is 2880 m below row 0's own
+        // and the corners' difference 2879 m more; a cell there is 1.0337 m wide.
+        {0.0, 90.0, 2882.0 / (8.0 * 1.033676325972059), -14400.0 / (8.0 * 1895.2094015093426)},
     };
     for (const auto& c : cases) {
         const TerrainGradient g = ElevationGradientAt(Terrain.elevation, c.lon, c.lat);

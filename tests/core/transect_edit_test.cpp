@@ -149,3 +149,105 @@ TEST_F(TransectEditTest, PlacingBothEndsActsAsTwoPicks)
         }
     }
 }
+
+namespace {
+
+// The keys' steps: PageDown/PageUp are +1/-1, Shift with them a tenth of the profile.
+TEST(HoverStepTest, StepsStopAtTheEndsAndStartFromEitherEnd)
+{
+    const struct {
+        std::int32_t current, n, step, expected;
+    } cases[] = {
+        {-1, 0, 1, -1},
+        {-1, 0, -1, -1},
+        {3, 0, 1, -1},  // empty profile: nothing hovered
+        {-1, 867, 1, 0},
+        {-1, 867, -1, 866},  // from no hover: the first, the last
+        {-1, 867, 87, 0},
+        {-1, 867, -87, 866},  // a long step from no hover alike
+        {0, 867, 1, 1},
+        {1, 867, -1, 0},
+        {0, 867, -1, 0},
+        {866, 867, 1, 866},
+        {865, 867, 1, 866},
+        {800, 867, 87, 866},
+        {50, 867, -87, 0},
+        {100, 867, 87, 187},
+        {-1, 2, 1, 0},
+        {0, 2, 1, 1},
+        {1, 2, 1, 1},
+        {1, 2, -1, 0},
+        {-1, 2, -1, 1},
+        {0, 5, 1, 1},
+        {4, 5, -1, 3},
+        {3, 5, 1, 4},
+        {4, 5, 1, 4},
+        {-1, 5761, 576, 0},
+        {0, 5761, 576, 576},
+        {5760, 5761, 576, 5760},
+        {5000, 5761, 576, 5576},
+        {5500, 5761, 576, 5760},
+        {300, 5761, -576, 0},
+        {0, 867, 2147483647, 866},
+        {866, 867, -2147483647 - 1, 0},  // no overflow on the way
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SteppedHoverIndex(c.current, c.n, c.step), c.expected)
+            << "from " << c.current << " of " << c.n << " by " << c.step;
+}
+
+TEST(HoverStepTest, TheLongStepIsATenthRoundedUp)
+{
+    const std::int32_t cases[][2] = {{0, 1}, {1, 1}, {2, 1}, {5, 1}, {11, 1}, {12, 2}, {21, 2}, {867, 87}, {5761, 576}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HoverPageStep(c[0]), c[1]) << c[0] << " samples";
+}
+
+class HoverKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedState();
+        SampleTransect(Profile, PointA, PointB, Terrain);
+        ProfileRect = {20, 449, 780, 544};
+    }
+};
+
+TEST_F(HoverKeysTest, KeyStepsHoverAsThePointerDoesAndRepaintOnlyOnChange)
+{
+    ASSERT_EQ(Profile.samples.size(), 867u);
+    StepHover(1);
+    EXPECT_EQ(HoverIndex, 0);
+    EXPECT_EQ(RepaintCount, 1);
+    StepHover(-1);  // at the first sample already
+    EXPECT_EQ(HoverIndex, 0);
+    EXPECT_EQ(RepaintCount, 1);
+    StepHover(-HoverPageStep(867));
+    EXPECT_EQ(RepaintCount, 1);
+    ClearHover();
+    StepHover(-1);
+    EXPECT_EQ(HoverIndex, 866);
+    EXPECT_EQ(RepaintCount, 3);
+    UpdateHover(ProfileRect.left);  // the pointer takes over
+    EXPECT_EQ(HoverIndex, 0);
+
+    PickPoint({0.0, 0.0});  // awaiting B: no samples, so the keys do nothing
+    const int repaints = RepaintCount;
+    StepHover(1);
+    StepHover(-1);
+    EXPECT_EQ(HoverIndex, -1);
+    EXPECT_EQ(RepaintCount, repaints);
+}
+
+TEST_F(HoverKeysTest, EveryCompletedTransectIsCounted)
+{
+    PickPoint({0.0, 0.0});
+    EXPECT_EQ(TransectsCompleted, 0u);
+    PickPoint({1.0, 0.0});
+    EXPECT_EQ(TransectsCompleted, 1u);
+    PlaceTransect({1.0, 0.0}, {2.0, 0.0});
+    PlaceTransect({1.0, 0.0}, {2.0, 0.0});  // the same transect again is still a new one
+    EXPECT_EQ(TransectsCompleted, 3u);
+}
+
+}  // namespace

@@ -22,6 +22,11 @@ void CaseKeyboard();
 void CaseCopy();
 void CasePaste();
 void CaseStartSlopes();
+void CaseCopyFigure(const std::wstring& language);
+
+// cases_names.cpp
+void CasePasteNames();
+void CaseNoNames();
 
 // cases_instance_tray.cpp
 void CaseSingleInstance();
@@ -44,6 +49,11 @@ void CaseHostileDpi(int dpi);
 
 // cases_random_input.cpp
 void CaseRandomInput(std::uint64_t seed, int count);
+
+// cases_accessibility.cpp
+void CaseAccessibility();
+void CaseAccessibilityLanguage();
+void CaseAccessibilityRandom(std::uint64_t seed, int count);
 
 // cases_faults.cpp
 void CaseFaults(std::uint64_t seed);

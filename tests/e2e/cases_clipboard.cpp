@@ -82,18 +82,23 @@ std::vector<std::vector<std::wstring>> SplitTable(const std::wstring& text)
 }
 
 // The driver's own reading of the slopes: Horn's 3 x 3 gradient of the sample's cell on the
-// lunar sphere, columns wrapping, rows beyond a pole the polar row, and the path's
-// direction toward B from the great circle's azimuth.
+// lunar sphere, columns wrapping, beyond a pole the polar row half the globe away (where
+// east and west swap), and the path's direction toward B from the great circle's azimuth.
 struct ExpectedSlopes {
     bool along_defined;
     double along_deg;
     double steepest_deg;
 };
 
-double GridMetres(int col, int row)
+// The cell dc columns east and dr rows south of (c, r).
+double GridMetres(int c, int r, int dc, int dr)
 {
-    col = (col + 5760) % 5760;
-    row = std::clamp(row, 0, 2879);
+    int col = c + dc, row = r + dr;
+    if (row < 0 || row > 2879) {
+        row = r;
+        col = c - dc + 2880;
+    }
+    col = (col + 2 * 5760) % 5760;
     const std::size_t at = (static_cast<std::size_t>(row) * 5760 + static_cast<std::size_t>(col)) * 2;
     return (Terrain.elevation[at] | Terrain.elevation[at + 1] << 8) * 0.5 - 10000.0;
 }
@@ -121,13 +126,9 @@ ExpectedSlopes SlopesAt(const ElevationProfile& profile, std::size_t i)
     const int r = std::clamp(static_cast<int>((90.0 - s.lat) * 2880.0 / 180.0), 0, 2879);
     const double phi = (90.0 - (r + 0.5) / 16.0) * PI / 180.0;
     const double dx = 2.0 * PI * 1737400.0 * std::cos(phi) / 5760.0, dy = PI * 1737400.0 / 2880.0;
-    const int n = r == 0 ? 0 : r - 1, so = r == 2879 ? 2879 : r + 1;
-    const double east = ((GridMetres(c + 1, n) + 2 * GridMetres(c + 1, r) + GridMetres(c + 1, so)) -
-                         (GridMetres(c - 1, n) + 2 * GridMetres(c - 1, r) + GridMetres(c - 1, so))) /
-                        (8 * dx);
-    const double north = ((GridMetres(c - 1, n) + 2 * GridMetres(c, n) + GridMetres(c + 1, n)) -
-                          (GridMetres(c - 1, so) + 2 * GridMetres(c, so) + GridMetres(c + 1, so))) /
-                         (8 * dy);
+    const auto z = [&](int dc, int dr) { return GridMetres(c, r, dc, dr); };
+    const double east = ((z(1, -1) + 2 * z(1, 0) + z(1, 1)) - (z(-1, -1) + 2 * z(-1, 0) + z(-1, 1))) / (8 * dx);
+    const double north = ((z(-1, -1) + 2 * z(0, -1) + z(1, -1)) - (z(-1, 1) + 2 * z(0, 1) + z(1, 1))) / (8 * dy);
     ExpectedSlopes e{false, 0.0, std::atan(std::hypot(east, north)) * 180.0 / PI};
     const std::size_t last = profile.samples.size() - 1;
     const ProfileSample& other = i < last ? profile.samples[i + 1] : profile.samples[i - 1];
@@ -424,12 +425,26 @@ void CasePaste()
         {"a typed transect", L"12.5 -30.25, 40.75 -10.5", {12.5, -30.25}, {40.75, -10.5}, PasteKey::ControlV},
         {"across the date line", L"170°E 10°S; 170°W 5°N", {170.0, -10.0}, {-170.0, 5.0}, PasteKey::ControlV},
         {"Shift+Insert", L"-40\t20\n-10\t35", {-40.0, 20.0}, {-10.0, 35.0}, PasteKey::ShiftInsert},
+        // Degrees, minutes and seconds: the points are the doubles nearest to them.
+        {"Apollo 11 to Apollo 17",
+         L"0°40′27″N 23°28′23″E, 20°11′27″N 30°46′18″E",
+         {(23 * 3600 + 28 * 60 + 23) / 3600.0, (40 * 60 + 27) / 3600.0},
+         {(30 * 3600 + 46 * 60 + 18) / 3600.0, (20 * 3600 + 11 * 60 + 27) / 3600.0},
+         PasteKey::ControlV},
     };
     for (const auto& c : typed) {
         ElevationProfile expected;
         SampleTransect(expected, c.a, c.b, Terrain);
         CheckProfileTable(PasteThenCopy(w, c.text, c.key), expected, c.what);
         CheckChartShows(SettledClient(w), expected, c.what);
+    }
+
+    // Samples in the polar row, whose slopes look beyond the pole: the table alone, as the
+    // chart is any profile's chart, checked above.
+    {
+        ElevationProfile expected;
+        SampleTransect(expected, {-100.0, 89.5}, {80.0, 89.5}, Terrain);
+        CheckProfileTable(PasteThenCopy(w, L"-100 89.5 80 89.5", PasteKey::ControlV), expected, "over the north pole");
     }
 
     // From the focused buttons, whose key messages go to them.
@@ -485,7 +500,8 @@ void CasePaste()
     CHECK(PasteThenCopy(w, L"-18 7 9 4", PasteKey::ControlV) == copied, "back to the start: not the start profile");
     CHECK(SettledClient(w).px == start_frame.px, "back to the start: the frame is not the start frame");
 
-    // Refused: nothing changes, and the window answers.
+    // Refused: nothing changes, and the window answers. Each text, taken, would give another
+    // transect than the start one shown.
     std::wstring surrogate = L"1 2 3 4";
     surrogate.push_back(static_cast<wchar_t>(0xD800));
     const std::wstring refused[] = {
@@ -496,12 +512,13 @@ void CasePaste()
         L"1 95 2 3",
         L"from 1 2 3 4",
         L"1e3 2 3 4",
-        L"18W7N 9E 4N",
+        L"12W5N 30E 2N",
         L"inf 1 2 3",
         L"7N 4N 18W 9E",
         surrogate,
         std::wstring(TABLE_HEADER) + L"0.000\t1.0\t2.0\t3.0\r\n",
-        L"-18 7 9 4" + std::wstring(1100000, L' '),
+        L"0°60′N 23°28′23″E 20°11′27″N 30°46′18″E",
+        L"-40 20 -10 35" + std::wstring(1100000, L' '),
     };
     for (const std::wstring& text : refused) {
         std::string what = "\"";
@@ -569,4 +586,354 @@ void CaseStartSlopes()
                 "%zu lines (%.1f %%)\n",
                 steepest_along, steepest, zeros, rows, share);
     CHECK(share < 5.0, "slope_deg is 0.00 on %.1f %% of the start profile's lines", share);
+}
+
+namespace {
+
+// What the driver reads from the copied figure's metafile: the area's polygon, the lines
+// drawn from point to point, and every text with where it was written.
+struct FigureText {
+    std::wstring text;
+    RECTL bounds;
+    POINTL reference;
+};
+
+struct FigureRecords {
+    int polygons = 0;
+    std::vector<POINT> polygon;
+    std::vector<std::pair<POINT, POINT>> lines;
+    POINT at = {0, 0};
+    std::vector<FigureText> texts;
+    int comments = 0;  // where an EMF+ picture would hide
+};
+
+int CALLBACK ReadFigureRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
+{
+    auto* f = reinterpret_cast<FigureRecords*>(data);
+    switch (record->iType) {
+    case EMR_POLYGON16: {
+        const auto* p = reinterpret_cast<const EMRPOLYGON16*>(record);
+        ++f->polygons;
+        f->polygon.clear();
+        for (DWORD i = 0; i < p->cpts; ++i)
+            f->polygon.push_back({p->apts[i].x, p->apts[i].y});
+        break;
+    }
+    case EMR_POLYGON: {
+        const auto* p = reinterpret_cast<const EMRPOLYGON*>(record);
+        ++f->polygons;
+        f->polygon.clear();
+        for (DWORD i = 0; i < p->cptl; ++i)
+            f->polygon.push_back({p->aptl[i].x, p->aptl[i].y});
+        break;
+    }
+    case EMR_MOVETOEX: {
+        const auto* m = reinterpret_cast<const EMRMOVETOEX*>(record);
+        f->at = {m->ptl.x, m->ptl.y};
+        break;
+    }
+    case EMR_LINETO: {
+        const auto* l = reinterpret_cast<const EMRLINETO*>(record);
+        const POINT to = {l->ptl.x, l->ptl.y};
+        f->lines.push_back({f->at, to});
+        f->at = to;
+        break;
+    }
+    case EMR_EXTTEXTOUTW: {
+        const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+        const auto* chars =
+            reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) + t->emrtext.offString);
+        f->texts.push_back({std::wstring(chars, t->emrtext.nChars), t->rclBounds, t->emrtext.ptlReference});
+        break;
+    }
+    case EMR_GDICOMMENT: ++f->comments; break;
+    default: break;
+    }
+    return 1;
+}
+
+// A tick label's number (with U+2212 for minus); false for any other text.
+bool LabelValue(const std::wstring& text, double* value)
+{
+    std::wstring plain = text;
+    for (wchar_t& c : plain)
+        if (c == L'\u2212')
+            c = L'-';
+    if (plain.empty() || plain.find_first_not_of(L"-0123456789.") != std::wstring::npos)
+        return false;
+    bool ok = true;
+    *value = Parsed(plain, ok);
+    return ok;
+}
+
+// Tick values that step evenly by 1, 2 or 5 x 10^k, 4 to 10 intervals; the step.
+double CheckEvenTicks(std::vector<double> values, const char* axis, const char* what)
+{
+    std::sort(values.begin(), values.end());
+    if (values.size() < 5 || values.size() > 11) {
+        Fail("%s: %zu %s labels, not 5 to 11", what, values.size(), axis);
+        return 0.0;
+    }
+    const double step = values[1] - values[0];
+    bool even = step > 0;
+    for (std::size_t i = 1; i < values.size(); ++i)
+        even = even && std::fabs(values[i] - values[i - 1] - step) <= step * 1e-6;
+    const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double mantissa = step / power;
+    const bool nice =
+        std::fabs(mantissa - 1) < 1e-6 || std::fabs(mantissa - 2) < 1e-6 || std::fabs(mantissa - 5) < 1e-6;
+    CHECK(even && nice, "%s: the %s labels from %g to %g do not step evenly by 1, 2 or 5 x 10^k (first step %g)", what,
+          axis, values.front(), values.back(), step);
+    return step;
+}
+
+std::wstring Hemisphere(double v, wchar_t positive, wchar_t negative)
+{
+    const std::wstring size = Decimals(std::fabs(v), 3);
+    return size + L"\u00b0 " + (v < 0 && size != L"0.000" ? negative : positive);
+}
+
+std::wstring WithMinusSign(std::wstring text)
+{
+    for (wchar_t& c : text)
+        if (c == L'-')
+            c = L'\u2212';
+    return text;
+}
+
+std::wstring UnixPath(const std::wstring& windows_path)
+{
+    std::wstring path = windows_path.substr(windows_path.rfind(L':') + 1);
+    for (wchar_t& c : path)
+        if (c == L'\\')
+            c = L'/';
+    return path;
+}
+
+// The picture as a Linux program reads it from the X clipboard, through Wine's bridge: xclip
+// run by the platform as a Unix program (the driver gets no handle of it to wait on, so it
+// waits for the file that says it is done).
+std::string XClipboardBmp()
+{
+    const std::wstring out =
+        UnixPath(ShotsFolder) + L"/" + std::wstring(CaseName.begin(), CaseName.end()) + L".xclip.bmp";
+    const std::wstring done = out + L".done";
+    DeleteFileW((L"Z:" + out).c_str());
+    DeleteFileW((L"Z:" + done).c_str());
+    std::wstring command = L"/bin/sh -c \"xclip -selection clipboard -t image/bmp -o > '" + out + L"'; echo $? > '" +
+                           done + L".part'; mv '" + done + L".part' '" + done + L"'\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(L"Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return "(xclip could not be started)";
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    std::string rc;
+    if (!WaitUntil([&] { return !(rc = ReadWholeFile(L"Z:" + done)).empty(); }, EFFECT_MS))
+        return "(xclip did not end)";
+    if (rc.compare(0, 1, "0") != 0)
+        return "(xclip ended with " + rc.substr(0, rc.find('\n')) + ")";
+    return ReadWholeFile(L"Z:" + out);
+}
+
+}  // namespace
+
+// Ctrl+C also puts the profile as a figure: an enhanced metafile and a 24-bit bitmap of
+// 1200 x 600 pixels beside the unchanged table. The driver plays the metafile into a bitmap
+// of that size and compares it with the bitmap, maps the polygon's vertices back to the
+// table's distances and elevations through the axes its labels and frame give, reads the
+// texts in the language of the run (en or de), and has a Linux program read the bitmap
+// through the X clipboard.
+void CaseCopyFigure(const std::wstring& language)
+{
+    const bool german = language == L"de";
+    ScopedProgram s;
+    if (!StartShown(s.p))
+        return;
+    const HWND w = s.p.window;
+    PointerAway();
+    SetForegroundWindow(w);
+    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, EFFECT_MS), "the main window does not start with the focus");
+    UseStartView();
+    LoadPatternTerrain();
+    ElevationProfile start;
+    SampleTransect(start, DEFAULT_POINT_A, DEFAULT_POINT_B, Terrain);
+
+    CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
+    const Image before = SettledClient(w);
+    TypeChord(VK_CONTROL, 'C');
+    const std::wstring table = AwaitCopyBy(w);
+    CheckProfileTable(table, start, "Ctrl+C with the figure");
+    CHECK(SettledClient(w).px == before.px, "the copy changed the frame");
+
+    HENHMETAFILE picture = nullptr;
+    std::vector<BYTE> dib;
+    if (OpenClipboardSoon(ClipboardWindow())) {
+        const HANDLE emf = GetClipboardData(CF_ENHMETAFILE);
+        if (emf != nullptr)
+            picture = CopyEnhMetaFileW(static_cast<HENHMETAFILE>(emf), nullptr);
+        const HANDLE bits = GetClipboardData(CF_DIB);
+        const void* data = bits != nullptr ? GlobalLock(bits) : nullptr;
+        if (data != nullptr) {
+            dib.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + GlobalSize(bits));
+            GlobalUnlock(bits);
+        }
+        CloseClipboard();
+    }
+    CHECK(picture != nullptr, "no enhanced metafile on the clipboard");
+    CHECK(dib.size() >= sizeof(BITMAPINFOHEADER), "no bitmap on the clipboard");
+    if (picture == nullptr || dib.size() < sizeof(BITMAPINFOHEADER)) {
+        if (picture != nullptr)
+            DeleteEnhMetaFile(picture);
+        return;
+    }
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, dib.data(), sizeof header);
+    const int W = header.biWidth;
+    const int H = header.biHeight;
+    const std::size_t stride = (static_cast<std::size_t>(W) * 3 + 3) & ~std::size_t{3};
+    CHECK(W == 1200 && H == 600 && header.biBitCount == 24 && header.biCompression == BI_RGB &&
+              dib.size() >= sizeof header + stride * 600,
+          "the bitmap is %ld x %ld at %u bits (%zu bytes), not 1200 x 600 at 24 bits", header.biWidth, header.biHeight,
+          header.biBitCount, dib.size());
+
+    FigureRecords records;
+    EnumEnhMetaFile(nullptr, picture, ReadFigureRecord, &records, nullptr);
+    CHECK(records.comments == 0, "the metafile holds %d comment records (EMF+ or other private data)",
+          records.comments);
+    const std::size_t n = start.samples.size();
+    CHECK(records.polygons == 1 && records.polygon.size() == n + 2,
+          "the metafile holds %d polygons, the last of %zu points, not one of %zu", records.polygons,
+          records.polygon.size(), n + 2);
+
+    // The played metafile against the bitmap: only glyph edges may differ.
+    if (W == 1200 && H == 600 && dib.size() >= sizeof header + stride * 600) {
+        BITMAPINFO info = {};
+        info.bmiHeader = header;
+        void* bits = nullptr;
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HBITMAP played = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ kept = SelectObject(dc, played);
+        const RECT whole = {0, 0, W, H};
+        CHECK(PlayEnhMetaFile(dc, picture, &whole) != FALSE, "the metafile does not play");
+        GdiFlush();
+        int differ = 0, outside_text = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const std::size_t at = static_cast<std::size_t>(H - 1 - y) * stride + static_cast<std::size_t>(x) * 3;
+                if (std::memcmp(static_cast<const BYTE*>(bits) + at, dib.data() + sizeof header + at, 3) == 0)
+                    continue;
+                ++differ;
+                bool in_text = false;
+                for (const FigureText& t : records.texts) {
+                    const LONG right = t.reference.x + static_cast<LONG>(t.text.size()) * 16;
+                    in_text = in_text || (x >= t.reference.x - 3 && x <= right && y >= t.reference.y - 3 &&
+                                          y <= t.reference.y + 34);
+                }
+                outside_text += in_text ? 0 : 1;
+            }
+        std::printf("copy-figure: played metafile and bitmap differ in %d pixels, %d outside the texts\n", differ,
+                    outside_text);
+        CHECK(outside_text == 0, "the played metafile differs from the bitmap in %d pixels outside its texts",
+              outside_text);
+        SelectObject(dc, kept);
+        DeleteObject(played);
+        DeleteDC(dc);
+    }
+
+    // The axes: the frame's top is the highest line across the whole plot, its other edges
+    // the polygon's first and last samples and its closing corners.
+    const std::vector<std::vector<std::wstring>> lines = SplitTable(table);
+    if (records.polygon.size() == n + 2 && lines.size() == n + 1) {
+        const LONG left = records.polygon[0].x;
+        const LONG right = records.polygon[n - 1].x;
+        const LONG bottom = records.polygon[n].y;
+        LONG top = bottom;
+        for (const auto& [from, to] : records.lines)
+            if (from.y == to.y && std::min(from.x, to.x) <= left + 1 && std::max(from.x, to.x) >= right - 1)
+                top = std::min(top, from.y);
+        CHECK(records.polygon[n + 1].y == bottom && records.polygon[n].x == right && records.polygon[n + 1].x == left &&
+                  top < bottom && left < right,
+              "the polygon is not closed down to a frame (%ld .. %ld, %ld .. %ld)", left, right, top, bottom);
+        std::vector<double> xs, ys;
+        std::vector<std::wstring> words;
+        for (const FigureText& t : records.texts) {
+            double v = 0;
+            if (!LabelValue(t.text, &v))
+                words.push_back(t.text);
+            else if (t.reference.y > bottom)
+                xs.push_back(v);
+            else
+                ys.push_back(v);
+        }
+        bool ok = true;
+        const double length_km = Parsed(lines[n][0], ok);
+        const double x_step = CheckEvenTicks(xs, "distance", "the figure");
+        const double y_step = CheckEvenTicks(ys, "elevation", "the figure");
+        if (x_step > 0 && y_step > 0) {
+            CHECK(xs.front() == 0.0 && xs.back() <= length_km && xs.back() + x_step > length_km,
+                  "the distance labels from %g to %g do not cover 0 ... %.3f km", xs.front(), xs.back(), length_km);
+            CHECK(ys.front() <= start.min_m && ys.back() >= start.max_m,
+                  "the elevation labels from %g to %g do not cover %.1f ... %.1f m", ys.front(), ys.back(), start.min_m,
+                  start.max_m);
+            // Every sample's vertex at the table's distance and elevation, within half a unit.
+            const double low = ys.front(), high = ys.back();
+            int off = 0;
+            double worst = 0;
+            for (std::size_t i = 0; i < n && ok; ++i) {
+                const double d = Parsed(lines[i + 1][0], ok);
+                const double e = Parsed(lines[i + 1][3], ok);
+                const double x = left + (right - left) * d / length_km;
+                const double y = bottom - (bottom - top) * (e - low) / (high - low);
+                const double miss = std::max(std::fabs(records.polygon[i].x - x), std::fabs(records.polygon[i].y - y));
+                worst = std::max(worst, miss);
+                if (miss > 0.5 + 0.01 && off++ < 3)
+                    Fail("the vertex of sample %zu is (%ld, %ld), the axes put %.3f km, %.1f m at (%.2f, %.2f)", i,
+                         records.polygon[i].x, records.polygon[i].y, d, e, x, y);
+            }
+            CHECK(ok, "the table's numbers do not read");
+            std::printf("copy-figure: %zu vertices, farthest %.3f units from the axes' transform\n", n, worst);
+        }
+        // Title, axis titles and credit.
+        const ProfileSample& a = start.samples.front();
+        const ProfileSample& b = start.samples.back();
+        const std::wstring title =
+            L"A " + Hemisphere(a.lat, L'N', L'S') + L" " + Hemisphere(a.lon, L'E', L'W') + L" \u2013 B " +
+            Hemisphere(b.lat, L'N', L'S') + L" " + Hemisphere(b.lon, L'E', L'W') + L" \u00b7 " +
+            Decimals(start.length_km, 1) + L" km \u00b7 " +
+            WithMinusSign((start.min_m >= 0 ? L"+" : L"") + Decimals(start.min_m, 0)) + L" \u2026 " +
+            WithMinusSign((start.max_m >= 0 ? L"+" : L"") + Decimals(start.max_m, 0)) + L" m";
+        const std::wstring expected[] = {
+            title,
+            german ? L"Entfernung von A (km)" : L"Distance from A (km)",
+            german ? L"H\u00f6he (m)" : L"Elevation (m)",
+        };
+        for (const std::wstring& e : expected)
+            CHECK(std::find(words.begin(), words.end(), e) != words.end(), "no text \"%s\" in the metafile",
+                  Narrow(e).c_str());
+        CHECK(std::any_of(words.begin(), words.end(),
+                          [](const std::wstring& t) { return t.find(L"NASA") != std::wstring::npos; }),
+              "no data credit in the metafile");
+    }
+    DeleteEnhMetaFile(picture);
+
+    // A Linux program reads the same picture through the X clipboard.
+    const std::string bmp = XClipboardBmp();
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER x_header = {};
+    if (bmp.size() >= sizeof file + sizeof x_header && bmp[0] == 'B' && bmp[1] == 'M') {
+        std::memcpy(&file, bmp.data(), sizeof file);
+        std::memcpy(&x_header, bmp.data() + sizeof file, sizeof x_header);
+        CHECK(x_header.biWidth == W && std::labs(x_header.biHeight) == H,
+              "xclip reads a bitmap of %ld x %ld, not the %d x %d of the clipboard's", x_header.biWidth,
+              x_header.biHeight, W, H);
+        const bool same_bits = x_header.biBitCount == 24 && x_header.biHeight == H &&
+                               bmp.size() >= file.bfOffBits + stride * static_cast<std::size_t>(H) &&
+                               std::memcmp(bmp.data() + file.bfOffBits, dib.data() + sizeof header,
+                                           stride * static_cast<std::size_t>(H)) == 0;
+        CHECK(same_bits, "xclip's bitmap (%u bits) does not hold the clipboard bitmap's pixels", x_header.biBitCount);
+    } else {
+        Fail("xclip -t image/bmp gives no bitmap: %s", bmp.substr(0, 60).c_str());
+    }
 }

@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+#include <ole2.h>
+#include <oleacc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,28 +22,10 @@
 
 #include "tests/e2e/driver_common.h"
 #include "tests/e2e/fault_plan.h"
-
-namespace {
+#include "tests/e2e/faulted_program.h"
 
 // ---------------------------------------------------------------------------------------
 // The injected program
-
-struct FaultedProgram {
-    Program p;
-    HANDLE mapping = nullptr;
-    FaultBlock* block = nullptr;
-    FaultedProgram() = default;
-    FaultedProgram(const FaultedProgram&) = delete;
-    FaultedProgram& operator=(const FaultedProgram&) = delete;
-    ~FaultedProgram()
-    {
-        StopProgram(p);
-        if (block != nullptr)
-            UnmapViewOfFile(block);
-        if (mapping != nullptr)
-            CloseHandle(mapping);
-    }
-};
 
 // Starts the program suspended, gives it the shared block with the plan, loads the
 // injector into it with a thread of its own that runs LoadLibraryW (kernel32 lies at the
@@ -48,11 +33,11 @@ struct FaultedProgram {
 // rewritten its imports.
 // With environment_plan, the library takes its plan from MAROVIK_FAULTS instead, and no
 // block is made.
-bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal,
-                   const wchar_t* environment_plan = nullptr)
+bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal, const wchar_t* environment_plan,
+                   const wchar_t* variant)
 {
     PointerAway();
-    const std::wstring path = ProgramPath(L"pattern");
+    const std::wstring path = ProgramPath(variant);
     const std::wstring dll = ProgramsFolder + L"\\e2e_faults.dll";
     std::wstring command = L"\"" + path + L"\"";
     STARTUPINFOW si = {};
@@ -105,6 +90,8 @@ bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal,
     ResumeThread(f.p.pi.hThread);
     return true;
 }
+
+namespace {
 
 // A new plan while the program waits for input: the counts since the plan start again.
 void SetPlan(FaultBlock* b, FaultMode mode, int target, int ordinal, int per_mille, std::uint64_t seed)
@@ -429,6 +416,10 @@ int Leaked(RunState& r, const char* what)
     CHECK(gdi == r.gdi_before && user == r.user_before,
           "%s: the program holds %ld GDI and %ld user objects, not %ld and %ld", what, gdi, user, r.gdi_before,
           r.user_before);
+    // When idle it holds no memory block: each is freed or the clipboard's.
+    const LONG blocks = r.f.block->memory_blocks;
+    CHECK(blocks == 0, "%s: the program holds %ld memory blocks", what, blocks);
+    more += static_cast<int>(blocks);
     if (r.gui_gdi_before != 0) {
         const DWORD gui_gdi = GetGuiResources(r.f.p.pi.hProcess, GR_GDIOBJECTS);
         const DWORD gui_user = GetGuiResources(r.f.p.pi.hProcess, GR_USEROBJECTS);
@@ -456,6 +447,17 @@ void CopyNow(RunState& r, WORD key)
     SendTo(r.w, WM_NULL, 0, 0);
 }
 
+// A copy that puts the table (the driver's text was on the clipboard before): done once the
+// program owns the clipboard and has closed it again. The answer to CopyNow's sent message
+// may come while the copy still runs, since the platform's clipboard calls let the program
+// answer sent messages while they wait, and a copy with its figure takes a while.
+void AwaitCopied(RunState& r)
+{
+    WaitUntil([&] { return GetClipboardOwner() == r.w; }, EFFECT_MS);
+    if (OpenClipboardSoon(ClipboardWindow()))
+        CloseClipboard();
+}
+
 // The icon's menu: opened through its callback; when it shows, dismissed with Escape. The
 // program destroys it once the menu's loop has returned, so that is waited for.
 void OpenMenuOnce(RunState& r)
@@ -474,8 +476,26 @@ void OpenMenuOnce(RunState& r)
     CHECK(WaitUntil([&] { return r.f.block->calls[destroy] != before; }, EFFECT_MS), "the icon's menu did not close");
 }
 
+// An accessibility client's look at the window: its request for the client object (the
+// program sets up COM on the first one, then answers through LresultFromObject) and one
+// question to whatever object comes back. The driver's own COM is set up once and kept:
+// setting it up again for every look costs the run many seconds.
+void AskAccessible(HWND w)
+{
+    static const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    IAccessible* acc = nullptr;
+    const HRESULT hr = AccessibleObjectFromWindow(w, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                  reinterpret_cast<void**>(&acc));
+    if (com && SUCCEEDED(hr) && acc != nullptr) {
+        long children = 0;
+        acc->get_accChildCount(&children);
+    }
+    if (acc != nullptr)
+        acc->Release();
+}
+
 // The action after which a running call is made, and so fails when it is next due.
-enum class Trigger { Paint, Copy, Paste, Tray, Menu, Hover, Capture, None };
+enum class Trigger { Paint, Copy, Paste, Tray, Menu, Hover, Capture, Accessibility, None };
 
 Trigger TriggerOf(const char* name)
 {
@@ -488,6 +508,10 @@ Trigger TriggerOf(const char* name)
         {"SetClipboardData", Trigger::Copy},
         {"GlobalAlloc", Trigger::Copy},
         {"GlobalLock", Trigger::Copy},
+        {"CreateEnhMetaFileW", Trigger::Copy},
+        {"CloseEnhMetaFile", Trigger::Copy},
+        {"CreateDIBSection", Trigger::Copy},
+        {"GdiFlush", Trigger::Copy},
         {"GetClipboardData", Trigger::Paste},
         {"Shell_NotifyIconW", Trigger::Tray},
         {"CreatePopupMenu", Trigger::Menu},
@@ -495,6 +519,8 @@ Trigger TriggerOf(const char* name)
         {"TrackPopupMenu", Trigger::Menu},
         {"TrackMouseEvent", Trigger::Hover},
         {"SetCapture", Trigger::Capture},
+        {"CoInitializeEx", Trigger::Accessibility},
+        {"LresultFromObject", Trigger::Accessibility},
         // Called only after a refused add, which is a second fault.
         {"SetTimer", Trigger::None},
     };
@@ -529,6 +555,7 @@ void Act(RunState& r, Trigger trigger, int call)
         PostDragMove(r.w, 460, 270);
         PostMouse(r.w, WM_LBUTTONUP, 460, 270);
         break;
+    case Trigger::Accessibility: AskAccessible(r.w); break;
     case Trigger::None: break;
     }
     Settle(r);
@@ -572,6 +599,7 @@ void SweepCalls(RunState& r)
             // whole again.
             CHECK(PutClipboardText(DRIVER_TEXT), "%s: another program cannot put its text on the clipboard", what);
             CopyNow(r, 'C');
+            AwaitCopied(r);
             const std::wstring text = ClipboardText();
             CHECK(text == r.table, "%s: the next copy gives %zu characters, not the %zu of the table", what,
                   text.size(), r.table.size());
@@ -579,6 +607,74 @@ void SweepCalls(RunState& r)
         r.total_leaked += row.leaked;
         r.total_unrecovered += row.unrecovered;
     }
+}
+
+// Every call that the copy's figure makes, failed at its first call in the metafile, at its
+// first in the bitmap (the second half of its calls) and at its last: the copy still puts
+// the table, alone (the pictures go both or neither, but for a clipboard that refuses one
+// of them), the program holds what it held before and answers. The table's own calls (the
+// first block and its lock, the first SetClipboardData) are the sweep's above.
+void SweepFigure(RunState& r)
+{
+    if (!RestoreGeometry(r))
+        return;
+    // A copy without faults: how often it makes each call.
+    FaultsOff(r.f.block);
+    CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
+    CopyNow(r, 'C');
+    AwaitCopied(r);
+    LONG made[FAULT_CALL_COUNT];
+    for (int i = 0; i < FAULT_CALL_COUNT; ++i)
+        made[i] = r.f.block->since_plan[i];
+    CHECK(ClipboardText() == r.table && IsClipboardFormatAvailable(CF_ENHMETAFILE) &&
+              IsClipboardFormatAvailable(CF_DIB),
+          "a copy without faults does not put the table, the metafile and the bitmap");
+    int tried = 0;
+    for (CallRow& row : r.rows) {
+        const char* name = FAULT_CALLS[row.call].name;
+        const bool table_call = std::strcmp(name, "GlobalAlloc") == 0 || std::strcmp(name, "GlobalLock") == 0 ||
+                                std::strcmp(name, "SetClipboardData") == 0;
+        if (std::strcmp(name, "OpenClipboard") == 0 || std::strcmp(name, "EmptyClipboard") == 0 ||
+            std::strcmp(name, "GetKeyState") == 0)
+            continue;
+        const LONG m = made[row.call];
+        const LONG first = table_call ? 2 : 1;
+        if (m < first)
+            continue;
+        std::vector<LONG> ordinals = {first, first + (m - first + 1) / 2, m};
+        ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
+        int leaked = 0;
+        for (const LONG k : ordinals) {
+            char what[128];
+            std::snprintf(what, sizeof what, "the figure's %s failed at its call %ld of %ld", name, k, m);
+            CHECK(PutClipboardText(DRIVER_TEXT), "%s: the driver cannot put its own text on the clipboard", what);
+            const LONG failed = r.f.block->failed[row.call];
+            SetPlan(r.f.block, FAULTS_AT_ORDINAL, row.call, static_cast<int>(k), 0, 0);
+            CopyNow(r, 'C');
+            AwaitCopied(r);
+            FaultsOff(r.f.block);
+            ++tried;
+            CHECK(r.f.block->failed[row.call] - failed == 1, "%s: %ld calls of it were failed, not 1", what,
+                  r.f.block->failed[row.call] - failed);
+            if (!Answers(r, what))
+                return;
+            const std::wstring text = ClipboardText();
+            CHECK(text == r.table, "%s: the clipboard holds %zu characters, not the %zu of the table", what,
+                  text.size(), r.table.size());
+            if (std::strcmp(name, "SetClipboardData") != 0)
+                CHECK(!IsClipboardFormatAvailable(CF_ENHMETAFILE) && !IsClipboardFormatAvailable(CF_DIB),
+                      "%s: a picture went beside the table", what);
+            leaked += Leaked(r, what);
+        }
+        std::string at;
+        for (const LONG k : ordinals)
+            at += (at.empty() ? "" : ", ") + std::to_string(k);
+        Figure("faults.figure", "%s: failed at its call %s of the %ld in a copy, %d objects leaked", name, at.c_str(),
+               m, leaked);
+        row.leaked += leaked;
+        r.total_leaked += leaked;
+    }
+    CHECK(tried > 0, "the figure's calls were not swept");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -633,6 +729,8 @@ void PostOne(RunState& r, Stream& s, RandomCounts& n)
         ++n.menus;
         Settle(r);
         OpenMenuOnce(r);
+    } else if (pick < 9) {
+        AskAccessible(w);
     } else if (pick < 25) {
         ++n.resizes;
         SetWindowPos(w, nullptr, 0, 0, s.Int(1, 2000), s.Int(1, 1500),
@@ -765,6 +863,7 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
     CheckChartShows(reference, r.profile, "before the faults");
     CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
     CopyNow(r, 'C');
+    AwaitCopied(r);
     r.table = ClipboardText();
     CheckTransectTable(r.table, r.profile, "the copy before the faults");
     PointerAway();
@@ -777,6 +876,7 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
            r.gdi_before, r.user_before, r.gui_gdi_before, r.gui_user_before);
 
     SweepCalls(r);
+    SweepFigure(r);
     constexpr std::uint64_t FIXED_SEED = 19;
     for (const int per_mille : {50, 300})
         for (const std::uint64_t s : {seed, FIXED_SEED})
@@ -793,6 +893,7 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
               "after the faults: the frame of the picks differs from the one before in %d pixels", differ);
         PutClipboardText(DRIVER_TEXT);
         CopyNow(r, 'C');
+        AwaitCopied(r);
         const std::wstring text = ClipboardText();
         CheckTransectTable(text, r.profile, "the copy after the faults");
         CHECK(text == r.table, "after the faults: the copy differs from the one before");

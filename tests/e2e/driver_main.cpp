@@ -40,6 +40,9 @@ constexpr CaseRow CASES[] = {
     {L"copy", [](const CaseArguments&) { CaseCopy(); }},
     {L"paste", [](const CaseArguments&) { CasePaste(); }},
     {L"start-slopes", [](const CaseArguments&) { CaseStartSlopes(); }},
+    {L"paste-names", [](const CaseArguments&) { CasePasteNames(); }},
+    {L"no-names", [](const CaseArguments&) { CaseNoNames(); }},
+    {L"copy-figure", [](const CaseArguments& a) { CaseCopyFigure(a.first); }},
     {L"single-instance", [](const CaseArguments&) { CaseSingleInstance(); }},
     {L"tray-start", [](const CaseArguments&) { CaseTrayStart(); }},
     {L"tray-refused", [](const CaseArguments&) { CaseTrayRefused(); }},
@@ -59,6 +62,12 @@ constexpr CaseRow CASES[] = {
     {L"tray-late-answer", [](const CaseArguments&) { CaseTrayLateAnswer(); }},
     {L"tray-callbacks", [](const CaseArguments&) { CaseTrayCallbacks(); }},
     {L"faults", [](const CaseArguments& a) { CaseFaults(std::stoull(a.first)); }},
+    {L"accessibility", [](const CaseArguments&) { CaseAccessibility(); }},
+    {L"accessibility-language", [](const CaseArguments&) { CaseAccessibilityLanguage(); }},
+    {L"accessibility-random",
+     [](const CaseArguments& a) {
+         CaseAccessibilityRandom(std::stoull(a.first), a.second.empty() ? 3000 : std::stoi(a.second));
+     }},
     {L"screenshot", [](const CaseArguments& a) { Screenshot(a.first, a.second); }},
 };
 

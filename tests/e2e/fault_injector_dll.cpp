@@ -114,7 +114,7 @@ void RemoveLive(ULONG_PTR h, volatile LONG* counter)
 // The replacements. One template per call: the call's number, its type, and what a made
 // object is counted as.
 
-enum Made { MAKES_NOTHING, MAKES_GDI, MAKES_USER };
+enum Made { MAKES_NOTHING, MAKES_GDI, MAKES_USER, MAKES_MEMORY };
 
 template <typename R>
 R FailureValue()
@@ -138,6 +138,8 @@ struct Hook<I, M, R(WINAPI*)(A...)> {
             AddLive(reinterpret_cast<ULONG_PTR>(result), &Block->gdi_objects);
         if constexpr (M == MAKES_USER)
             AddLive(reinterpret_cast<ULONG_PTR>(result), &Block->user_objects);
+        if constexpr (M == MAKES_MEMORY)
+            AddLive(reinterpret_cast<ULONG_PTR>(result), &Block->memory_blocks);
         return result;
     }
 };
@@ -168,6 +170,83 @@ HANDLE WINAPI LoadImageHook(HINSTANCE instance, LPCWSTR name, UINT type, int cx,
     if ((flags & LR_SHARED) == 0)
         AddLive(reinterpret_cast<ULONG_PTR>(image), &Block->user_objects);
     return image;
+}
+
+// COM's calls fail with an HRESULT; the types are spelled plainly, so that no COM header
+// (nor its library) is needed here.
+constexpr LONG FAILED_FOR_MEMORY = static_cast<LONG>(0x8007000Eu);  // E_OUTOFMEMORY
+
+LONG WINAPI CoInitializeExHook(void* reserved, DWORD flags)
+{
+    constexpr int I = FaultCallIndex("CoInitializeEx");
+    if (ShouldFail(I)) {
+        SetLastError(FAULT_CALLS[I].error);
+        return FAILED_FOR_MEMORY;
+    }
+    return reinterpret_cast<LONG(WINAPI*)(void*, DWORD)>(Original[I])(reserved, flags);
+}
+
+LRESULT WINAPI LresultFromObjectHook(const GUID& riid, WPARAM wParam, void* object)
+{
+    constexpr int I = FaultCallIndex("LresultFromObject");
+    if (ShouldFail(I)) {
+        SetLastError(FAULT_CALLS[I].error);
+        return FAILED_FOR_MEMORY;  // negative: the failure's HRESULT
+    }
+    return reinterpret_cast<LRESULT(WINAPI*)(const GUID&, WPARAM, void*)>(Original[I])(riid, wParam, object);
+}
+
+// An event that fails is one that no client hears of.
+void WINAPI NotifyWinEventHook(DWORD event, HWND window, LONG object, LONG child)
+{
+    constexpr int I = FaultCallIndex("NotifyWinEvent");
+    if (ShouldFail(I)) {
+        SetLastError(FAULT_CALLS[I].error);
+        return;
+    }
+    reinterpret_cast<void(WINAPI*)(DWORD, HWND, LONG, LONG)>(Original[I])(event, window, object, child);
+}
+
+// Closing a metafile's recorder gives back its device context and makes the metafile.
+HENHMETAFILE WINAPI CloseEnhMetaFileHook(HDC dc)
+{
+    constexpr int I = FaultCallIndex("CloseEnhMetaFile");
+    if (ShouldFail(I)) {
+        SetLastError(FAULT_CALLS[I].error);
+        return nullptr;
+    }
+    const HENHMETAFILE picture = reinterpret_cast<HENHMETAFILE(WINAPI*)(HDC)>(Original[I])(dc);
+    if (picture != nullptr) {
+        RemoveLive(reinterpret_cast<ULONG_PTR>(dc), &Block->gdi_objects);
+        AddLive(reinterpret_cast<ULONG_PTR>(picture), &Block->gdi_objects);
+    }
+    return picture;
+}
+
+// Data the clipboard takes is the clipboard's from then on: a metafile or a memory block.
+HANDLE WINAPI SetClipboardDataHook(UINT format, HANDLE data)
+{
+    constexpr int I = FaultCallIndex("SetClipboardData");
+    if (ShouldFail(I)) {
+        SetLastError(FAULT_CALLS[I].error);
+        return nullptr;
+    }
+    const HANDLE taken = reinterpret_cast<HANDLE(WINAPI*)(UINT, HANDLE)>(Original[I])(format, data);
+    if (taken != nullptr)
+        RemoveLive(reinterpret_cast<ULONG_PTR>(data),
+                   format == CF_ENHMETAFILE ? &Block->gdi_objects : &Block->memory_blocks);
+    return taken;
+}
+
+// GlobalFree gives back nothing (NULL) when it freed the block.
+HGLOBAL WINAPI GlobalFreeHook(HGLOBAL block)
+{
+    constexpr int I = FaultCallIndex("GlobalFree");
+    ShouldFail(I);  // counted, never failed
+    const HGLOBAL left = reinterpret_cast<HGLOBAL(WINAPI*)(HGLOBAL)>(Original[I])(block);
+    if (left == nullptr)
+        RemoveLive(reinterpret_cast<ULONG_PTR>(block), &Block->memory_blocks);
+    return left;
 }
 
 template <int I, Made M, typename H>
@@ -242,9 +321,8 @@ const Replacement REPLACEMENTS[] = {
     HOOK(DrawTextW, MAKES_NOTHING),
     HOOK(OpenClipboard, MAKES_NOTHING),
     HOOK(EmptyClipboard, MAKES_NOTHING),
-    HOOK(SetClipboardData, MAKES_NOTHING),
     HOOK(GetClipboardData, MAKES_NOTHING),
-    HOOK(GlobalAlloc, MAKES_NOTHING),
+    HOOK(GlobalAlloc, MAKES_MEMORY),
     HOOK(GlobalLock, MAKES_NOTHING),
     HOOK(CreatePopupMenu, MAKES_USER),
     HOOK(AppendMenuW, MAKES_NOTHING),
@@ -254,9 +332,21 @@ const Replacement REPLACEMENTS[] = {
     HOOK(SetCapture, MAKES_NOTHING),
     HOOK(Shell_NotifyIconW, MAKES_NOTHING),
     HOOK(GetKeyState, MAKES_NOTHING),
+    HOOK(MessageBeep, MAKES_NOTHING),
+    HOOK(CreateEnhMetaFileW, MAKES_GDI),
+    HOOK(CreateDIBSection, MAKES_GDI),
+    HOOK(GdiFlush, MAKES_NOTHING),
+    {"SetClipboardData", reinterpret_cast<void*>(&SetClipboardDataHook)},
+    {"CloseEnhMetaFile", reinterpret_cast<void*>(&CloseEnhMetaFileHook)},
+    {"GlobalFree", reinterpret_cast<void*>(&GlobalFreeHook)},
+    {"DeleteEnhMetaFile",
+     reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DeleteEnhMetaFile"), MAKES_GDI, HENHMETAFILE>)},
     {"BeginPaint", reinterpret_cast<void*>(&BeginPaintHook)},
     {"SetUnhandledExceptionFilter", reinterpret_cast<void*>(&SetFilterHook)},
     {"LoadImageW", reinterpret_cast<void*>(&LoadImageHook)},
+    {"CoInitializeEx", reinterpret_cast<void*>(&CoInitializeExHook)},
+    {"LresultFromObject", reinterpret_cast<void*>(&LresultFromObjectHook)},
+    {"NotifyWinEvent", reinterpret_cast<void*>(&NotifyWinEventHook)},
     {"DeleteObject", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DeleteObject"), MAKES_GDI, HGDIOBJ>)},
     {"DeleteDC", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DeleteDC"), MAKES_GDI, HDC>)},
     {"DestroyMenu", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DestroyMenu"), MAKES_USER, HMENU>)},

@@ -72,13 +72,26 @@ constexpr FaultCall FAULT_CALLS[] = {
     {"user32.dll", "SetTimer", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"user32.dll", "TrackMouseEvent", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"user32.dll", "SetCapture", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    // An accessibility client's first request sets up COM; NotifyWinEvent tells of changes.
+    {"ole32.dll", "CoInitializeEx", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    {"oleacc.dll", "LresultFromObject", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    {"user32.dll", "NotifyWinEvent", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    // Running: the copied figure's own calls
+    {"gdi32.dll", "CreateEnhMetaFileW", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    {"gdi32.dll", "CloseEnhMetaFile", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    {"gdi32.dll", "CreateDIBSection", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    {"gdi32.dll", "GdiFlush", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     // Counted only: what the program gives back
     {"gdi32.dll", "DeleteObject", FAULT_COUNTED, 0},
     {"gdi32.dll", "DeleteDC", FAULT_COUNTED, 0},
     {"user32.dll", "DestroyMenu", FAULT_COUNTED, 0},
     {"user32.dll", "DestroyIcon", FAULT_COUNTED, 0},
+    {"gdi32.dll", "DeleteEnhMetaFile", FAULT_COUNTED, 0},
+    {"kernel32.dll", "GlobalFree", FAULT_COUNTED, 0},
     // Counted only: the message loop asks for Ctrl when a copy key arrives
     {"user32.dll", "GetKeyState", FAULT_COUNTED, 0},
+    // Counted only: the warning beep of a refused paste, which the driver cannot hear
+    {"user32.dll", "MessageBeep", FAULT_COUNTED, 0},
     // Kept by the library: a crash ends the program at once (below)
     {"kernel32.dll", "SetUnhandledExceptionFilter", FAULT_COUNTED, 0},
 };
@@ -107,7 +120,8 @@ struct FaultBlock {
     volatile LONG failed[FAULT_CALL_COUNT];      // calls made to fail
     // Objects the program made through the calls above and has not given back.
     volatile LONG gdi_objects;
-    volatile LONG user_objects;  // menus and loaded icons
+    volatile LONG user_objects;   // menus and loaded icons
+    volatile LONG memory_blocks;  // GlobalAlloc's, until freed or taken by the clipboard
 };
 
 constexpr int FaultCallIndex(const char* name)

@@ -12,7 +12,7 @@
 #
 # The reliability cases (long-run, random-input, tray-minute, ...) print their figures as
 # "FIGURE <name> <value>" lines. The random input's seed is MAROVIK_E2E_SEED, the faults
-# case's MAROVIK_E2E_FAULT_SEED, each a new one per run unless given; MAROVIK_E2E_FRAMES, MAROVIK_E2E_MESSAGES and MAROVIK_E2E_TRAY_SECONDS shorten
+# case's MAROVIK_E2E_FAULT_SEED, each a new one per run unless given; MAROVIK_E2E_FRAMES, MAROVIK_E2E_MESSAGES, MAROVIK_E2E_CALLS and MAROVIK_E2E_TRAY_SECONDS shorten
 # those cases for a quick look (the report states what was run).
 #
 # One Xvfb, one Wine prefix of the build's own (<build>/e2e-wineprefix, in virtual-desktop
@@ -84,7 +84,11 @@ CASES=(
     "keyboard||keyboard"
     "copy||copy"
     "paste||paste"
+    "copy-figure||copy-figure en"
+    "copy-figure-de|de_DE.UTF-8|copy-figure de"
     "start-slopes||start-slopes"
+    "paste-names||paste-names"
+    "no-names||no-names"
     "single-instance||single-instance"
     "tray-start||tray-start"
     "tray-refused||tray-refused"
@@ -108,6 +112,9 @@ CASES=(
     "long-run||long-run ${MAROVIK_E2E_FRAMES:-20000}"
     "random-input||random-input $SEED ${MAROVIK_E2E_MESSAGES:-100000}"
     "faults||faults $FAULT_SEED"
+    "accessibility||accessibility"
+    "accessibility-de|de_DE.UTF-8|accessibility-language"
+    "accessibility-random||accessibility-random $SEED ${MAROVIK_E2E_CALLS:-3000}"
 )
 
 selected=("$@")
@@ -127,7 +134,7 @@ for entry in "${CASES[@]}"; do
     rm -f "$SHOTS/$name.bmp" "$SHOTS/$name.png"
     start_ms=$(($(date +%s%N) / 1000000))
     case $name in
-    long-run | random-input | tray-minute) limit=900 ;;
+    long-run | random-input | tray-minute | faults) limit=900 ;;
     *) limit=180 ;;
     esac
     # In the background, so that a Ctrl+C or TERM is taken at once: the session's cleanup
@@ -283,6 +290,12 @@ write_report() {
   that is due) ends as soon as the effect is there and gives up only after 15 s, so that a
   loaded machine (`taskset -c 0,1`) slows the run without failing it.
 - dpi-144, dpi-192: the prefix's LogPixels for one start each.
+- accessibility, accessibility-de, accessibility-random: the driver is the accessibility
+  client (MSAA through AccessibleObjectFromWindow, events through an out-of-context
+  SetWinEventHook on its pumping thread). accessibility-random makes MAROVIK_E2E_CALLS
+  (3000) random calls with random arguments (unknown child ids, VARIANTs of other types,
+  null out-pointers), an eighth of them replaced by random keys and pointer moves, from
+  MAROVIK_E2E_SEED; the figure accessibility.errors is how many calls were refused.
 - faults: the driver starts the test-pattern Marovik.exe suspended, loads the fault
   injector (tests/e2e/fault_injector_dll.cpp) into it with a thread of its own that runs
   LoadLibraryW, and lets it run once the library has rewritten the program's import table

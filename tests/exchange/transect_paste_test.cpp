@@ -63,6 +63,12 @@ TEST(ParseTransectText, AcceptsTheTableAndFourNumbers)
          L"1.00000000000000000000000000000001 2 0000003 4.500000000000000000000",
          {1.0, 2.0},
          {3.0, 4.5}},
+        // Beyond 2^61 a quotient by 360 has no room for the turns; the remainder is exact.
+        {"a huge longitude", L"-1017620099581886600000000000000 7 9 4", {136.0, 7.0}, {9.0, 4.0}},
+        {"numbers too small for any double but zero",
+         L"0." + std::wstring(400, L'0') + L"1 -0." + std::wstring(400, L'0') + L"1 3 4",
+         {0.0, 0.0},
+         {3.0, 4.0}},
         {"the nearest double", L"-17.968661 6.997314 0.1 0.3", {-17.968661, 6.997314}, {0.1, 0.3}},
         {"table, CR LF",
          TABLE_HEADER + L"\r\n0.000\t-18.000000\t7.000000\t-1502.5\t0.12\t0.50\r\n"
@@ -101,10 +107,46 @@ TEST(ParseTransectText, AcceptsTheTableAndFourNumbers)
     }
 }
 
+// Degrees, minutes and seconds as an encyclopaedia writes a landing site, with primes or
+// the keyboard's quotes, blanks between the parts or none. Each value is the nearest double
+// to d + m / 60 + s / 3600.
+TEST(ParseTransectText, AcceptsDegreesMinutesAndSeconds)
+{
+    const GeoPoint apollo_11 = {23.4730555555555556, 0.674166666666666667};
+    const GeoPoint apollo_17 = {30.7716666666666667, 20.1908333333333333};
+    const PasteCase cases[] = {
+        {"Apollo 11 to Apollo 17", L"0°40′27″N 23°28′23″E, 20°11′27″N 30°46′18″E", apollo_11, apollo_17},
+        {"quotes for the marks", L"0°40'27\"N 23°28'23\"E, 20°11'27\"N 30°46'18\"E", apollo_11, apollo_17},
+        {"longitudes first, blanks between the parts",
+         L"23° 28′ 23″ E\t0 ° 40 ′ 27 ″ N\r\n30°46′18″ E; 20°11′27″\u00A0N", apollo_11, apollo_17},
+        {"without letters, in their places", L"23°28′23″ 0°40′27″ 30°46′18″ 20°11′27″", apollo_11, apollo_17},
+        {"degrees and minutes", L"18°30′W 7°15′N 9°0'E 4°45'S", {-18.5, 7.25}, {9.0, -4.75}},
+        {"a fraction in the last part",
+         L"0°30.5′ 0°0′15.25″ 1.25° 2°0'0.5\"",
+         {0.50833333333333333, 0.0042361111111111111},
+         {1.25, 2.0001388888888889}},
+        {"a sign negates the whole", L"-18°30′ \u22127°15′0″ +9°0′ 4°", {-18.5, -7.25}, {9.0, 4.0}},
+        {"mixed with plain numbers", L"-18 0°40′27″ 9° 4", {-18.0, 0.674166666666666667}, {9.0, 4.0}},
+        {"just below 60", L"0°59.999′ 0°59′59.999″ 0 0", {0.99998333333333333, 0.99999972222222222}, {0.0, 0.0}},
+        {"a longitude wrapped", L"190°30′E 0°N 359°30′W 0°N", {-169.5, 0.0}, {0.5, 0.0}},
+        {"the pole", L"0 90°0′0″N 0 89°59′59.5″S", {0.0, 90.0}, {0.0, -89.999861111111111}},
+    };
+    for (const PasteCase& c : cases) {
+        const PastedTransect p = Parse(c.text);
+        ASSERT_TRUE(p.valid) << c.what;
+        EXPECT_EQ(p.a.lon, c.a.lon) << c.what;
+        EXPECT_EQ(p.a.lat, c.a.lat) << c.what;
+        EXPECT_EQ(p.b.lon, c.b.lon) << c.what;
+        EXPECT_EQ(p.b.lat, c.b.lat) << c.what;
+    }
+}
+
 // A negative zero would be a point the map never gives, and "-0" is no other place.
 TEST(ParseTransectText, MinusZeroBecomesZero)
 {
-    for (const wchar_t* text : {L"-0 -0 0W 0S", L"-0.0 -.0 \u22120 0.000s",
+    const std::wstring underflow = L"-0." + std::wstring(400, L'0') + L"1 -0 \u22120." + std::wstring(350, L'0') +
+                                   L"1 0." + std::wstring(330, L'0') + L"1S";
+    for (const wchar_t* text : {L"-0 -0 0W 0S", L"-0.0 -.0 \u22120 0.000s", underflow.c_str(),
                                 L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_"
                                 L"deg\r\n0.000\t-0.000000\t-0.000000\t0.0\t\t0.00\r\n"}) {
         const PastedTransect p = ParseTransectText(text, std::wcslen(text));
@@ -153,6 +195,29 @@ TEST(ParseTransectText, RefusesEverythingElse)
         {"both of a pair latitudes", L"7N 4N 18W 9E"},
         {"a latitude letter in a longitude's place", L"18N 7 9 4"},
         {"a longitude letter in a latitude's place", L"18 7E 9 4"},
+        {"60 minutes", L"0°60′ 1 2 3"},
+        {"60 seconds", L"0°59′60″ 1 2 3"},
+        {"more than 60 minutes", L"1 2 3 4°75'"},
+        {"minutes without a degree part", L"40′27″N 23°28′23″E 20°11′27″N 30°46′18″E"},
+        {"minutes of a plain number", L"0 40′ 1 2 3"},
+        {"seconds without minutes", L"0°27″ 1 2 3"},
+        {"seconds before minutes", L"0°27″40′ 1 2 3"},
+        {"a fraction before minutes", L"0.5°40′ 1 2 3"},
+        {"a point before minutes", L"5.°40′ 1 2 3"},
+        {"a fraction before seconds", L"0°40.5′27″ 1 2 3"},
+        {"two minute marks", L"0°40′′ 1 2 3"},
+        {"two apostrophes for seconds", L"0°40'27'' 1 2 3"},
+        {"two second marks", L"0°40′27″″ 1 2 3"},
+        {"a prime alone", L"′ 1 2 3 4"},
+        {"a prime after the degree sign", L"0°′ 1 2 3"},
+        {"signed minutes", L"0°-40′ 1 2 3"},
+        {"minutes after the letter", L"0°N40′ 1 2 3"},
+        {"minutes after a comma", L"0°, 40′ 1 2 3"},
+        {"a degree sign after minutes", L"0°40′° 1 2 3"},
+        {"minutes glued without their mark", L"0°40 1 2 3"},
+        {"the next item glued to the letter", L"0°40′27″N23°28′23″E 20°11′27″N 30°46′18″E"},
+        {"five items with parts", L"0°40′27″N 23°28′23″E 20°11′27″N 30°46′18″E 1"},
+        {"a latitude beyond the pole in minutes", L"0 90°0′1″N 0 0"},
         {"full-width digit", L"\uFF11 2 3 4"},
         {"a decimal comma", L"1,5 2,5 3,5"},
         {"embedded NUL", WithUnit(L"1 2", 0, L" 3 4")},

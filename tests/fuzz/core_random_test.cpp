@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "render/map_raster.h"
 #include "exchange/profile_table.h"
 #include "exchange/transect_paste.h"
+#include "exchange/name_paste.h"
+#include "tests/support/gazetteer_fixture.h"
 
 namespace {
 
@@ -35,6 +38,34 @@ struct Random {
     }
     bool Chance(int percent) { return Int(0, 99) < percent; }
 
+    // Where a double's rounding shows: whole numbers of 19 to 320 digits (beyond 2^61, up
+    // to past the largest double), fractions with hundreds of zeros before a digit (down
+    // to past the smallest), and long runs on both sides of the point.
+    std::wstring LongDigits()
+    {
+        std::wstring digits;
+        const auto run = [&](std::int32_t n) {
+            for (std::int32_t i = 0; i < n; ++i)
+                digits.push_back(static_cast<wchar_t>(L'0' + Int(0, 9)));
+        };
+        switch (Int(0, 2)) {
+        case 0:
+            digits.push_back(static_cast<wchar_t>(L'1' + Int(0, 8)));
+            run(Int(18, 319));
+            break;
+        case 1:
+            digits = L"0." + std::wstring(static_cast<std::size_t>(Int(300, 420)), L'0');
+            run(Int(1, 3));
+            break;
+        default:
+            run(Int(1, 40));
+            digits.push_back(L'.');
+            run(Int(1, 40));
+            break;
+        }
+        return digits;
+    }
+
     // A text for a paste: mostly three to five numbers in the accepted forms (so that many
     // are taken), now and then with a piece of anything put in (any code unit, surrogates
     // and NUL included, or a table's line).
@@ -45,6 +76,9 @@ struct Random {
         static const wchar_t* const signs[] = {L"-", L"+", L"\u2212"};
         static const wchar_t* const pieces[] = {
             L"\u00B0",
+            L"\u00B030\u2032",
+            L"15\u2033",
+            L"'",
             L"N",
             L"E",
             L"-",
@@ -66,9 +100,13 @@ struct Random {
             const bool lettered = Chance(40);
             if (!lettered && Chance(30))
                 text += signs[Int(0, 2)];
-            wchar_t number[64];
-            std::swprintf(number, 64, L"%.*f", Int(0, 9), Uniform(0.0, Chance(90) ? 95.0 : 400.0));
-            text += number;
+            if (Chance(10)) {
+                text += LongDigits();
+            } else {
+                wchar_t number[64];
+                std::swprintf(number, 64, L"%.*f", Int(0, 9), Uniform(0.0, Chance(90) ? 95.0 : 400.0));
+                text += number;
+            }
             if (Chance(30))
                 text += L"\u00B0";
             if (lettered)
@@ -267,6 +305,86 @@ TEST(CoreRandomOperations, KeepTheirInvariants)
         }
         ExpectViewInBounds(seed, step);
         ExpectProfileSound(seed, step);
+    }
+}
+
+bool FixtureLookUp(const void* context, const wchar_t* name, std::size_t length, GeoPoint& centre)
+{
+    const Gazetteer& g = *static_cast<const Gazetteer*>(context);
+    const std::int32_t i = FindFeatureByName(g, name, length);
+    if (i >= 0)
+        centre = FeatureAt(g, static_cast<std::uint32_t>(i)).centre;
+    return i >= 0;
+}
+
+// Pastes made of the fixture's names, separators and stray characters, and gazetteer blocks
+// with random bytes changed, cut or added: a name paste gives two of the fixture's centres or
+// nothing, and a damaged block is either refused or still answers within its own bytes (the
+// sanitizer build watches every read).
+TEST(CoreRandom, NamePastesAndDamagedGazetteers)
+{
+    const std::uint64_t seed = EnvOr("MAROVIK_FUZZ_SEED", 20261218);
+    const int steps = static_cast<int>(EnvOr("MAROVIK_FUZZ_STEPS", 10000));
+    Random r{std::mt19937_64(seed)};
+    const std::vector<std::uint8_t> good = GazetteerBlock(FixtureFeatures());
+    Gazetteer fixture;
+    ASSERT_TRUE(OpenGazetteer({good.data(), good.size()}, fixture));
+    static const wchar_t* const words[] = {L"Copernicus", L"tycho", L"ABUL WAFA", L"Abul W\u00e1fa",
+                                           L"Al-Biruni",  L"Mare",  L"Imbrium",   L"12.5",
+                                           L"-7",         L"N",     L"x"};
+    static const wchar_t* const separators[] = {L" ",  L" \u2013 ", L" - ",    L" to ", L"\r\n",  L"\n",
+                                                L"\t", L";",        L"\u2013", L"-",    L"\u00A0"};
+    std::vector<PathCrossing> crossings;
+    for (int step = 0; step < steps; ++step) {
+        std::wstring text;
+        const int count = r.Int(0, 4);
+        for (int i = 0; i < count; ++i) {
+            if (i > 0 || r.Chance(10))
+                text += separators[r.Int(0, static_cast<std::int32_t>(std::size(separators)) - 1)];
+            text += words[r.Int(0, static_cast<std::int32_t>(std::size(words)) - 1)];
+        }
+        if (r.Chance(20))
+            text.insert(static_cast<std::size_t>(r.Int(0, static_cast<std::int32_t>(text.size()))), 1,
+                        static_cast<wchar_t>(r.Int(0, 0xFFFF)));
+        const PastedTransect p = ParseNamedTransect(text.c_str(), text.size(), FixtureLookUp, &fixture);
+        if (p.valid) {
+            for (const GeoPoint g : {p.a, p.b}) {
+                const std::int32_t holder = FeatureHolding(fixture, g);
+                ASSERT_GE(holder, 0) << "seed " << seed << " step " << step;
+                ASSERT_TRUE(g.lon >= -180.0 && g.lon < 180.0 && g.lat >= -90.0 && g.lat <= 90.0)
+                    << "seed " << seed << " step " << step;
+            }
+        }
+
+        std::vector<std::uint8_t> block = good;
+        for (int k = r.Int(1, 4); k > 0; --k) {
+            const std::size_t at = static_cast<std::size_t>(r.Int(0, static_cast<std::int32_t>(block.size()) - 1));
+            switch (r.Int(0, 3)) {
+            case 0: block.resize(at); break;
+            case 1:
+                block.insert(block.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(r.Int(0, 255)));
+                break;
+            default: block[at] = static_cast<std::uint8_t>(r.Int(0, 255)); break;
+            }
+            if (block.empty())
+                break;
+        }
+        // An exact copy of the block in its own allocation, so that a read beyond it is seen.
+        const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[block.size() + 1]);
+        std::copy(block.begin(), block.end(), exact.get());
+        Gazetteer g;
+        if (!OpenGazetteer({exact.get(), block.size()}, g)) {
+            ASSERT_EQ(g.count, 0u) << "seed " << seed << " step " << step;
+            continue;
+        }
+        for (std::uint32_t i = 0; i < g.count; ++i) {
+            const GazetteerFeature f = FeatureAt(g, i);
+            ASSERT_EQ(FindFeatureByName(g, f.name.c_str(), f.name.size()), static_cast<std::int32_t>(i))
+                << "seed " << seed << " step " << step;
+        }
+        FeatureHolding(g, {r.Longitude(), r.Latitude()});
+        FeaturesCrossed(g, {r.Longitude(), r.Latitude()}, {r.Longitude(), r.Latitude()}, CROSSING_MIN_DIAMETER_KM,
+                        crossings);
     }
 }
 

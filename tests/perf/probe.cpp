@@ -18,6 +18,9 @@
 //       fps loop floor fps=<n>
 //       floor is the reference copying a prepared bitmap per frame, parts the reference
 //       making the program's own per-frame calls (its --parts)
+//   perf_probe copy <program> <reference> <controls> <icon> <rounds>
+//       copy frame ms=<ms per hover frame of the longest profile>
+//       copy <ours|table> ms=<ms from the Ctrl+C key to the clipboard filled and closed> formats=<n>
 //
 // The accessibility client is what a screen reader does, in a thread of the probe: before
 // the program is started it hooks every WinEvent of the other processes (out of context),
@@ -257,13 +260,13 @@ struct ClientCounts {
 };
 
 DWORD ClientThreadId = 0;
-HANDLE ClientDone = nullptr;  // set by the client thread when a command is done
-std::atomic<DWORD> ClientTarget{0};  // the process whose windows it follows
+HANDLE ClientDone = nullptr;              // set by the client thread when a command is done
+std::atomic<DWORD> ClientTarget{0};       // the process whose windows it follows
 std::atomic<double> ClientAttachedAt{0};  // when it took the object (-1: taking it failed)
 std::atomic<int> ClientEvents{0};
 std::atomic<int> ClientObjectEvents{0};
 std::atomic<int> ClientReads{0};
-std::atomic<int> ClientAttempts{0};  // refused attempts to take the object
+std::atomic<int> ClientAttempts{0};      // refused attempts to take the object
 std::atomic<bool> ClientLooking{false};  // still trying to take it
 // Touched by the client thread only.
 HWINEVENTHOOK ClientHook = nullptr;
@@ -430,7 +433,8 @@ bool WaitClientAttached(DWORD timeout_ms)
         Sleep(1);
     }
     std::printf("error the accessibility client neither took the program's client object nor was refused it "
-                "(%d refused attempts, %d events)\n", ClientAttempts.load(), ClientEvents.load());
+                "(%d refused attempts, %d events)\n",
+                ClientAttempts.load(), ClientEvents.load());
     return false;
 }
 
@@ -448,7 +452,7 @@ ClientCounts TakeClientCounts()
 // once it has), detached before the program is ended (declared after its ScopedProgram).
 struct ScopedClient {
     bool on = false;
-    explicit ScopedClient(bool attach) : on(attach && ClientCommand(CLIENT_ATTACH)) {}
+    explicit ScopedClient(bool attach) : on(attach && ClientCommand(CLIENT_ATTACH)) { }
     void Follow(const Program& p) const
     {
         if (on)
@@ -472,10 +476,10 @@ void PrintClientCounts(const ClientCounts& c)
 // Start-up
 
 struct StartupTimes {
-    double window_ms = -1;   // to the window's creation
-    double visible_ms = -1;  // to the window being shown
-    double frame_ms = -1;    // to the first frame on the screen
-    double attached_ms = -1; // to the client holding the object (with a client only)
+    double window_ms = -1;    // to the window's creation
+    double visible_ms = -1;   // to the window being shown
+    double frame_ms = -1;     // to the first frame on the screen
+    double attached_ms = -1;  // to the client holding the object (with a client only)
     ClientCounts client;
 };
 
@@ -776,12 +780,147 @@ int Fps(const Subject (&subjects)[N], const std::wstring& reference, int rounds)
     return 0;
 }
 
+// ---------------------------------------------------------------------------------------
+// The copy of the longest profile: ours puts the table and the figure, the reference the
+// same table alone through the same clipboard calls (it takes the text from the clipboard
+// when it starts), so that the difference is what the figure and the table's formatting
+// cost together.
+
+// A hidden window of the probe's own, so that it can put a text on the clipboard and take it
+// back (an owner window is needed for that).
+HWND ClipboardOwner()
+{
+    static HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    return owner;
+}
+
+bool OpenClipboardWithin(DWORD timeout_ms)
+{
+    const ULONGLONG end = GetTickCount64() + timeout_ms;
+    while (!OpenClipboard(ClipboardOwner())) {
+        if (GetTickCount64() >= end)
+            return false;
+        Sleep(1);
+    }
+    return true;
+}
+
+bool PutText(const wchar_t* text)
+{
+    if (!OpenClipboardWithin(5000))
+        return false;
+    EmptyClipboard();
+    const SIZE_T bytes = (std::wcslen(text) + 1) * sizeof(wchar_t);
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool put = false;
+    if (block != nullptr) {
+        std::memcpy(GlobalLock(block), text, bytes);
+        GlobalUnlock(block);
+        put = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        if (!put)
+            GlobalFree(block);
+    }
+    CloseClipboard();
+    return put;
+}
+
+void Chord(WORD key)
+{
+    INPUT in[4] = {};
+    for (INPUT& i : in)
+        i.type = INPUT_KEYBOARD;
+    in[0].ki.wVk = VK_CONTROL;
+    in[1].ki.wVk = key;
+    in[2].ki.wVk = key;
+    in[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    in[3].ki.wVk = VK_CONTROL;
+    in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, in, sizeof(INPUT));
+}
+
+bool InFront(HWND window)
+{
+    SetForegroundWindow(window);
+    const ULONGLONG end = GetTickCount64() + 5000;
+    while (GetForegroundWindow() != window) {
+        if (GetTickCount64() >= end)
+            return false;
+        Sleep(1);
+    }
+    return true;
+}
+
+// One Ctrl+C into window, timed from the key to the clipboard owned by it and closed again.
+// The probe takes the clipboard first, so that the change of owner tells the copy.
+double CopyMs(HWND window, int* formats)
+{
+    if (!InFront(window) || !OpenClipboardWithin(5000))
+        return -1;
+    EmptyClipboard();
+    CloseClipboard();
+    const double start = Seconds();
+    Chord('C');
+    const ULONGLONG end = GetTickCount64() + 10000;
+    while (GetClipboardOwner() != window || !OpenClipboard(ClipboardOwner())) {
+        if (GetTickCount64() >= end)
+            return -1;
+        Sleep(0);
+    }
+    const double ms = (Seconds() - start) * 1000.0;
+    *formats = CountClipboardFormats();
+    CloseClipboard();
+    return ms;
+}
+
+int Copy(const Subject& program, const std::wstring& reference, int rounds)
+{
+    PointerAway();
+    ScopedProgram ours;
+    if (!Launch(ours.p, program.path, L"", true) || !WaitFirstFrame(ours.p, true, 30000))
+        return 1;
+    // The longest profile: half the globe along the equator, 5761 samples.
+    Grabber g;
+    OpenGrabber(g, CHART.right - CHART.left, CHART.bottom - CHART.top);
+    WaitSettled(g, ours.p.window, CHART);
+    if (!PutText(L"0 0 180 0") || !InFront(ours.p.window))
+        return 1;
+    Chord('V');
+    if (!WaitChange(g, ours.p.window, CHART, 10000)) {
+        std::printf("error the paste of the longest profile showed nothing\n");
+        return 1;
+    }
+    CloseGrabber(g);
+    const FrameCount hover = HoverSweep(ours.p.window, 1);
+    std::printf("copy frame ms=%.2f frames=%d\n", hover.frames > 0 ? hover.seconds * 1000.0 / hover.frames : -1.0,
+                hover.frames);
+    // The table on the clipboard for the reference to take.
+    int formats = 0;
+    if (CopyMs(ours.p.window, &formats) < 0)
+        return 1;
+    ScopedProgram table;
+    if (!Launch(table.p, reference, L" --copy", false) || !WaitFirstFrame(table.p, false, 30000))
+        return 1;
+    for (int round = 0; round < rounds; ++round) {
+        for (int side = 0; side < 2; ++side) {
+            const HWND w = side == 0 ? ours.p.window : table.p.window;
+            const double ms = CopyMs(w, &formats);
+            if (ms < 0) {
+                std::printf("error a copy did not come\n");
+                return 1;
+            }
+            std::printf("copy %s ms=%.2f formats=%d\n", side == 0 ? "ours" : "table", ms, formats);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 6) {
-        std::printf("usage: perf_probe <startup|memory|fps> <program> <reference> <controls> <icon> [rounds]\n");
+        std::printf("usage: perf_probe <startup|memory|fps|copy> <program> <reference> <controls> <icon> [rounds]\n");
         return 2;
     }
     const std::wstring mode = argv[1];
@@ -805,6 +944,8 @@ int wmain(int argc, wchar_t** argv)
         return Memory(ours, {reference, controls});
     if (mode == L"fps")
         return Fps({floor, parts, ours, ours_client}, reference.path, count > 0 ? count : 4);
+    if (mode == L"copy")
+        return Copy(ours, reference.path, count > 0 ? count : 20);
     std::printf("unknown mode\n");
     return 2;
 }

@@ -29,6 +29,9 @@
 //                               (the floor of a repaint that keeps the frame's rules)
 //   perf_reference --loop <n>   copies the prepared bitmaps to the window n times in a
 //                               row; the exit code is the frames per second
+//   perf_reference --copy       takes the clipboard's text when it starts, and puts it back
+//                               on Ctrl+C through the calls the program's copy of its
+//                               table makes (the floor of a copy of that table)
 //
 // A WM_CLOSE ends it in every mode. Exit code 3: --icon was given and no icon was added
 // (the notification area refused it, or this build has none), so there is no window and
@@ -43,7 +46,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,6 +71,40 @@ HBITMAP FrameBitmap[2] = {nullptr, nullptr};
 HGDIOBJ KeptBitmap[2] = {nullptr, nullptr};
 int ShownFrame = 0;
 bool FirstFramePainted = false;
+bool CopyOnKey = false;
+std::wstring CopiedText;
+
+void TakeClipboardText()
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto* chars = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+    if (chars != nullptr) {
+        CopiedText = chars;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+}
+
+// As the program copies its table: the block filled first, then one opening of the clipboard.
+void CopyText(HWND window)
+{
+    const SIZE_T bytes = (CopiedText.size() + 1) * sizeof(wchar_t);
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (block == nullptr)
+        return;
+    std::memcpy(GlobalLock(block), CopiedText.c_str(), bytes);
+    GlobalUnlock(block);
+    bool taken = false;
+    if (OpenClipboard(window)) {
+        if (EmptyClipboard())
+            taken = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        CloseClipboard();
+    }
+    if (!taken)
+        GlobalFree(block);
+}
 
 // Two frames that differ everywhere, so that every copy changes what is on the screen.
 void PrepareFrames(HWND window)
@@ -163,8 +202,8 @@ void PrepareParts()
     }
     // A at (371, 249) and B at (415, 254) in the program's start view.
     for (int k = 0; k < SAMPLES; ++k)
-        PathPoints.push_back({371 + (44 * k + (SAMPLES - 1) / 2) / (SAMPLES - 1),
-                              249 + (5 * k + (SAMPLES - 1) / 2) / (SAMPLES - 1)});
+        PathPoints.push_back(
+            {371 + (44 * k + (SAMPLES - 1) / 2) / (SAMPLES - 1), 249 + (5 * k + (SAMPLES - 1) / 2) / (SAMPLES - 1)});
     const int w1 = CHART_PANEL.right - CHART_PANEL.left - 1;
     const int drawable = CHART_PANEL.bottom - CHART_PANEL.top - 16;
     for (int i = 0; i < SAMPLES; ++i) {
@@ -238,9 +277,9 @@ void ComposePartsFrame(HDC window_dc)
     const HBITMAP frame = CreateCompatibleBitmap(window_dc, W, H);
     const HGDIOBJ kept = SelectObject(dc, frame);
     const int w1 = CHART_PANEL.right - CHART_PANEL.left - 1;
-    const int column = HoverColumn < CHART_PANEL.left ? CHART_PANEL.left
+    const int column = HoverColumn < CHART_PANEL.left        ? CHART_PANEL.left
                        : HoverColumn > CHART_PANEL.right - 1 ? CHART_PANEL.right - 1
-                                                               : HoverColumn;
+                                                             : HoverColumn;
     const int hover = (column - CHART_PANEL.left) * (SAMPLES - 1) / w1;
 
     Fill(dc, {0, 0, W, H}, WINDOW_BACKGROUND);
@@ -276,12 +315,12 @@ void ComposePartsFrame(HDC window_dc)
     Fill(dc, SquareAt(PathPoints[static_cast<std::size_t>(hover)]), MINT);
     RestoreDC(dc, saved);
 
-    Text(dc, L"Elevation profile", {MAP_PANEL.left, MAP_PANEL.bottom, MAP_PANEL.right, CHART_PANEL.top}, TEXT_LEFT,
-         18, 600, L"Segoe UI", DARK_TEAL);
+    Text(dc, L"Elevation profile", {MAP_PANEL.left, MAP_PANEL.bottom, MAP_PANEL.right, CHART_PANEL.top}, TEXT_LEFT, 18,
+         600, L"Segoe UI", DARK_TEAL);
     // The hover line of the status line, formatted as the program formats it.
     wchar_t status[128] = {};
     std::swprintf(status, 128, L"%.1f km   \u00b7   %+.0f m    |    %.2f\u00b0 N,  %.2f\u00b0 E", 819.9 * hover / 866.0,
-             -1800.0 + 3.7 * hover, 7.0 - 0.0035 * hover, -18.0 + 0.0312 * hover);
+                  -1800.0 + 3.7 * hover, 7.0 - 0.0035 * hover, -18.0 + 0.0312 * hover);
     Text(dc, status, {MAP_PANEL.left + 185, MAP_PANEL.bottom, MAP_PANEL.right, CHART_PANEL.top}, TEXT_RIGHT, 15, 400,
          L"Segoe UI", DARK_TEAL);
 
@@ -373,6 +412,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     case WM_ERASEBKGND: return 1;
+    case WM_KEYDOWN:
+        if (CopyOnKey && wParam == 'C' && GetKeyState(VK_CONTROL) < 0)
+            CopyText(window);
+        return 0;
     case WM_MOUSEMOVE: {
         // Which frame shows follows the pointer's place (it flips with every other pixel
         // column), as the program's hover follows it: a place reported twice, or late,
@@ -445,6 +488,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
     PartsFrames = std::wcsstr(command_line, L"--parts") != nullptr;
     WithButtons = std::wcsstr(command_line, L"--buttons") != nullptr;
     WithIcon = std::wcsstr(command_line, L"--icon") != nullptr;
+    CopyOnKey = std::wcsstr(command_line, L"--copy") != nullptr;
+    if (CopyOnKey)
+        TakeClipboardText();
     if (const wchar_t* loop = std::wcsstr(command_line, L"--loop"))
         loop_frames = static_cast<int>(std::wcstol(loop + 6, nullptr, 10));
 

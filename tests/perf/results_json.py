@@ -12,6 +12,9 @@ import sys
 
 # Start-up against the bare program with the same manifest, three push buttons and a notification icon.
 STARTUP_GOAL = 1.1
+# The figure's share of a copy of the longest profile: at most this many of its hover frames.
+COPY_FRAMES_ALLOWED = 2
+
 # Private memory after the first frame above the bare program's, and its growth over the pan.
 PRIVATE_ALLOWANCE_MIB = 4.0
 PAN_GROWTH_MIB = 2.0
@@ -368,6 +371,40 @@ FRAME_ANALYSIS = (
     "glyph outline work in every frame.")
 
 
+def copy_rows(results, rows, notes):
+    times = {"ours": [], "table": []}
+    frame_ms = None
+    for line in lines(results, "copy.txt"):
+        parts = line.split()
+        if parts[0] != "copy" or len(parts) < 3:
+            continue
+        f = fields(line)
+        if parts[1] == "frame":
+            frame_ms = float(f["ms"])
+        elif parts[1] in times:
+            times[parts[1]].append(float(f["ms"]))
+    if not times["ours"] or not times["table"] or frame_ms is None:
+        notes.append("Copy of the longest profile: not measured.")
+        return
+    ours = statistics.median(times["ours"])
+    table = statistics.median(times["table"])
+    rows.append({"figure": f"Ctrl+C of the longest profile (5761 samples) until the clipboard holds the table and the "
+                           f"figure (medians of {len(times['ours'])} copies each)",
+                 "ours": f"{ours:.1f} ms", "reference": f"{table:.1f} ms (bare program putting the same table alone)",
+                 "ratio": f"{ours / table:.2f}" if table > 0 else "", "goal": "reported"})
+    rows.append({"figure": "of it: the figure with the table's formatting, beyond the bare copy of the table",
+                 "ours": f"{ours - table:.1f} ms", "reference": f"{frame_ms:.1f} ms a hover frame of that profile",
+                 "ratio": f"{(ours - table) / frame_ms:.2f} frames",
+                 "goal": f"≤ {COPY_FRAMES_ALLOWED} frames", "met": ours - table <= COPY_FRAMES_ALLOWED * frame_ms})
+    notes.append("Copy: the probe takes the clipboard, presses Ctrl+C in the window and times until the window owns the "
+                 "clipboard and has closed it again, alternating with the bare program, which took the same table from "
+                 "the clipboard at its start and puts it back on Ctrl+C through the program's calls for the table "
+                 "(GlobalAlloc, OpenClipboard, EmptyClipboard, SetClipboardData, CloseClipboard). The difference is "
+                 "the figure (metafile, 24-bit bitmap, both drawn) together with the formatting of the table's 5762 "
+                 "lines, so it bounds the figure's share from above. The frame is the mean time of a hover step over "
+                 "the chart of that profile, measured as the frames per second are.")
+
+
 def main():
     results, out, wine, xvfb = sys.argv[1:5]
     rows = []
@@ -375,6 +412,7 @@ def main():
     startup_rows(results, rows, notes)
     memory_rows(results, rows, notes)
     fps_rows(results, rows, notes)
+    copy_rows(results, rows, notes)
     if any(row["figure"].startswith("Frames per second, ") and row.get("ours") for row in rows):
         notes.append(FRAME_ANALYSIS)
     if any(row["figure"].startswith("Start-up") for row in rows):

@@ -7,10 +7,11 @@
 # start-up to the first painted frame (beside the bare program with the program's manifest,
 # three buttons and a notification icon, the one with the manifest and the buttons only,
 # and the plain one, each started once without and once with an accessibility client
-# attached), memory after the first frame and over a pan of the whole map at zoom 64, and
+# attached), memory after the first frame and over a pan of the whole map at zoom 64,
 # frames per second of a chart hover sweep and of a map drag, without and with the client,
 # beside the bare program copying a prepared frame and the one making the frame's own
-# calls. Writes the rows and notes that tools/perf/report.py puts into the report. A
+# calls, and the copy of the longest profile beside the bare copy of its table. Writes the
+# rows and notes that tools/perf/report.py puts into the report. A
 # measuring script, not a test: nothing here fails on a slow figure.
 #
 # One Xvfb and one Wine prefix of its own (<build>/perf-wineprefix, virtual-desktop mode)
@@ -54,6 +55,7 @@ probe() {
 probe startup "$RUNS"
 probe memory
 probe fps 4
+probe copy 20
 
 mkdir -p "$(dirname "$OUT")"
 python3 "$HERE/results_json.py" "$RESULTS" "$OUT" "$("$WINE64" --version 2>/dev/null)" \

@@ -18,8 +18,13 @@ fi
 BUILD=$(cd "$1" && pwd) || exit 2
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 WORK="$BUILD/reproducible"
-PYTHON=/usr/bin/python3
-[ -x "$PYTHON" ] || PYTHON=$(command -v python3)
+# The build's own interpreter, as the release command packs with its build's: the deflated
+# bytes follow the zlib of the Python that packs them.
+PYTHON=$(sed -n 's/^MAROVIK_PYTHON:[A-Z]*=//p' "$BUILD/CMakeCache.txt" 2>/dev/null)
+if [ -z "$PYTHON" ]; then
+    echo "FAIL reproducible: $BUILD/CMakeCache.txt names no MAROVIK_PYTHON to pack with"
+    exit 1
+fi
 
 failures=0
 fail() {

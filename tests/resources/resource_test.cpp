@@ -212,6 +212,7 @@ TEST(VersionBlock, NamesTheProgram)
         {L"FileVersion", L"1.0.0"},
         {L"ProductVersion", L"1.0.0"},
         {L"InternalName", L"Marovik"},
+        {L"LegalCopyright", L"Copyright (c) The Marovik authors"},  // the line of LICENSE
         {L"ProductName", L"Marovik"},
         {L"OriginalFilename", L"Marovik.exe"},
     };

@@ -85,6 +85,7 @@ inline void ResetSharedState(bool with_relief = false)
     PointB = DEFAULT_POINT_B;
     AwaitingB = 0;
     HoverIndex = -1;
+    TransectsCompleted = 0;
     Profile = ElevationProfile{};
     RepaintRequest = CountRepaint;
     RepaintCount = 0;

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
-"""Builds the two embedded datasets from public NASA LRO products.
+"""Builds the embedded datasets from public NASA LRO products and the IAU gazetteer.
 
 ElevationGrid: 5760 x 2880 little-endian uint16, v = round(2 * (metres + 10000)),
 row 0 at +90, column 0 at -180, every cell covering its own 1/16 degree square.
 ReliefImage: 8192 x 4096 RGB, the LROC colour mosaic on the same grid, shaded by the
 relief computed from the elevation grid.
+Gazetteer (RCDATA 103): the approved lunar feature names of the IAU gazetteer's export, with
+centre and diameter, in the compact layout described at GAZETTEER_MAGIC below.
 
 GDAL's command-line programs read, reproject-free crop and resample the sources; numpy
 does the per-cell arithmetic. Every source is checked before use: GDAL must read the
@@ -17,9 +19,13 @@ Usage:
   marovik_data.py elevation SOURCE OUT               one source, for tests
   marovik_data.py relief COLOUR ELEVATION_GRID OUT
   marovik_data.py preview ELEVATION_GRID RELIEF OUTDIR
+  marovik_data.py names-source [--search DIR]...     print the gazetteer export found
+  marovik_data.py gazetteer [--search DIR]... OUT    the gazetteer resource
 """
 
 import argparse
+import csv
+import decimal
 import hashlib
 import json
 import math
@@ -28,7 +34,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import struct
 import time
+import unicodedata
 import urllib.request
 
 import numpy as np
@@ -330,6 +338,132 @@ def build_relief(colour_source, elevation_grid, out):
     return pixels
 
 
+# --- the gazetteer ----------------------------------------------------------------------
+#
+# Little-endian throughout:
+#   header, 16 bytes: magic "MGZ1", uint32 count, uint32 name_units, uint32 0
+#   count records of 16 bytes: int32 lat, int32 lon, uint32 diameter (all in hundredths:
+#     degrees north, degrees east in -180 ... 180, kilometres), uint32 name_start
+#   the name block: name_units UTF-16 code units, the names one after the other
+# A record's name runs from its name_start to the next record's (the last one's to
+# name_units). Records are in ascending order of the folded name (FoldName, compared by
+# code unit), so that the program finds a name by binary search; no two fold alike.
+GAZETTEER_SOURCE = "moon_nomenclature_gpn.csv"
+GAZETTEER_MAGIC = b"MGZ1"
+GAZETTEER_HEADER = struct.Struct("<4sIII")
+GAZETTEER_RECORD = struct.Struct("<iiII")
+
+# Characters that separate the two names of a pasted transect; no name may hold them.
+NAME_SEPARATORS = ("\n", "\r", "\t", ";", "\u2013", " - ", " to ")
+
+
+def fold_char(c):
+    """A name's character without case and diacritics: A-Z and the Latin letters of
+    U+00C0 ... U+017F become the lower-case base letter (the first character of their
+    canonical decomposition), or their lower case when they have none; everything else
+    stays. The program folds with the same table (terrain/gazetteer.cpp)."""
+    o = ord(c)
+    if "A" <= c <= "Z":
+        return c.lower()
+    if 0xC0 <= o <= 0x17F:
+        base = unicodedata.normalize("NFD", c)[0]
+        folded = base.lower() if base.isascii() else c.lower()
+        return folded if len(folded) == 1 else c
+    return c
+
+
+def fold_name(name):
+    return "".join(fold_char(c) for c in name)
+
+
+def hundredths(text, what, name):
+    """A decimal of the export with at most two decimals, as an exact integer."""
+    try:
+        value = decimal.Decimal(text)
+    except decimal.InvalidOperation:
+        raise DataError("%s: %s of %r is not a number: %r" % (GAZETTEER_SOURCE, what, name, text))
+    scaled = value * 100
+    if not value.is_finite() or scaled != scaled.to_integral_value():
+        raise DataError("%s: %s of %r has more than two decimals: %r" % (GAZETTEER_SOURCE, what, name, text))
+    return int(scaled)
+
+
+def approved_features(source):
+    """The approved features of the export as (name, lat, lon, diameter) in hundredths,
+    in the export's order. Every row is checked: a target other than the Moon, coordinates
+    off the sphere, a name with a separator or blanks around it, or two names that fold
+    alike stop the build."""
+    features = []
+    seen = {}
+    with open(source, encoding="utf-8", newline="") as f:
+        for row in csv.DictReader(f):
+            if row.get("Approval_Status") != "Approved":
+                continue
+            name = row["Feature_Name"]
+            if row.get("Target") != "Moon":
+                raise DataError("%s: %r is not on the Moon" % (source, name))
+            if not name or name != name.strip() or any(s in name.lower() for s in NAME_SEPARATORS):
+                raise DataError("%s: the name %r is empty, has blanks around it or holds a separator" % (source, name))
+            if any(ord(c) > 0xFFFF or ord(c) < 0x20 for c in name):
+                raise DataError("%s: the name %r holds a control or non-BMP character" % (source, name))
+            lat = hundredths(row["Center_Latitude"], "latitude", name)
+            lon = hundredths(row["Center_Longitude"], "longitude", name)
+            diameter = hundredths(row["Diameter"], "diameter", name)
+            if not (-9000 <= lat <= 9000 and -18000 <= lon <= 18000 and 0 <= diameter <= 1000000):
+                raise DataError("%s: %r lies off the sphere or is too large" % (source, name))
+            key = fold_name(name)
+            if key in seen:
+                raise DataError("%s: %r and %r fold to the same name" % (source, seen[key], name))
+            seen[key] = name
+            features.append((name, lat, lon, diameter))
+    if not features:
+        raise DataError("%s: no approved features" % source)
+    return features
+
+
+def gazetteer_bytes(features):
+    ordered = sorted(features, key=lambda f: fold_name(f[0]))
+    records = []
+    names = []
+    units = 0
+    for name, lat, lon, diameter in ordered:
+        records.append(GAZETTEER_RECORD.pack(lat, lon, diameter, units))
+        encoded = name.encode("utf-16-le")
+        names.append(encoded)
+        units += len(encoded) // 2
+    header = GAZETTEER_HEADER.pack(GAZETTEER_MAGIC, len(ordered), units, 0)
+    return header + b"".join(records) + b"".join(names)
+
+
+def read_gazetteer(data):
+    """The features of a gazetteer resource, (name, lat, lon, diameter) in its order."""
+    magic, count, units, _ = GAZETTEER_HEADER.unpack_from(data, 0)
+    if magic != GAZETTEER_MAGIC:
+        raise DataError("not a gazetteer")
+    names_at = GAZETTEER_HEADER.size + count * GAZETTEER_RECORD.size
+    if len(data) != names_at + 2 * units:
+        raise DataError("a gazetteer of %d bytes, not %d" % (len(data), names_at + 2 * units))
+    records = [GAZETTEER_RECORD.unpack_from(data, GAZETTEER_HEADER.size + i * GAZETTEER_RECORD.size)
+               for i in range(count)]
+    out = []
+    for i, (lat, lon, diameter, start) in enumerate(records):
+        end = records[i + 1][3] if i + 1 < count else units
+        out.append((data[names_at + 2 * start:names_at + 2 * end].decode("utf-16-le"), lat, lon, diameter))
+    return out
+
+
+def find_names_source(folders):
+    for folder in folders:
+        path = os.path.join(folder, GAZETTEER_SOURCE)
+        if os.path.isfile(path):
+            return os.path.abspath(path)
+    return None
+
+
+def build_gazetteer(source, out):
+    write_atomic(out, gazetteer_bytes(approved_features(source)))
+
+
 def write_atomic(path, data):
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     tmp = path + ".part"
@@ -488,6 +622,11 @@ def main(argv):
     p.add_argument("elevation")
     p.add_argument("relief")
     p.add_argument("outdir")
+    p = sub.add_parser("names-source")
+    p.add_argument("--search", action="append")
+    p = sub.add_parser("gazetteer")
+    p.add_argument("--search", action="append")
+    p.add_argument("out")
     args = parser.parse_args(argv)
     try:
         if args.command == "inputs":
@@ -505,6 +644,16 @@ def main(argv):
             build_relief(args.colour, args.elevation_grid, args.out)
         elif args.command == "preview":
             command_preview(args)
+        elif args.command == "names-source":
+            source = find_names_source(search_folders(args))
+            if source:
+                print(source)
+        elif args.command == "gazetteer":
+            folders = search_folders(args)
+            source = find_names_source(folders)
+            if not source:
+                raise DataError("no %s found in: %s" % (GAZETTEER_SOURCE, ", ".join(folders)))
+            build_gazetteer(source, args.out)
     except DataError as error:
         print("marovik_data: %s" % error, file=sys.stderr)
         return 1

@@ -6,11 +6,14 @@ the stored value v that it lands on in the 5760 x 2880 grid, and that the colour
 keeps north up with longitude 0 at column 4096.
 """
 
+import csv
 import math
 import os
 import subprocess
 import sys
 import tempfile
+import struct
+import unicodedata
 import unittest
 
 import numpy as np
@@ -277,6 +280,117 @@ class SourcesTest(unittest.TestCase):
             found = marovik_data.find_sources([a, b])
             self.assertEqual(found["elevation"], os.path.join(b, "moon_gld100_16ppd_uint.tif"))
             self.assertEqual(found["colour"], os.path.join(a, "lroc_color_16k_70pct.jpg"))
+
+
+def gazetteer_export():
+    """The IAU gazetteer's export beside the other sources, or None."""
+    for folder in (os.environ.get("MAROVIK_DATA_DIR"),
+                   os.path.join(os.path.dirname(TOOL), "..", "..", "..", "shared", "data")):
+        if folder and os.path.isfile(os.path.join(folder, "moon_nomenclature_gpn.csv")):
+            return os.path.join(folder, "moon_nomenclature_gpn.csv")
+    return None
+
+
+def unpack_gazetteer(data):
+    """The resource read by the layout alone: (name bytes, lat, lon, diameter) per record."""
+    magic, count, units, zero = struct.unpack_from("<4sIII", data, 0)
+    names_at = 16 + 16 * count
+    assert (magic, zero, len(data)) == (b"MGZ1", 0, names_at + 2 * units)
+    records = [struct.unpack_from("<iiII", data, 16 + 16 * i) for i in range(count)]
+    ends = [r[3] for r in records[1:]] + [units]
+    return [(data[names_at + 2 * r[3]:names_at + 2 * end], r[0], r[1], r[2]) for r, end in zip(records, ends)]
+
+
+def plain_fold(name):
+    """Case and diacritics off the standard way: canonical decomposition without marks."""
+    return "".join(c for c in unicodedata.normalize("NFD", name) if not unicodedata.combining(c)).casefold()
+
+
+def export_csv(folder, rows):
+    path = os.path.join(folder, "moon_nomenclature_gpn.csv")
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        f.write("Feature_Name,Target,Diameter,Center_Latitude,Center_Longitude,Coordinate_System,"
+                "Approval_Status,Approval_Date,Origin,\n")
+        for name, diameter, lat, lon, status in rows:
+            f.write('"%s","Moon",%s,%s,%s,"Planetographic  +East  -180 - 180","%s","1970","",\n'
+                    % (name, diameter, lat, lon, status))
+    return path
+
+
+class GazetteerTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.source = gazetteer_export()
+        if cls.source is None:
+            raise unittest.SkipTest("no moon_nomenclature_gpn.csv beside the sources")
+        with open(cls.source, encoding="utf-8", newline="") as f:
+            cls.rows = list(csv.DictReader(f))
+        with tempfile.TemporaryDirectory() as tmp:
+            out = os.path.join(tmp, "gazetteer.bin")
+            assert marovik_data.main(["gazetteer", "--search", os.path.dirname(cls.source), out]) == 0
+            with open(out, "rb") as f:
+                cls.data = f.read()
+        cls.records = unpack_gazetteer(cls.data)
+
+    def test_every_approved_feature_is_there_as_in_the_export(self):
+        approved = [r for r in self.rows if r["Approval_Status"] == "Approved"]
+        self.assertEqual(len(approved), 9007)
+        expected = sorted((r["Feature_Name"].encode("utf-16-le"), round(float(r["Center_Latitude"]) * 100),
+                           round(float(r["Center_Longitude"]) * 100), round(float(r["Diameter"]) * 100))
+                          for r in approved)
+        self.assertEqual(sorted(self.records), expected)
+        by_name = {name.decode("utf-16-le"): (lat, lon, d) for name, lat, lon, d in self.records}
+        self.assertEqual(by_name["Tycho"], (-4330, -1122, 8529))
+        self.assertEqual(by_name["Copernicus"], (962, -2008, 9607))
+        # Diacritics byte for byte: a precomposed a-acute and e-caron, not a letter and a mark.
+        self.assertIn(b"A\x00b\x00u\x00l\x00 \x00W\x00\xe1\x00f\x00a\x00", [r[0] for r in self.records])
+        self.assertIn("Anděl".encode("utf-16-le"), [r[0] for r in self.records])
+        self.assertEqual(sum(1 for name in by_name if not name.isascii()), 403)
+
+    def test_dropped_and_not_approved_rows_are_left_out(self):
+        approved = {r["Feature_Name"] for r in self.rows if r["Approval_Status"] == "Approved"}
+        others = {r["Feature_Name"] for r in self.rows if r["Approval_Status"] != "Approved"} - approved
+        self.assertEqual(len(others), 109)
+        names = {r[0].decode("utf-16-le") for r in self.records}
+        self.assertFalse(names & others)
+
+    def test_names_stay_unique_without_case_and_diacritics_and_are_in_folded_order(self):
+        names = [r[0].decode("utf-16-le") for r in self.records]
+        self.assertEqual(len({plain_fold(n) for n in names}), 9007)
+        # The program's folding gives the same keys as the standard one on every name,
+        # and the records come in their order, each key once.
+        keys = [marovik_data.fold_name(n) for n in names]
+        self.assertEqual(keys, [plain_fold(n) for n in names])
+        self.assertTrue(all(a < b for a, b in zip(keys, keys[1:])))
+
+    def test_no_name_holds_a_separator_of_a_pasted_pair(self):
+        for name in (r[0].decode("utf-16-le") for r in self.records):
+            self.assertEqual(name, name.strip())
+            for separator in ("\n", "\t", ";", "\u2013", " - ", " to "):
+                self.assertNotIn(separator, name.lower())
+
+    def test_doubtful_exports_are_refused(self):
+        good = [("Tycho", "85.35", "-43.3", "-11.22", "Approved"), ("Old", "1", "1", "1", "Dropped")]
+        bad = {
+            "two names that fold alike": [("Abul Wáfa", "55", "1", "1", "Approved"),
+                                          ("abul wafa", "5", "2", "2", "Approved")],
+            "three decimals": [("Tycho", "85.353", "-43.3", "-11.22", "Approved")],
+            "a separator": [("Copernicus - Tycho", "85", "-43.3", "-11.22", "Approved")],
+            "off the sphere": [("Tycho", "85", "-93.3", "-11.22", "Approved")],
+            "no approved row": [("Old", "1", "1", "1", "Dropped")],
+        }
+        with tempfile.TemporaryDirectory() as tmp:
+            out = os.path.join(tmp, "gazetteer.bin")
+            export_csv(tmp, good)
+            self.assertEqual(marovik_data.main(["gazetteer", "--search", tmp, out]), 0)
+            with open(out, "rb") as f:
+                self.assertEqual(unpack_gazetteer(f.read()), [(b"T\x00y\x00c\x00h\x00o\x00", -4330, -1122, 8535)])
+            for what, rows in bad.items():
+                if os.path.exists(out):
+                    os.remove(out)
+                export_csv(tmp, rows)
+                self.assertEqual(marovik_data.main(["gazetteer", "--search", tmp, out]), 1, what)
+                self.assertFalse(os.path.exists(out), what)
 
 
 if __name__ == "__main__":

@@ -175,6 +175,56 @@ def raster_section(results):
     return lines + [""]
 
 
+# A frame at the fastest rate the program reaches under Wine (100 frames/s dragging the map,
+# docs/PERFORMANCE.md's in-program figures): the look-ups that run between two frames must
+# stay a small part of it.
+FRAME_NS = 10e6
+GAZETTEER_FRAME_SHARE_GOAL = 0.05
+
+
+def gazetteer_section(results):
+    m = load_medians(os.path.join(results, "gazetteer_bench.json"))
+    if not m:
+        return []
+    lines = ["## Names: `FindFeatureByName`, `FeaturesCrossed`, `FeatureHolding`", "",
+             "On the real gazetteer (9,007 features). Each beside a brute-force reference over all of them that gives "
+             "the same answer (checked before the timings): the binary search against a scan that folds every name "
+             "(97 queries: every 97th name folded, and four that match nothing), and the crossings of the longest path "
+             "(Copernicus to its antipode: 5761 samples, 180° of arc) against the sampler's own samples tested "
+             "against every circle of 5 km or more. Goals: faster than the reference, and at most "
+             f"{GAZETTEER_FRAME_SHARE_GOAL:.0%} of a {FRAME_NS / 1e6:.0f} ms frame (100 frames/s, the fastest rate "
+             "the program paints at under Wine).", "",
+             "| work | ours | brute force | ours / brute force (goal < 1) | share of a frame |", "|---|---|---|---|---|"]
+    for label, ours_name, ref_name in (("a name looked up", "BM_FindFeatureByName", "BM_FindFeatureByScan"),
+                                       ("the crossings of the longest path", "BM_FeaturesCrossed",
+                                        "BM_FeaturesCrossedBySamples"),
+                                       ("the smallest feature holding a point", "BM_FeatureHolding", None)):
+        ours = m.get(ours_name)
+        if ours is None:
+            continue
+        ref = m.get(ref_name) if ref_name else None
+        ratio = f"{ours / ref:.5f} ({verdict(ours < ref)})" if ref else "(no reference)"
+        share = ours / FRAME_NS
+        lines.append(f"| {label} | {fmt_ns(ours)} | {fmt_ns(ref) if ref else ''} | {ratio} | "
+                     f"{share:.3%} ({verdict(share <= GAZETTEER_FRAME_SHARE_GOAL)}) |")
+    txt = os.path.join(results, "gazetteer_bench.txt")
+    if os.path.exists(txt):
+        lines += ["", "Agreement with the references:", ""]
+        for line in open(txt):
+            g = re.match(r"agreement lookup queries=(\d+) differing=(\d+)", line)
+            if g:
+                lines.append(f"- names: {g.group(1)} queries, {g.group(2)} answered differently "
+                             f"({verdict(g.group(2) == '0')}).")
+            g = re.match(r"agreement crossings samples=(\d+) arc_deg=(\S+) crossed=(\d+) reference=(\d+) same=(\d) "
+                         r"max_distance_difference_km=(\S+) half_step_km=(\S+)", line)
+            if g:
+                lines.append(f"- crossings: {g.group(1)} samples over {g.group(2)}°, {g.group(3)} features crossed, "
+                             f"{g.group(4)} by the samples, the same ones in the same order "
+                             f"({verdict(g.group(5) == '1')}); closest approaches within {g.group(6)} km of the "
+                             f"nearest sample (half a step: {g.group(7)} km).")
+    return lines + [""]
+
+
 def frame_section(results):
     m = load_medians(os.path.join(results, "frame_bench.json"))
     if not m:
@@ -214,6 +264,7 @@ def main():
     lines += raster_section(results)
     lines += transect_section(results)
     lines += frame_section(results)
+    lines += gazetteer_section(results)
     lines += in_program_section(results)
     # The analysis of missed goals is written by hand next to this script, from the
     # profiles, and travels with every report.

@@ -1,0 +1,216 @@
+#include "exchange/figure_layout.h"
+
+#include <cmath>
+
+#include "render/number_format.h"
+#include "terrain/window_state.h"
+
+namespace {
+
+constexpr int MANTISSAS[] = {1, 2, 5};
+constexpr int MOST_INTERVALS = 10;
+
+// 10^e for e >= 0, exact up to 10^22, which is far beyond any axis of the Moon.
+double PowerOfTen(int e)
+{
+    double p = 1.0;
+    for (int i = 0; i < e; ++i)
+        p *= 10.0;
+    return p;
+}
+
+// m x 10^e, with a negative exponent as a division by an exact power, so that 0.1, 0.2 and
+// 0.5 are the doubles nearest to them.
+double Scaled(double m, int e)
+{
+    return e >= 0 ? m * PowerOfTen(e) : m / PowerOfTen(-e);
+}
+
+FigureAxis AxisWithStep(double low, double high, int mantissa, int exponent)
+{
+    FigureAxis axis{};
+    axis.low = low;
+    axis.high = high;
+    axis.mantissa = mantissa;
+    axis.exponent = exponent;
+    axis.decimals = exponent < 0 ? -exponent : 0;
+    return axis;
+}
+
+// Values a ten-thousandth of a step away from a tick count as on it, so that a length of
+// exactly 800 km ends on the tick 800 although 800 / 100 is computed in binary.
+constexpr double ON_TICK = 1e-4;
+
+// Whether a number's text shows anything but zeros: a sign is shown only then.
+bool HasNonZeroDigit(const wchar_t* text)
+{
+    for (; *text != 0; ++text)
+        if (*text >= L'1' && *text <= L'9')
+            return true;
+    return false;
+}
+
+// FormatNumbers of one value, with U+2212 for its minus sign.
+std::wstring Formatted(const wchar_t* format, double value)
+{
+    wchar_t buffer[64];
+    const double args[] = {value};
+    FormatNumbers(buffer, 64, format, args);
+    std::wstring text;
+    for (const wchar_t* c = buffer; *c != 0; ++c)
+        text.push_back(*c == L'-' ? L'\u2212' : *c);
+    return text;
+}
+
+// "7.000° N" or "18.000° W": the size with 3 decimals and its hemisphere letter; a value
+// that rounds to zero takes the positive letter.
+std::wstring Hemisphere(double value, wchar_t positive, wchar_t negative)
+{
+    wchar_t buffer[64];
+    const double args[] = {std::fabs(value)};
+    FormatNumbers(buffer, 64, L"%.3f", args);
+    std::wstring text = buffer;
+    text += L"\u00b0 ";
+    text.push_back(value < 0.0 && HasNonZeroDigit(buffer) ? negative : positive);
+    return text;
+}
+
+PixelRect Scaled96(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
+{
+    return {ScaleToDpi(left), ScaleToDpi(top), ScaleToDpi(right), ScaleToDpi(bottom)};
+}
+
+std::int32_t Rounded(double v)
+{
+    return static_cast<std::int32_t>(std::lround(v));
+}
+
+}  // namespace
+
+double TickValue(const FigureAxis& axis, std::int64_t k)
+{
+    return Scaled(static_cast<double>(k) * axis.mantissa, axis.exponent);
+}
+
+FigureAxis DistanceAxis(double length_km)
+{
+    const double high = length_km > 0.0 ? length_km : 1.0;
+    const int start = static_cast<int>(std::floor(std::log10(high))) - 2;
+    for (int exponent = start;; ++exponent) {
+        for (const int mantissa : MANTISSAS) {
+            const double step = Scaled(mantissa, exponent);
+            const auto last = static_cast<std::int64_t>(std::floor(high / step + ON_TICK));
+            if (last <= MOST_INTERVALS) {
+                FigureAxis axis = AxisWithStep(0.0, high, mantissa, exponent);
+                axis.first_tick = 0;
+                axis.last_tick = last;
+                return axis;
+            }
+        }
+    }
+}
+
+FigureAxis ElevationAxis(double min_m, double max_m)
+{
+    double low = min_m;
+    double high = max_m;
+    if (high - low < 1.0) {
+        const double middle = (low + high) * 0.5;
+        low = middle - 0.5;
+        high = middle + 0.5;
+    }
+    const double margin = (high - low) / 20.0;
+    low -= margin;
+    high += margin;
+    const int start = static_cast<int>(std::floor(std::log10(high - low))) - 2;
+    for (int exponent = start;; ++exponent) {
+        for (const int mantissa : MANTISSAS) {
+            const double step = Scaled(mantissa, exponent);
+            const auto first = static_cast<std::int64_t>(std::floor(low / step + ON_TICK));
+            const auto last = static_cast<std::int64_t>(std::ceil(high / step - ON_TICK));
+            if (last - first <= MOST_INTERVALS) {
+                FigureAxis axis = AxisWithStep(0.0, 0.0, mantissa, exponent);
+                axis.first_tick = first;
+                axis.last_tick = last;
+                axis.low = TickValue(axis, first);
+                axis.high = TickValue(axis, last);
+                return axis;
+            }
+        }
+    }
+}
+
+std::wstring TickLabel(const FigureAxis& axis, std::int64_t k)
+{
+    const wchar_t* const formats[] = {L"%.0f", L"%.1f", L"%.2f", L"%.3f", L"%.4f", L"%.5f", L"%.6f"};
+    const int decimals = axis.decimals < 6 ? axis.decimals : 6;
+    std::wstring text = Formatted(formats[decimals], TickValue(axis, k));
+    if (!text.empty() && text[0] == L'\u2212' && !HasNonZeroDigit(text.c_str()))
+        text.erase(0, 1);
+    return text;
+}
+
+std::wstring FigureTitle(const ElevationProfile& profile)
+{
+    const ProfileSample& a = profile.samples.front();
+    const ProfileSample& b = profile.samples.back();
+    std::wstring title = L"A ";
+    title += Hemisphere(a.lat, L'N', L'S') + L" " + Hemisphere(a.lon, L'E', L'W');
+    title += L" \u2013 B ";
+    title += Hemisphere(b.lat, L'N', L'S') + L" " + Hemisphere(b.lon, L'E', L'W');
+    title += L" \u00b7 " + Formatted(L"%.1f", profile.length_km) + L" km \u00b7 ";
+    title += Formatted(L"%+.0f", profile.min_m) + L" \u2026 " + Formatted(L"%+.0f", profile.max_m) + L" m";
+    return title;
+}
+
+FigureLayout ComputeFigureLayout(const ElevationProfile& profile)
+{
+    FigureLayout f{};
+    f.width = ScaleToDpi(FIGURE_WIDTH);
+    f.height = ScaleToDpi(FIGURE_HEIGHT);
+    f.plot = Scaled96(96, 92, 1168, 508);
+    f.distance = DistanceAxis(profile.length_km);
+    f.elevation = ElevationAxis(profile.min_m, profile.max_m);
+    f.tick_length = ScaleToDpi(6);
+    f.title = FigureTitle(profile);
+    f.title_rect = Scaled96(24, 12, FIGURE_WIDTH - 24, 52);
+    f.elevation_title_rect = Scaled96(24, 56, FIGURE_WIDTH / 2, 84);
+    f.distance_title_rect = Scaled96(96, 546, 1168, 572);
+    f.credit_rect = Scaled96(FIGURE_WIDTH / 2, 574, FIGURE_WIDTH - 16, 596);
+
+    const std::int32_t label_top = f.plot.bottom + f.tick_length + ScaleToDpi(4);
+    for (std::int64_t k = f.distance.first_tick; k <= f.distance.last_tick; ++k) {
+        const std::int32_t x = Rounded(FigureX(f, TickValue(f.distance, k)));
+        f.distance_ticks.push_back({x,
+                                    TickLabel(f.distance, k),
+                                    {x - ScaleToDpi(60), label_top, x + ScaleToDpi(60), label_top + ScaleToDpi(24)}});
+    }
+    const std::int32_t label_right = f.plot.left - f.tick_length - ScaleToDpi(4);
+    for (std::int64_t k = f.elevation.first_tick; k <= f.elevation.last_tick; ++k) {
+        const std::int32_t y = Rounded(FigureY(f, TickValue(f.elevation, k)));
+        f.elevation_ticks.push_back(
+            {y, TickLabel(f.elevation, k), {ScaleToDpi(4), y - ScaleToDpi(12), label_right, y + ScaleToDpi(12)}});
+    }
+    return f;
+}
+
+double FigureX(const FigureLayout& layout, double distance_km)
+{
+    const double width = layout.plot.right - layout.plot.left;
+    return layout.plot.left +
+           width * (distance_km - layout.distance.low) / (layout.distance.high - layout.distance.low);
+}
+
+double FigureY(const FigureLayout& layout, double elevation_m)
+{
+    const double height = layout.plot.bottom - layout.plot.top;
+    return layout.plot.bottom -
+           height * (elevation_m - layout.elevation.low) / (layout.elevation.high - layout.elevation.low);
+}
+
+PixelPoint FigureVertex(const FigureLayout& layout, const ElevationProfile& profile, std::size_t i)
+{
+    const std::size_t n = profile.samples.size();
+    const double distance_km = n > 1 ? profile.length_km * static_cast<double>(i) / static_cast<double>(n - 1) : 0.0;
+    return {Rounded(FigureX(layout, distance_km)), Rounded(FigureY(layout, profile.samples[i].elevation_m))};
+}

@@ -1,0 +1,114 @@
+// The profile as a figure for a report: the picture that a copy puts beside the table, laid
+// out in the figure's own logical units (pixels of a ScaleToDpi(1200) x ScaleToDpi(600)
+// picture). Axes with ticks at 1, 2 or 5 times a power of ten, their labels, the title
+// line and the area's outline; the drawing calls themselves are render/figure_win.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "terrain/geo_types.h"
+
+constexpr std::int32_t FIGURE_WIDTH = 1200;  // 96-DPI pixels
+constexpr std::int32_t FIGURE_HEIGHT = 600;
+
+// One axis: the values at the plot's two edges and the ticks between them, at every
+// multiple of step = mantissa x 10^exponent from first_tick x step to last_tick x step.
+struct FigureAxis {
+    double low;
+    double high;
+    int mantissa;  // 1, 2 or 5
+    int exponent;
+    std::int64_t first_tick;
+    std::int64_t last_tick;
+    int decimals;  // as many as the step needs, none for a whole step
+};
+
+// The value of tick k (a multiple of the step), exact for every decimal the label shows.
+double TickValue(const FigureAxis& axis, std::int64_t k);
+
+// The distance axis from 0 to length_km, which is its right edge: the smallest step that
+// leaves at most 10 intervals from 0 to the last tick within the length (so at least 4).
+// A path of no length gets an axis of 1 km, so that the ticks still mean something.
+FigureAxis DistanceAxis(double length_km);
+
+// The elevation axis over min_m ... max_m with a margin of a twentieth of the range each
+// side (a range below 1 m counts as 1 m about its middle), widened to whole steps so that
+// its edges are ticks: the smallest step that gives at most 10 intervals (so at least 4).
+FigureAxis ElevationAxis(double min_m, double max_m);
+
+// A tick's label: the value with the axis's decimals, U+2212 for a minus sign, and no
+// sign on a value that rounds to zero.
+std::wstring TickLabel(const FigureAxis& axis, std::int64_t k);
+
+// The title line: "A 7.000° N 18.000° W – B 4.000° N 9.000° E · 819.9 km · −1179 … +672 m",
+// latitude first with its hemisphere letter, 3 decimals, the length with 1, and the
+// elevation range as the status line's summary writes it (with U+2212 for its minus).
+std::wstring FigureTitle(const ElevationProfile& profile);
+
+// A tick on an axis: its position along the axis (x for distance ticks, y for elevation
+// ticks, in figure units), its label and the rectangle the label is written into.
+struct FigureTick {
+    std::int32_t at;
+    std::wstring label;
+    PixelRect label_rect;
+};
+
+struct FigureLayout {
+    std::int32_t width;
+    std::int32_t height;
+    // The frame's lines: value edges of both axes lie on them.
+    PixelRect plot;
+    FigureAxis distance;
+    FigureAxis elevation;
+    // In the order of their values. Every entry of distance_ticks is drawn the same way
+    // (tick, grid line, label), so labelled places along the path can join it.
+    std::vector<FigureTick> distance_ticks;
+    std::vector<FigureTick> elevation_ticks;
+    std::wstring title;
+    PixelRect title_rect;
+    PixelRect distance_title_rect;   // centred under the distance labels
+    PixelRect elevation_title_rect;  // above the elevation labels
+    PixelRect credit_rect;           // bottom right
+    std::int32_t tick_length;
+};
+
+// The layout of a non-empty profile's figure at the current Dpi.
+FigureLayout ComputeFigureLayout(const ElevationProfile& profile);
+
+// Where a distance and an elevation lie in the figure, before rounding: 0 km on the plot's
+// left edge and distance.high on its right; elevation.low on its bottom, high on its top.
+double FigureX(const FigureLayout& layout, double distance_km);
+double FigureY(const FigureLayout& layout, double elevation_m);
+
+// The area's outline: one vertex per sample, at the table's distance length_km x i / (n - 1)
+// and the sample's elevation, each coordinate rounded to the nearest unit (halves away
+// from zero), then the plot's bottom edge under the last sample and under the first.
+// Point is any record of two 32-bit integers x and y.
+template <typename Point = PixelPoint>
+std::vector<Point> FigureVertices(const FigureLayout& layout, const ElevationProfile& profile);
+
+// ---------------------------------------------------------------------------------------
+
+PixelPoint FigureVertex(const FigureLayout& layout, const ElevationProfile& profile, std::size_t i);
+
+template <typename Point>
+std::vector<Point> FigureVertices(const FigureLayout& layout, const ElevationProfile& profile)
+{
+    std::vector<Point> vertices;
+    const std::size_t n = profile.samples.size();
+    if (n == 0)
+        return vertices;
+    vertices.reserve(n + 2);
+    for (std::size_t i = 0; i < n; ++i) {
+        const PixelPoint v = FigureVertex(layout, profile, i);
+        vertices.push_back({v.x, v.y});
+    }
+    const std::int32_t last_x = vertices.back().x;
+    const std::int32_t first_x = vertices.front().x;
+    vertices.push_back({last_x, layout.plot.bottom});
+    vertices.push_back({first_x, layout.plot.bottom});
+    return vertices;
+}

@@ -1,0 +1,124 @@
+#include "render/accessible_text.h"
+
+#include <cmath>
+
+#include "render/number_format.h"
+#include "shell/texts.h"
+
+namespace {
+
+std::wstring Number(const wchar_t* format, double value)
+{
+    wchar_t out[400] = {};
+    const double args[] = {value};
+    FormatNumbers(out, 400, format, args);
+    return out;
+}
+
+// True when the formatted number has no digit but zeros.
+bool AllZeros(const std::wstring& digits)
+{
+    for (const wchar_t c : digits) {
+        if (c != L'0' && c != L'.')
+            return false;
+    }
+    return true;
+}
+
+// The magnitude with 2 decimals and the letter for its side: `positive` when the value is
+// above zero or rounds to zero, `negative` otherwise.
+std::wstring Coordinate(double value, wchar_t positive, wchar_t negative)
+{
+    const std::wstring digits = Number(L"%.2f", std::fabs(value));
+    const wchar_t letter = value < 0.0 && !AllZeros(digits) ? negative : positive;
+    return digits + L"\u00b0 " + letter;
+}
+
+std::wstring AppendPlace(std::wstring text, const wchar_t* place)
+{
+    if (place != nullptr && place[0] != L'\0') {
+        text += L", ";
+        text += place;
+    }
+    return text;
+}
+
+std::wstring ZoomText(double zoom)
+{
+    std::wstring text = Number(L"%.2f", zoom);
+    while (!text.empty() && text.back() == L'0')
+        text.pop_back();
+    if (!text.empty() && text.back() == L'.')
+        text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+std::wstring FillTemplate(const wchar_t* pattern, std::span<const std::wstring> pieces)
+{
+    std::wstring out;
+    for (const wchar_t* c = pattern; *c != L'\0'; ++c) {
+        if (c[0] == L'{' && c[1] >= L'0' && c[1] <= L'9' && c[2] == L'}') {
+            const auto index = static_cast<std::size_t>(c[1] - L'0');
+            if (index < pieces.size()) {
+                out += pieces[index];
+                c += 2;
+                continue;
+            }
+        }
+        out += *c;
+    }
+    return out;
+}
+
+std::wstring PositionText(GeoPoint p, const wchar_t* place)
+{
+    const wchar_t* letters = LocalizedText(TXT_ACC_HEMISPHERES);  // north, south, east, west
+    std::wstring text = Coordinate(p.lat, letters[0], letters[1]);
+    text += L' ';
+    text += Coordinate(p.lon, letters[2], letters[3]);
+    return AppendPlace(text, place);
+}
+
+std::wstring MetresText(double metres)
+{
+    const std::wstring digits = Number(L"%.0f", std::fabs(metres));
+    if (metres < 0.0 && !AllZeros(digits))
+        return L"\u2212" + digits;
+    return digits;
+}
+
+std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, const MapPlaceNames& places)
+{
+    const std::wstring view_pieces[] = {PositionText({view.centre_lon, view.centre_lat}, places.centre),
+                                        ZoomText(view.zoom)};
+    std::wstring text = FillTemplate(LocalizedText(TXT_ACC_MAP_VIEW), view_pieces);
+    const std::wstring a_pieces[] = {PositionText(a, places.a)};
+    text += L"; ";
+    text += FillTemplate(LocalizedText(TXT_ACC_POINT_A), a_pieces);
+    if (b != nullptr) {
+        const std::wstring b_pieces[] = {PositionText(*b, places.b)};
+        text += L"; ";
+        text += FillTemplate(LocalizedText(TXT_ACC_POINT_B), b_pieces);
+    }
+    return text;
+}
+
+std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place)
+{
+    if (profile.samples.empty())
+        return LocalizedText(TXT_CLICK_TO_FINISH);
+    const std::size_t n = profile.samples.size();
+    if (hover_index < 0 || static_cast<std::size_t>(hover_index) >= n) {
+        const std::wstring pieces[] = {Number(L"%.1f", profile.length_km), MetresText(profile.min_m),
+                                       MetresText(profile.max_m)};
+        return FillTemplate(LocalizedText(TXT_ACC_SUMMARY), pieces);
+    }
+    const ProfileSample& s = profile.samples[static_cast<std::size_t>(hover_index)];
+    const double last = n > 1 ? static_cast<double>(n - 1) : 1.0;
+    const std::wstring pieces[] = {std::to_wstring(hover_index + 1), std::to_wstring(n),
+                                   Number(L"%.1f", profile.length_km * hover_index / last), MetresText(s.elevation_m),
+                                   PositionText({s.lon, s.lat}, place)};
+    return FillTemplate(LocalizedText(TXT_ACC_SAMPLE), pieces);
+}

@@ -1,0 +1,51 @@
+// The sentences that the window's accessible objects give a screen reader: the map's value
+// (the view and the points), the chart's value (the transect's summary or the hovered
+// sample) and the positions in them. Numbers as on the status line and in the copied
+// table (a point as decimal separator, no digit grouping, the same decimals); the words
+// from the text table in the current UiLanguage.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "terrain/geo_types.h"
+#include "terrain/map_view.h"
+
+// A position as latitude and longitude, each with 2 decimals, a degree sign and its
+// hemisphere's letter (TXT_ACC_HEMISPHERES), for example "5.60° S 5.10° W". The letter
+// goes by the rounded value, so nothing reads as a negative or a southern zero: a value
+// that rounds to 0.00 is north or east.
+//
+// A place's name for the position, when given (neither null nor empty), follows after a
+// comma and a space, as the caller wrote it (already localized, with its preposition):
+// "5.60° S 5.10° W, in Mare Nubium".
+std::wstring PositionText(GeoPoint p, const wchar_t* place = nullptr);
+
+// A whole number of metres: a minus sign (U+2212) before a value below zero, none before
+// zero or above; a value that rounds to zero is "0".
+std::wstring MetresText(double metres);
+
+// Names of places for the positions of the map's value; null ones are left out.
+struct MapPlaceNames {
+    const wchar_t* centre = nullptr;
+    const wchar_t* a = nullptr;
+    const wchar_t* b = nullptr;
+};
+
+// "Centre 0.00° N 0.00° E, zoom 1×; point A 7.00° N 18.00° W; point B 4.00° N 9.00° E",
+// point B only when b is given (placed). The zoom with up to 2 decimals, trailing zeros
+// left out.
+std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, const MapPlaceNames& places = {});
+
+// The chart's value for a profile and a hovered index: TXT_CLICK_TO_FINISH while the
+// profile is empty; without a hover (a negative index) the length and the lowest and
+// highest elevation; with one the sample as a sentence, "Sample 312 of 867: 411.2 km from
+// A, elevation −823 m, 5.60° S 5.10° W", numbered from 1, its distance from A computed as
+// the status line does (length_km * index / (n - 1)). place, when given, names the
+// hovered sample's place (see PositionText). An index past the last sample counts as none.
+std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place = nullptr);
+
+// A template of the text table with its "{0}" ... "{9}" replaced by the pieces; a
+// placeholder without a piece, and any other text, stays as written.
+std::wstring FillTemplate(const wchar_t* pattern, std::span<const std::wstring> pieces);

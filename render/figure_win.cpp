@@ -1,0 +1,161 @@
+#include "render/figure_win.h"
+
+#include <string>
+#include <vector>
+
+#include "render/gdi_win.h"
+#include "render/paint_win.h"
+#include "shell/app_state.h"
+
+namespace {
+
+constexpr COLORREF FIGURE_BACKGROUND = RGB(255, 255, 255);
+constexpr COLORREF FIGURE_GRID = RGB(218, 226, 218);
+
+// Unlike a frame of the window, whose next frame mends what one failed call spoiled, a
+// picture handed to another program stays as it was made: every call is looked at, and
+// one failure spoils the whole picture.
+struct Figure {
+    HDC dc;
+    bool ok;
+};
+
+void Fill(Figure& f, const PixelRect& r, COLORREF colour)
+{
+    const RECT rect = ToRect(r);
+    f.ok = SetDCBrushColor(f.dc, colour) != CLR_INVALID && f.ok;
+    f.ok = FillRect(f.dc, &rect, DcBrush()) != 0 && f.ok;
+}
+
+struct Segment {
+    PixelPoint from;
+    PixelPoint to;
+};
+
+// Lines in one new pen of ScaleToDpi(1) pixels, each up to, not including, its end.
+void DrawSegments(Figure& f, const std::vector<Segment>& segments, COLORREF colour)
+{
+    if (segments.empty())
+        return;
+    const HPEN pen = CreatePen(PS_SOLID, ScaleToDpi(1), colour);
+    if (pen == nullptr) {
+        f.ok = false;
+        return;
+    }
+    const HGDIOBJ previous = SelectObject(f.dc, pen);
+    if (Selected(previous)) {
+        for (const Segment& s : segments) {
+            f.ok = MoveToEx(f.dc, s.from.x, s.from.y, nullptr) != FALSE && f.ok;
+            f.ok = LineTo(f.dc, s.to.x, s.to.y) != FALSE && f.ok;
+        }
+        f.ok = Selected(SelectObject(f.dc, previous)) && f.ok;
+    } else {
+        f.ok = false;
+    }
+    DeleteObject(pen);
+}
+
+struct Line {
+    const wchar_t* text;
+    PixelRect rect;
+};
+
+// Texts in one new font, one line each with a transparent background, no ampersand
+// processing and an ellipsis when too wide.
+void DrawTexts(Figure& f, const std::vector<Line>& lines, UINT flags, int size, int weight, COLORREF colour)
+{
+    const HFONT font = CreateUiFont(size, weight, L"Segoe UI");
+    if (font == nullptr) {
+        f.ok = false;
+        return;
+    }
+    const HGDIOBJ previous = SelectObject(f.dc, font);
+    if (Selected(previous)) {
+        f.ok = SetTextColor(f.dc, colour) != CLR_INVALID && f.ok;
+        f.ok = SetBkMode(f.dc, TRANSPARENT) != 0 && f.ok;
+        for (const Line& line : lines) {
+            RECT rect = ToRect(line.rect);
+            f.ok = DrawTextW(f.dc, line.text, -1, &rect, flags) != 0 && f.ok;
+        }
+        f.ok = Selected(SelectObject(f.dc, previous)) && f.ok;
+    } else {
+        f.ok = false;
+    }
+    DeleteObject(font);
+}
+
+void DrawArea(Figure& f, const FigureLayout& layout, const ElevationProfile& profile)
+{
+    const std::vector<POINT> vertices = FigureVertices<POINT>(layout, profile);
+    const HPEN pen = CreatePen(PS_SOLID, ScaleToDpi(1), COLOR_DARK_TEAL);
+    if (pen == nullptr) {
+        f.ok = false;
+        return;
+    }
+    const HGDIOBJ previous_pen = SelectObject(f.dc, pen);
+    const HGDIOBJ previous_brush = Selected(previous_pen) ? SelectObject(f.dc, DcBrush()) : nullptr;
+    if (Selected(previous_brush)) {
+        f.ok = SetDCBrushColor(f.dc, COLOR_CHART_FILL) != CLR_INVALID && f.ok;
+        f.ok = Polygon(f.dc, vertices.data(), static_cast<int>(vertices.size())) != FALSE && f.ok;
+        f.ok = Selected(SelectObject(f.dc, previous_brush)) && f.ok;
+    } else {
+        f.ok = false;
+    }
+    if (Selected(previous_pen))
+        f.ok = Selected(SelectObject(f.dc, previous_pen)) && f.ok;
+    DeleteObject(pen);
+}
+
+}  // namespace
+
+bool DrawProfileFigure(HDC dc, const FigureLayout& layout, const ElevationProfile& profile)
+{
+    Figure f{dc, !profile.samples.empty()};
+    if (!f.ok)
+        return false;
+    const PixelRect& plot = layout.plot;
+    Fill(f, {0, 0, layout.width, layout.height}, FIGURE_BACKGROUND);
+
+    // The grid inside the frame, under the area: lines on the frame itself are the frame's.
+    std::vector<Segment> grid;
+    for (const FigureTick& t : layout.distance_ticks)
+        if (t.at > plot.left && t.at < plot.right)
+            grid.push_back({{t.at, plot.top + 1}, {t.at, plot.bottom}});
+    for (const FigureTick& t : layout.elevation_ticks)
+        if (t.at > plot.top && t.at < plot.bottom)
+            grid.push_back({{plot.left + 1, t.at}, {plot.right, t.at}});
+    DrawSegments(f, grid, FIGURE_GRID);
+
+    DrawArea(f, layout, profile);
+
+    // The frame, closed, and the ticks outward from it.
+    std::vector<Segment> frame = {
+        {{plot.left, plot.top}, {plot.right, plot.top}},
+        {{plot.right, plot.top}, {plot.right, plot.bottom}},
+        {{plot.right, plot.bottom}, {plot.left, plot.bottom}},
+        {{plot.left, plot.bottom}, {plot.left, plot.top}},
+    };
+    for (const FigureTick& t : layout.distance_ticks)
+        frame.push_back({{t.at, plot.bottom}, {t.at, plot.bottom + layout.tick_length}});
+    for (const FigureTick& t : layout.elevation_ticks)
+        frame.push_back({{plot.left, t.at}, {plot.left - layout.tick_length, t.at}});
+    DrawSegments(f, frame, COLOR_DARK_TEAL);
+
+    std::vector<Line> distance_labels;
+    for (const FigureTick& t : layout.distance_ticks)
+        distance_labels.push_back({t.label.c_str(), t.label_rect});
+    DrawTexts(f, distance_labels, TEXT_CENTRED, 13, 400, COLOR_DARK_TEAL);
+    std::vector<Line> elevation_labels;
+    for (const FigureTick& t : layout.elevation_ticks)
+        elevation_labels.push_back({t.label.c_str(), t.label_rect});
+    DrawTexts(f, elevation_labels, TEXT_RIGHT, 13, 400, COLOR_DARK_TEAL);
+
+    DrawTexts(f, {{LocalizedText(TXT_FIGURE_DISTANCE), layout.distance_title_rect}}, TEXT_CENTRED, 15, 400,
+              COLOR_DARK_TEAL);
+    DrawTexts(f, {{LocalizedText(TXT_FIGURE_ELEVATION), layout.elevation_title_rect}}, TEXT_LEFT, 15, 400,
+              COLOR_DARK_TEAL);
+    DrawTexts(f, {{layout.title.c_str(), layout.title_rect}}, TEXT_LEFT, 20, 600, COLOR_DARK_TEAL);
+    const std::wstring credit = std::wstring(TXT_DATA_CREDIT) + L"  \u00b7  " + TXT_ELEVATION_MODEL;
+    DrawTexts(f, {{credit.c_str(), layout.credit_rect}}, TEXT_RIGHT, 12, 400, COLOR_MUTED_TEXT);
+    return f.ok;
+}

@@ -1,0 +1,16 @@
+// The copied figure's drawing calls: one routine for every device context it goes into
+// (the enhanced metafile's and the bitmap's).
+#pragma once
+
+#include <windows.h>
+
+#include "exchange/figure_layout.h"
+
+// The figure of a non-empty profile in the given layout, into dc with one logical unit per
+// figure unit (the default mapping mode) and its origin at the figure's top-left corner:
+// a white background, light grid lines at the ticks, the area filled and outlined in the
+// chart's colours, the frame with its ticks and labels, the axis titles in the current
+// UiLanguage, the title line and the data credit. Plain GDI calls, by the program's
+// drawing rules; the DC's objects are as before when it returns. False when any of its
+// calls failed: the picture is then not whole.
+bool DrawProfileFigure(HDC dc, const FigureLayout& layout, const ElevationProfile& profile);

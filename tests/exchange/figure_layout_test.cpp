@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "exchange/figure_layout.h"
+#include "terrain/window_state.h"
+#include "tests/render/utf16.h"
+
+namespace {
+
+struct AxisCase {
+    const char* name;
+    double length_km;
+    double min_m;
+    double max_m;
+    // Expected distance step and last tick, then elevation step and its first and last tick.
+    int d_mantissa, d_exponent;
+    std::int64_t d_last;
+    int e_mantissa, e_exponent;
+    std::int64_t e_first, e_last;
+};
+
+const AxisCase AXIS_CASES[] = {
+    {"flat", 100.0, -2000.0, -2000.0, 1, 1, 10, 2, -1, -10003, -9997},
+    {"zero length", 0.0, 500.0, 500.0, 1, -1, 10, 2, -1, 2497, 2503},
+    {"one metre", 30.0, 0.0, 1.0, 5, 0, 6, 2, -1, -1, 6},
+    {"whole grid", 5458.0, -8967.0, 10714.0, 5, 2, 10, 5, 3, -2, 3},
+    {"under a kilometre", 0.35, -1500.0, -1480.0, 5, -2, 7, 5, 0, -301, -295},
+    {"antipodal", 5458.4, -5000.0, 4000.0, 5, 2, 10, 2, 3, -3, 3},
+    {"start transect", 819.857, -1179.4, 672.4, 1, 2, 8, 5, 2, -3, 2},
+    {"length on a tick", 800.0, 0.0, 100.0, 1, 2, 8, 2, 1, -1, 6},
+};
+
+double Step(int mantissa, int exponent)
+{
+    return mantissa * std::pow(10.0, exponent);
+}
+
+// What every axis must be, whatever its range: a step of 1, 2 or 5 x 10^k, 4 to 10
+// intervals, the smallest such step, and ticks that cover the range.
+void CheckAxisRules(const FigureAxis& a, bool distance, double low, double high, const char* name)
+{
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(a.mantissa == 1 || a.mantissa == 2 || a.mantissa == 5);
+    const std::int64_t intervals = a.last_tick - a.first_tick;
+    EXPECT_GE(intervals, 4);
+    EXPECT_LE(intervals, 10);
+    const double step = Step(a.mantissa, a.exponent);
+    for (std::int64_t k = a.first_tick; k < a.last_tick; ++k)
+        EXPECT_NEAR(TickValue(a, k + 1) - TickValue(a, k), step, step * 1e-9);
+    // The next smaller step would give more than 10 intervals.
+    const int smaller_m = a.mantissa == 1 ? 5 : a.mantissa == 2 ? 1 : 2;
+    const double smaller = Step(smaller_m, a.mantissa == 1 ? a.exponent - 1 : a.exponent);
+    if (distance) {
+        EXPECT_EQ(a.first_tick, 0);
+        EXPECT_EQ(a.low, 0.0);
+        EXPECT_LE(TickValue(a, a.last_tick), a.high * (1 + 1e-9));
+        EXPECT_GT(TickValue(a, a.last_tick) + step, a.high);
+        EXPECT_GT(std::floor(a.high / smaller + 1e-4), 10.0);
+    } else {
+        EXPECT_EQ(a.low, TickValue(a, a.first_tick));
+        EXPECT_EQ(a.high, TickValue(a, a.last_tick));
+        EXPECT_LT(a.low, low);
+        EXPECT_GT(a.high, high);
+        EXPECT_GT(std::ceil(a.high / smaller - 1e-4) - std::floor(a.low / smaller + 1e-4), 10.0);
+    }
+    EXPECT_EQ(a.decimals, a.exponent < 0 ? -a.exponent : 0);
+}
+
+TEST(FigureAxes, AwkwardRanges)
+{
+    for (const AxisCase& c : AXIS_CASES) {
+        SCOPED_TRACE(c.name);
+        const FigureAxis d = DistanceAxis(c.length_km);
+        EXPECT_EQ(d.mantissa, c.d_mantissa);
+        EXPECT_EQ(d.exponent, c.d_exponent);
+        EXPECT_EQ(d.last_tick, c.d_last);
+        EXPECT_EQ(d.high, c.length_km > 0 ? c.length_km : 1.0);
+        CheckAxisRules(d, true, 0.0, c.length_km, "distance");
+        const FigureAxis e = ElevationAxis(c.min_m, c.max_m);
+        EXPECT_EQ(e.mantissa, c.e_mantissa);
+        EXPECT_EQ(e.exponent, c.e_exponent);
+        EXPECT_EQ(e.first_tick, c.e_first);
+        EXPECT_EQ(e.last_tick, c.e_last);
+        CheckAxisRules(e, false, c.min_m, c.max_m, "elevation");
+    }
+}
+
+// Lengths and ranges over every scale the Moon has, in small ratios, so that each step
+// and every boundary between two steps is met.
+TEST(FigureAxes, RulesHoldOverEveryScale)
+{
+    for (double v = 0.004; v < 11000.0; v *= 1.037) {
+        CheckAxisRules(DistanceAxis(v), true, 0.0, v, "distance");
+        CheckAxisRules(ElevationAxis(-3000.0, -3000.0 + v), false, -3000.0, -3000.0 + v, "elevation from -3000");
+        CheckAxisRules(ElevationAxis(-v / 3, v), false, -v / 3, v, "elevation about 0");
+    }
+}
+
+struct LabelCase {
+    int mantissa, exponent;
+    std::int64_t k;
+    const char16_t* label;
+};
+
+TEST(FigureAxes, LabelsHaveTheStepsDecimalsAndATrueMinus)
+{
+    const LabelCase cases[] = {
+        {2, -1, -10003, u"\u22122000.6"},
+        {2, -1, 0, u"0.0"},
+        {2, -1, -1, u"\u22120.2"},
+        {5, 3, -2, u"\u221210000"},
+        {5, 3, 3, u"15000"},
+        {5, -2, 7, u"0.35"},
+        {5, -2, 0, u"0.00"},
+        {1, -1, 10, u"1.0"},
+        {1, 2, 8, u"800"},
+        {1, 0, -7, u"\u22127"},
+        {5, -3, 1, u"0.005"},
+        {2, -2, 3, u"0.06"},
+    };
+    for (const LabelCase& c : cases) {
+        FigureAxis a{};
+        a.mantissa = c.mantissa;
+        a.exponent = c.exponent;
+        a.decimals = c.exponent < 0 ? -c.exponent : 0;
+        EXPECT_EQ(Utf16(TickLabel(a, c.k).c_str()), std::u16string(c.label))
+            << c.mantissa << "e" << c.exponent << " x " << c.k;
+    }
+}
+
+ElevationProfile Profile(std::vector<ProfileSample> samples, double length_km, double min_m, double max_m)
+{
+    ElevationProfile p;
+    p.samples = std::move(samples);
+    p.length_km = length_km;
+    p.min_m = min_m;
+    p.max_m = max_m;
+    return p;
+}
+
+TEST(FigureTitle, NamesBothEndsTheLengthAndTheRange)
+{
+    const struct {
+        ElevationProfile profile;
+        const char16_t* title;
+    } cases[] = {
+        {Profile({{-18, 7, 0}, {9, 4, 0}}, 819.857, -1179.4, 672.4),
+         u"A 7.000\u00b0 N 18.000\u00b0 W \u2013 B 4.000\u00b0 N 9.000\u00b0 E \u00b7 819.9 km \u00b7 \u22121179 "
+         u"\u2026 +672 m"},
+        // South and east, a value that rounds to zero keeps the positive letter, the pole.
+        {Profile({{-0.0004, -0.0004, 0}, {179.5, -90, 0}}, 10007.5, -0.4, 0.4),
+         u"A 0.000\u00b0 N 0.000\u00b0 E \u2013 B 90.000\u00b0 S 179.500\u00b0 E \u00b7 10007.5 km \u00b7 \u22120 "
+         u"\u2026 +0 m"},
+        {Profile({{-180, 12.3456, 0}, {-180, 12.3456, 0}}, 0.0, 10714, 10714),
+         u"A 12.346\u00b0 N 180.000\u00b0 W \u2013 B 12.346\u00b0 N 180.000\u00b0 W \u00b7 0.0 km \u00b7 +10714 \u2026 "
+         u"+10714 m"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf16(FigureTitle(c.profile).c_str()), std::u16string(c.title));
+}
+
+class FigureAtDpi : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { Dpi = GetParam(); }
+    void TearDown() override { Dpi = 96; }
+};
+
+// The transform puts both axes' ends on the frame, each vertex within half a unit of its
+// sample, the closing corners on the bottom edge; the ticks sit where their values do.
+TEST_P(FigureAtDpi, VerticesAndTicksFollowTheAxes)
+{
+    std::vector<ProfileSample> samples;
+    for (int i = 0; i <= 100; ++i)
+        samples.push_back({static_cast<double>(i) * 0.01, 0.0, 300.0 * std::sin(i * 0.2) - 50.0 + 0.5 * i});
+    double lo = 1e9, hi = -1e9;
+    for (const ProfileSample& s : samples) {
+        lo = std::min(lo, s.elevation_m);
+        hi = std::max(hi, s.elevation_m);
+    }
+    const ElevationProfile p = Profile(samples, 30.3, lo, hi);
+    const FigureLayout f = ComputeFigureLayout(p);
+    EXPECT_EQ(f.width, ScaleToDpi(1200));
+    EXPECT_EQ(f.height, ScaleToDpi(600));
+    EXPECT_EQ(FigureX(f, 0.0), f.plot.left);
+    EXPECT_EQ(FigureX(f, 30.3), f.plot.right);
+    EXPECT_EQ(FigureY(f, f.elevation.low), f.plot.bottom);
+    EXPECT_EQ(FigureY(f, f.elevation.high), f.plot.top);
+
+    const std::vector<PixelPoint> v = FigureVertices(f, p);
+    ASSERT_EQ(v.size(), samples.size() + 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double d = 30.3 * static_cast<double>(i) / 100.0;
+        EXPECT_LE(std::fabs(v[i].x - FigureX(f, d)), 0.5) << i;
+        EXPECT_LE(std::fabs(v[i].y - FigureY(f, samples[i].elevation_m)), 0.5) << i;
+        EXPECT_GT(v[i].y, f.plot.top);
+        EXPECT_LT(v[i].y, f.plot.bottom);
+    }
+    EXPECT_EQ(v.front().x, f.plot.left);
+    EXPECT_EQ(v[samples.size() - 1].x, f.plot.right);
+    EXPECT_EQ(v[samples.size()].x, f.plot.right);
+    EXPECT_EQ(v[samples.size()].y, f.plot.bottom);
+    EXPECT_EQ(v[samples.size() + 1].x, f.plot.left);
+    EXPECT_EQ(v[samples.size() + 1].y, f.plot.bottom);
+
+    ASSERT_EQ(f.distance_ticks.size(), static_cast<std::size_t>(f.distance.last_tick - f.distance.first_tick + 1));
+    ASSERT_EQ(f.elevation_ticks.size(), static_cast<std::size_t>(f.elevation.last_tick - f.elevation.first_tick + 1));
+    EXPECT_EQ(f.distance_ticks.front().at, f.plot.left);
+    EXPECT_EQ(f.elevation_ticks.front().at, f.plot.bottom);
+    EXPECT_EQ(f.elevation_ticks.back().at, f.plot.top);
+    for (std::size_t i = 0; i < f.distance_ticks.size(); ++i) {
+        const FigureTick& t = f.distance_ticks[i];
+        const double value = TickValue(f.distance, f.distance.first_tick + static_cast<std::int64_t>(i));
+        EXPECT_LE(std::fabs(t.at - FigureX(f, value)), 0.5);
+        EXPECT_GE(t.label_rect.top, f.plot.bottom + f.tick_length);   // below the ticks
+        EXPECT_EQ(t.label_rect.left + t.label_rect.right, 2 * t.at);  // centred on the tick
+    }
+    for (const FigureTick& t : f.elevation_ticks) {
+        EXPECT_LE(t.label_rect.right, f.plot.left - f.tick_length);
+        EXPECT_EQ(t.label_rect.top + t.label_rect.bottom, 2 * t.at);
+    }
+    // Nothing of the texts reaches outside the picture or into the plot.
+    for (const PixelRect& r : {f.title_rect, f.elevation_title_rect, f.distance_title_rect, f.credit_rect}) {
+        EXPECT_GE(r.left, 0);
+        EXPECT_LE(r.right, f.width);
+        EXPECT_TRUE(r.bottom <= f.plot.top || r.top >= f.plot.bottom);
+        EXPECT_LE(r.bottom, f.height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpis, FigureAtDpi, ::testing::Values(96, 144, 192));
+
+}  // namespace

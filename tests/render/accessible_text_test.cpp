@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "render/accessible_text.h"
+#include "shell/texts.h"
+#include "utf16.h"
+
+namespace {
+
+class AccessibleTextTest : public ::testing::Test {
+protected:
+    void SetUp() override { UiLanguage = 0; }
+    void TearDown() override { UiLanguage = 0; }
+};
+
+// A profile of n samples whose sample `index` is the given one, the others at (0, 0).
+ElevationProfile ProfileWith(std::size_t n, std::size_t index, ProfileSample sample, double length_km)
+{
+    ElevationProfile profile;
+    profile.samples.assign(n, ProfileSample{0.0, 0.0, 0.0});
+    profile.samples[index] = sample;
+    profile.length_km = length_km;
+    profile.min_m = -2345.4;
+    profile.max_m = 1234.5;
+    return profile;
+}
+
+TEST_F(AccessibleTextTest, PositionsCarryHemisphereLettersNeverNegativeNumbers)
+{
+    const struct {
+        GeoPoint p;
+        const char16_t* expected;
+    } cases[] = {
+        {{-5.1, -5.6}, u"5.60\u00b0 S 5.10\u00b0 W"},
+        {{9.0, 4.0}, u"4.00\u00b0 N 9.00\u00b0 E"},
+        {{0.0, 0.0}, u"0.00\u00b0 N 0.00\u00b0 E"},
+        {{-0.0, -0.0}, u"0.00\u00b0 N 0.00\u00b0 E"},       // a negative zero is no south
+        {{-0.004, -0.0049}, u"0.00\u00b0 N 0.00\u00b0 E"},  // rounds to zero: no letter of the other side
+        {{-0.006, -0.0051}, u"0.01\u00b0 S 0.01\u00b0 W"},
+        {{0.0, 90.0}, u"90.00\u00b0 N 0.00\u00b0 E"},  // the poles
+        {{0.0, -90.0}, u"90.00\u00b0 S 0.00\u00b0 E"},
+        {{-180.0, 0.0}, u"0.00\u00b0 N 180.00\u00b0 W"},       // the map's westmost longitude
+        {{179.999, 12.345}, u"12.35\u00b0 N 180.00\u00b0 E"},  // 12.345 is 12.3449999... in binary
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf16(PositionText(c.p).c_str()), c.expected) << c.p.lon << ", " << c.p.lat;
+}
+
+TEST_F(AccessibleTextTest, MetresHaveAMinusSignBelowZeroOnly)
+{
+    const struct {
+        double m;
+        const char16_t* expected;
+    } cases[] = {
+        {-823.0, u"\u2212823"}, {823.4, u"823"},          {0.0, u"0"}, {-0.0, u"0"}, {-0.4, u"0"},
+        {-0.6, u"\u22121"},     {-9129.5, u"\u22129130"},  // a tie of the exact value to the even digit, as on the
+                                                           // status line
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf16(MetresText(c.m).c_str()), c.expected) << c.m;
+}
+
+TEST_F(AccessibleTextTest, ChartValueIsTheSummaryTheSampleOrThePrompt)
+{
+    const ElevationProfile profile = ProfileWith(867, 311, {-5.1, -5.6, -823.0}, 1145.0);
+    EXPECT_EQ(Utf16(ChartValueText(profile, 311).c_str()),
+              u"Sample 312 of 867: 411.2 km from A, elevation \u2212823 m, 5.60\u00b0 S 5.10\u00b0 W");
+    EXPECT_EQ(Utf16(ChartValueText(profile, -1).c_str()),
+              u"Length 1145.0 km, lowest \u22122345 m, highest 1234 m");  // 1234.5 is a tie: to even
+    EXPECT_EQ(Utf16(ChartValueText(profile, 867).c_str()), Utf16(ChartValueText(profile, -1).c_str()));
+    EXPECT_EQ(Utf16(ChartValueText(profile, 0).c_str()),
+              u"Sample 1 of 867: 0.0 km from A, elevation 0 m, 0.00\u00b0 N 0.00\u00b0 E");
+    EXPECT_EQ(Utf16(ChartValueText(profile, 866).c_str()),
+              u"Sample 867 of 867: 1145.0 km from A, elevation 0 m, 0.00\u00b0 N 0.00\u00b0 E");
+    EXPECT_EQ(Utf16(ChartValueText(ElevationProfile{}, -1).c_str()), u"Click the map to finish the section.");
+    EXPECT_EQ(Utf16(ChartValueText(ElevationProfile{}, 5).c_str()), u"Click the map to finish the section.");
+}
+
+TEST_F(AccessibleTextTest, APlaceNameFollowsThePosition)
+{
+    const ElevationProfile profile = ProfileWith(867, 311, {-5.1, -5.6, -823.0}, 1145.0);
+    EXPECT_EQ(Utf16(ChartValueText(profile, 311, L"in Mare Nubium").c_str()),
+              u"Sample 312 of 867: 411.2 km from A, elevation \u2212823 m, 5.60\u00b0 S 5.10\u00b0 W, in Mare Nubium");
+    EXPECT_EQ(Utf16(ChartValueText(profile, 311, L"").c_str()), Utf16(ChartValueText(profile, 311).c_str()));
+    const GeoPoint b = {9.0, 4.0};
+    MapPlaceNames names;
+    names.b = L"in Sinus Medii";
+    EXPECT_EQ(Utf16(MapValueText(MapView{}, {-18.0, 7.0}, &b, names).c_str()),
+              u"Centre 0.00\u00b0 N 0.00\u00b0 E, zoom 1\u00d7; point A 7.00\u00b0 N 18.00\u00b0 W; "
+              u"point B 4.00\u00b0 N 9.00\u00b0 E, in Sinus Medii");
+}
+
+TEST_F(AccessibleTextTest, MapValueIsTheViewAndThePoints)
+{
+    const GeoPoint a = {-18.0, 7.0};
+    const GeoPoint b = {9.0, 4.0};
+    EXPECT_EQ(Utf16(MapValueText(MapView{}, a, &b).c_str()),
+              u"Centre 0.00\u00b0 N 0.00\u00b0 E, zoom 1\u00d7; point A 7.00\u00b0 N 18.00\u00b0 W; "
+              u"point B 4.00\u00b0 N 9.00\u00b0 E");
+    EXPECT_EQ(Utf16(MapValueText(MapView{-179.5, -89.25, std::pow(2.0, 0.5)}, a, nullptr).c_str()),
+              u"Centre 89.25\u00b0 S 179.50\u00b0 W, zoom 1.41\u00d7; point A 7.00\u00b0 N 18.00\u00b0 W");
+    EXPECT_EQ(Utf16(MapValueText(MapView{10.0, 20.0, 2.5}, a, nullptr).c_str()),
+              u"Centre 20.00\u00b0 N 10.00\u00b0 E, zoom 2.5\u00d7; point A 7.00\u00b0 N 18.00\u00b0 W");
+    EXPECT_EQ(Utf16(MapValueText(MapView{0.0, 0.0, 64.0}, a, nullptr).c_str()),
+              u"Centre 0.00\u00b0 N 0.00\u00b0 E, zoom 64\u00d7; point A 7.00\u00b0 N 18.00\u00b0 W");
+}
+
+TEST_F(AccessibleTextTest, EveryLanguageHasItsWordsAndLetters)
+{
+    const ElevationProfile profile = ProfileWith(867, 311, {-5.1, -5.6, -823.0}, 1145.0);
+    const GeoPoint b = {9.0, 4.0};
+    const struct {
+        int language;
+        const char16_t* sample;
+        const char16_t* summary;
+        const char16_t* map;
+    } cases[] = {
+        {1, u"Muestra 312 de 867: 411.2 km desde A, elevaci\u00f3n \u2212823 m, 5.60\u00b0 S 5.10\u00b0 O",
+         u"Longitud 1145.0 km, m\u00ednimo \u22122345 m, m\u00e1ximo 1234 m",
+         u"Centro 0.00\u00b0 N 0.00\u00b0 E, zoom 1\u00d7; punto A 7.00\u00b0 N 18.00\u00b0 O; "
+         u"punto B 4.00\u00b0 N 9.00\u00b0 E"},
+        {2, u"\u00c9chantillon 312 sur 867\u00a0: 411.2 km depuis A, altitude \u2212823 m, 5.60\u00b0 S 5.10\u00b0 O",
+         u"Longueur 1145.0 km, point le plus bas \u22122345 m, le plus haut 1234 m",
+         u"Centre 0.00\u00b0 N 0.00\u00b0 E, zoom 1\u00d7; point A 7.00\u00b0 N 18.00\u00b0 O; "
+         u"point B 4.00\u00b0 N 9.00\u00b0 E"},
+        {3, u"Messpunkt 312 von 867: 411.2 km ab A, H\u00f6he \u2212823 m, 5.60\u00b0 S 5.10\u00b0 W",
+         u"L\u00e4nge 1145.0 km, tiefster Punkt \u22122345 m, h\u00f6chster Punkt 1234 m",
+         u"Mitte 0.00\u00b0 N 0.00\u00b0 O, Zoom 1\u00d7; Punkt A 7.00\u00b0 N 18.00\u00b0 W; "
+         u"Punkt B 4.00\u00b0 N 9.00\u00b0 O"},
+    };
+    for (const auto& c : cases) {
+        UiLanguage = c.language;
+        EXPECT_EQ(Utf16(ChartValueText(profile, 311).c_str()), c.sample) << c.language;
+        EXPECT_EQ(Utf16(ChartValueText(profile, -1).c_str()), c.summary) << c.language;
+        EXPECT_EQ(Utf16(MapValueText(MapView{}, {-18.0, 7.0}, &b).c_str()), c.map) << c.language;
+    }
+}
+
+TEST(FillTemplate, PutsPiecesInAnyOrderAndLeavesTheRest)
+{
+    const std::wstring pieces[] = {L"x", L"y"};
+    const struct {
+        const wchar_t* pattern;
+        const char16_t* expected;
+    } cases[] = {
+        {L"{1} then {0}", u"y then x"}, {L"{0}{0}", u"xx"}, {L"{2} stays", u"{2} stays"},
+        {L"{x} {", u"{x} {"},           {L"", u""},         {L"{0", u"{0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf16(FillTemplate(c.pattern, pieces).c_str()), c.expected);
+}
+
+}  // namespace

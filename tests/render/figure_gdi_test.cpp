@@ -1,0 +1,151 @@
+// The copied figure's drawing routine into a bitmap and into an enhanced metafile, whose
+// records and playback are read back.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "exchange/figure_layout.h"
+#include "render/figure_win.h"
+#include "shell/app_state.h"
+#include "tests/support/capture_win.h"
+#include "tests/support/test_terrain.h"
+
+namespace {
+
+constexpr std::uint32_t Pixel(COLORREF c)
+{
+    return (std::uint32_t{GetRValue(c)} << 16) | (std::uint32_t{GetGValue(c)} << 8) | GetBValue(c);
+}
+
+struct Records {
+    int gdi_comments = 0;
+    std::vector<POINTS> polygon;
+    int texts = 0;
+};
+
+int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
+{
+    auto* r = reinterpret_cast<Records*>(data);
+    if (record->iType == EMR_GDICOMMENT)
+        ++r->gdi_comments;
+    if (record->iType == EMR_EXTTEXTOUTW)
+        ++r->texts;
+    if (record->iType == EMR_POLYGON16) {
+        const auto* p = reinterpret_cast<const EMRPOLYGON16*>(record);
+        r->polygon.assign(p->apts, p->apts + p->cpts);
+    }
+    return 1;
+}
+
+class Figure : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedState();
+        SampleTransect(Profile, PointA, PointB, Terrain);
+        layout_ = ComputeFigureLayout(Profile);
+        ASSERT_TRUE(OpenSurface(surface_, layout_.width, layout_.height));
+    }
+    void TearDown() override { CloseSurface(surface_); }
+    std::uint32_t At(std::int32_t x, std::int32_t y) const
+    {
+        GdiFlush();
+        return surface_.bits[y * layout_.width + x] & 0xFFFFFFu;
+    }
+
+    FigureLayout layout_;
+    Surface surface_;
+};
+
+TEST_F(Figure, DrawsTheAreaTheFrameAndTheGridAndKeepsTheObjects)
+{
+    const HDC dc = surface_.dc;
+    const HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN);
+    const HGDIOBJ brush = GetCurrentObject(dc, OBJ_BRUSH);
+    const HGDIOBJ font = GetCurrentObject(dc, OBJ_FONT);
+    ASSERT_TRUE(DrawProfileFigure(dc, layout_, Profile));
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_PEN), pen);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brush);
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), font);
+
+    const PixelRect& plot = layout_.plot;
+    EXPECT_EQ(At(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(At(layout_.width - 1, layout_.height / 2), 0xFFFFFFu);
+    EXPECT_EQ(At(plot.left, (plot.top + plot.bottom) / 2), Pixel(COLOR_DARK_TEAL));  // frame
+    EXPECT_EQ(At(plot.right, (plot.top + plot.bottom) / 2), Pixel(COLOR_DARK_TEAL));
+    EXPECT_EQ(At((plot.left + plot.right) / 2, plot.top), Pixel(COLOR_DARK_TEAL));
+
+    // Below every sample's vertex the fill, just above it the plot's white or a grid line.
+    const std::vector<PixelPoint> v = FigureVertices(layout_, Profile);
+    int under = 0, over = 0;
+    for (std::size_t i = 0; i + 2 < v.size(); i += 7) {
+        const std::int32_t x = v[i].x;
+        if (x <= plot.left + 1 || x >= plot.right - 1)
+            continue;
+        // The outline's highest and lowest points in this column and the two either side (a
+        // steep step between samples runs through the columns between them).
+        std::int32_t top = v[i].y, low = v[i].y;
+        for (std::size_t j = 0; j + 2 < v.size(); ++j)
+            if (v[j].x >= x - 2 && v[j].x <= x + 2) {
+                top = std::min(top, v[j].y);
+                low = std::max(low, v[j].y);
+            }
+        under += At(x, low + 3) == Pixel(COLOR_CHART_FILL) || low + 3 >= plot.bottom ? 0 : 1;
+        const std::uint32_t above = At(x, top - 3);
+        over += above == 0xFFFFFFu || above == 0xDAE2DAu || top - 3 <= plot.top ? 0 : 1;
+    }
+    EXPECT_EQ(under, 0);
+    EXPECT_EQ(over, 0);
+    // A grid line between two distance ticks' columns, above the area.
+    const FigureTick& tick = layout_.elevation_ticks[layout_.elevation_ticks.size() - 2];
+    EXPECT_EQ(At(plot.right - 2, tick.at), 0xDAE2DAu);
+}
+
+// The metafile holds plain records only, one polygon whose points are the layout's vertices
+// and a text record for every text; played into a bitmap of the figure's size it is the
+// bitmap, but for the glyphs' edges.
+TEST_F(Figure, MetafileMatchesTheBitmap)
+{
+    ASSERT_TRUE(DrawProfileFigure(surface_.dc, layout_, Profile));
+    const HDC reference = CreateCompatibleDC(nullptr);
+    const RECT frame = {
+        0, 0, MulDiv(layout_.width, GetDeviceCaps(reference, HORZSIZE) * 100, GetDeviceCaps(reference, HORZRES)),
+        MulDiv(layout_.height, GetDeviceCaps(reference, VERTSIZE) * 100, GetDeviceCaps(reference, VERTRES))};
+    const HDC recorder = CreateEnhMetaFileW(reference, nullptr, &frame, nullptr);
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_TRUE(DrawProfileFigure(recorder, layout_, Profile));
+    const HENHMETAFILE picture = CloseEnhMetaFile(recorder);
+    ASSERT_NE(picture, nullptr);
+
+    Records records;
+    EnumEnhMetaFile(nullptr, picture, Collect, &records, nullptr);
+    EXPECT_EQ(records.gdi_comments, 0);
+    const std::vector<PixelPoint> v = FigureVertices(layout_, Profile);
+    ASSERT_EQ(records.polygon.size(), v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        EXPECT_EQ(records.polygon[i].x, v[i].x);
+        EXPECT_EQ(records.polygon[i].y, v[i].y);
+    }
+    const std::size_t texts = layout_.distance_ticks.size() + layout_.elevation_ticks.size() + 4;
+    EXPECT_EQ(static_cast<std::size_t>(records.texts), texts);
+
+    Surface played;
+    ASSERT_TRUE(OpenSurface(played, layout_.width, layout_.height));
+    const RECT whole = {0, 0, layout_.width, layout_.height};
+    EXPECT_TRUE(PlayEnhMetaFile(played.dc, picture, &whole));
+    GdiFlush();
+    int differ = 0;
+    for (std::int32_t y = layout_.plot.top; y <= layout_.plot.bottom; ++y)
+        for (std::int32_t x = layout_.plot.left; x <= layout_.plot.right; ++x)
+            differ += (played.bits[y * layout_.width + x] & 0xFFFFFFu) != At(x, y) ? 1 : 0;
+    EXPECT_EQ(differ, 0);
+    CloseSurface(played);
+    DeleteEnhMetaFile(picture);
+    DeleteDC(reference);
+}
+
+}  // namespace
