@@ -517,6 +517,49 @@ void CheckFocus(IAccessible* acc, const Program& p)
     CHECK(WaitForEvent(EVENT_OBJECT_FOCUS, CHART_CHILD, before + 1), "no focus event for the chart");
 }
 
+// A screen reader that is already running asks for the object as soon as the window
+// exists, while it is still being created and before its first frame; the window must
+// still hand out its own object once it is ready. Asks in a tight loop from the start of
+// the process until the object it gets is the program's own (six children), and counts
+// the answers before that, which were the platform's standard object or none.
+void CheckEarlyRequest()
+{
+    ScopedProgram s;
+    if (!Launch(s.p, L"pattern", L""))
+        return;
+    int early = 0;
+    bool asked_before_frame = false;
+    bool own = false;
+    const ULONGLONG end = GetTickCount64() + EFFECT_MS;
+    while (!own && Running(s.p) && GetTickCount64() < end) {
+        const HWND window = TopWindowOf(s.p.pi.dwProcessId, WINDOW_CLASS);
+        if (window == nullptr) {
+            Sleep(1);
+            continue;
+        }
+        // Whether the frame is on the screen yet, read once: a reading per request would
+        // space the requests out.
+        if (s.p.window == nullptr)
+            asked_before_frame = CaptureClient(window).At(2, 2) != HEADER_BAND;
+        s.p.window = window;
+        IAccessible* acc = nullptr;
+        const HRESULT hr = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                                      __uuidof(IAccessible), reinterpret_cast<void**>(&acc));
+        long children = 0;
+        own = SUCCEEDED(hr) && acc != nullptr && SUCCEEDED(acc->get_accChildCount(&children)) && children == 6;
+        early += own ? 0 : 1;
+        if (acc != nullptr)
+            acc->Release();
+    }
+    Figure("accessibility.early_answers", "%d", early);
+    CHECK(own, "asked for from the start, the window never gave its own object (%d answers)", early);
+    CHECK(asked_before_frame, "the first request came after the first frame");
+    if (s.p.window != nullptr)
+        PostMessageW(s.p.window, WM_COMMAND, 101, 0);
+    DWORD code = 1;
+    CHECK(WaitExit(s.p, EFFECT_MS, &code) && code == 0, "Quit after the early requests ended with %lu", code);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -525,6 +568,7 @@ void CaseAccessibility()
 {
     ComSession com;
     CHECK(com.ok, "the driver has no COM");
+    CheckEarlyRequest();
     Session session;
     if (!Open(session))
         return;

@@ -299,7 +299,7 @@ void TakeObject(HWND top)
         return;
     ClientBusy = true;
     void* object_pointer = nullptr;
-    if (SUCCEEDED(AccessibleObjectFromWindow(top, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+    if (SUCCEEDED(AccessibleObjectFromWindow(top, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                              &object_pointer)) &&
         object_pointer != nullptr) {
         ClientObject = static_cast<IAccessible*>(object_pointer);
