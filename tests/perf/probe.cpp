@@ -26,7 +26,8 @@
 // the program is started it hooks every WinEvent of the other processes (out of context),
 // and on the first event of the started program's window it takes that window's client
 // object (AccessibleObjectFromWindow, OBJID_CLIENT), retrying every 2 ms until it is given
-// one (refused= counts the refusals), and holds it. Every event of the
+// one, for the program its window's own (refused= counts the refusals and the platform's
+// standard objects given while the window is still being created), and holds it. Every event of the
 // program's windows is counted; on those of the client object's children (OBJID_CLIENT
 // and a child id) it reads that child's name and value back, as a screen reader reads out
 // what changed. It pumps its messages the whole time and lets go of the object and the
@@ -261,6 +262,7 @@ struct ClientCounts {
 
 DWORD ClientThreadId = 0;
 HANDLE ClientDone = nullptr;              // set by the client thread when a command is done
+std::atomic<bool> ClientWantsOwn{false};  // the program: only its window's own object will do
 std::atomic<DWORD> ClientTarget{0};       // the process whose windows it follows
 std::atomic<double> ClientAttachedAt{0};  // when it took the object (-1: taking it failed)
 std::atomic<int> ClientEvents{0};
@@ -289,10 +291,16 @@ void ReadChild(LONG child)
     ClientReads.fetch_add(1);
 }
 
+// The program's own client object: its map, chart, status line and three buttons.
+constexpr long PROGRAM_CHILDREN = 6;
+
 // Takes the client object of the program's main window, unless it holds it already. Tried
 // on the window's first event and then every few milliseconds until it succeeds: under
-// this Wine the window's creation is the only event it sees of it, and an object asked
-// for while the window is still being created can be refused.
+// this Wine the window's creation is the only event it sees of it. While the program's
+// window is still being created it leaves the request to the platform, which hands out its
+// standard client object (the buttons only); that one is let go again and counted as
+// refused, since a screen reader asks again on the window's next events. The bare programs
+// have no object of their own, so theirs is the standard one.
 void TakeObject(HWND top)
 {
     if (ClientObject != nullptr)
@@ -302,9 +310,17 @@ void TakeObject(HWND top)
     if (SUCCEEDED(AccessibleObjectFromWindow(top, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                              &object_pointer)) &&
         object_pointer != nullptr) {
-        ClientObject = static_cast<IAccessible*>(object_pointer);
-        ClientWindow = top;
-        ClientAttachedAt.store(Seconds());
+        IAccessible* object = static_cast<IAccessible*>(object_pointer);
+        long children = 0;
+        if (!ClientWantsOwn.load() ||
+            (SUCCEEDED(object->get_accChildCount(&children)) && children == PROGRAM_CHILDREN)) {
+            ClientObject = object;
+            ClientWindow = top;
+            ClientAttachedAt.store(Seconds());
+        } else {
+            object->Release();
+            ClientAttempts.fetch_add(1);
+        }
     } else {
         ClientAttempts.fetch_add(1);
     }
@@ -413,10 +429,9 @@ bool StartClientThread()
 }
 
 // Waits, once the program's first frame is on the screen, until the client holds the
-// program's object, or until the window has refused it often enough to tell that it has
-// none of its own (today's program, the bare programs: a window that leaves WM_GETOBJECT
-// to DefWindowProcW gets no object under this Wine); then the client stops asking. False
-// only when neither happened in time.
+// window's object, or, for a bare program, until it has been refused one often enough to
+// tell that the platform gives none; then the client stops asking. The program's own
+// object must come. False when neither happened in time.
 constexpr int REFUSALS_FOR_NONE = 25;
 
 bool WaitClientAttached(DWORD timeout_ms)
@@ -426,7 +441,7 @@ bool WaitClientAttached(DWORD timeout_ms)
     while (GetTickCount64() < end) {
         if (ClientAttachedAt.load() > 0)
             return true;
-        if (ClientAttempts.load() - refused_before >= REFUSALS_FOR_NONE) {
+        if (!ClientWantsOwn.load() && ClientAttempts.load() - refused_before >= REFUSALS_FOR_NONE) {
             ClientLooking.store(false);
             return true;
         }
@@ -453,10 +468,12 @@ ClientCounts TakeClientCounts()
 struct ScopedClient {
     bool on = false;
     explicit ScopedClient(bool attach) : on(attach && ClientCommand(CLIENT_ATTACH)) { }
-    void Follow(const Program& p) const
+    void Follow(const Program& p, bool ours) const
     {
-        if (on)
+        if (on) {
+            ClientWantsOwn.store(ours);
             ClientTarget.store(p.pi.dwProcessId);
+        }
     }
     ScopedClient(const ScopedClient&) = delete;
     ScopedClient& operator=(const ScopedClient&) = delete;
@@ -509,7 +526,7 @@ StartupTimes StartupMs(const Subject& who)
         std::printf("error no start-up time of %s\n", who.name);
         return t;
     }
-    client.Follow(s.p);
+    client.Follow(s.p, who.ours);
     if (!WaitFirstFrame(s.p, who.ours, 30000, &seen)) {
         std::printf("error no start-up time of %s\n", who.name);
         return t;
@@ -759,7 +776,7 @@ int Fps(const Subject (&subjects)[N], const std::wstring& reference, int rounds)
             }
             if (!Launch(s.p, who.path, who.arguments, who.ours))
                 return 1;
-            client.Follow(s.p);
+            client.Follow(s.p, who.ours);
             if (!WaitFirstFrame(s.p, who.ours, 30000) || (who.client && !WaitClientAttached(15000)))
                 return 1;
             TakeClientCounts();  // what the start brought is counted with the start-up

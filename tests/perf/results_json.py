@@ -118,12 +118,13 @@ CLIENT_TEXT = (
     "started it hooks every WinEvent of the other processes (SetWinEventHook over EVENT_MIN to EVENT_MAX, out of "
     "context) and pumps its messages; on the first event of the started program's main window, and then every "
     "2 ms until it is given one, it asks for the window's client object (AccessibleObjectFromWindow with "
-    "OBJID_CLIENT) and holds it. Every event of the program's windows is counted; on each event of a child of the "
+    "OBJID_CLIENT) and holds it. While the program's window is still being created, it leaves the request to "
+    "the platform, which hands out its standard client object (the buttons only): the client lets that one go "
+    "and asks again, and counts it as refused, until it is given the window's own; the bare programs have no "
+    "object of their own, so they give the standard one. Every event of the program's windows is counted; on each event of a child of the "
     "client object (OBJID_CLIENT with a child id) it reads that child's name and value back through the object, "
     "as a screen reader reads out what changed. A start with the client counts only once the client holds the "
-    "object or has been refused it 25 times after the first frame (a window that leaves WM_GETOBJECT to "
-    "DefWindowProcW gets no object under this Wine: the platform's standard client object answers "
-    "E_NOINTERFACE); the client lets go of the object and the hook before the program is ended.")
+    "object; the client lets go of the object and the hook before the program is ended.")
 
 
 def client_startup_text(phases):
