@@ -543,8 +543,8 @@ void CheckEarlyRequest()
             asked_before_frame = CaptureClient(window).At(2, 2) != HEADER_BAND;
         s.p.window = window;
         IAccessible* acc = nullptr;
-        const HRESULT hr = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
-                                                      __uuidof(IAccessible), reinterpret_cast<void**>(&acc));
+        const HRESULT hr = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                      reinterpret_cast<void**>(&acc));
         long children = 0;
         own = SUCCEEDED(hr) && acc != nullptr && SUCCEEDED(acc->get_accChildCount(&children)) && children == 6;
         early += own ? 0 : 1;
