@@ -11,6 +11,7 @@
 #include "render/frame_layout.h"
 #include "render/status_line.h"
 #include "shell/app_state.h"
+#include "shell/gazetteer_win.h"
 
 namespace {
 
@@ -35,14 +36,35 @@ PixelRect StatusRect()
     return FrameTextRect(FrameText::Status, client.bottom);
 }
 
+// Set when the first client asks for the object. Only from then on do the texts name
+// places: the names are read from their resource at that first need, so a start, and a run
+// that no client ever asks about, read nothing more than before.
+bool ClientAsked = false;
+
+std::wstring PlaceFor(GeoPoint p)
+{
+    return ClientAsked ? PlacePhrase(PlaceNames(), p) : std::wstring();
+}
+
 std::wstring MapValue()
 {
-    return MapValueText(View, PointA, AwaitingB == 0 ? &PointB : nullptr);
+    const GeoPoint* b = AwaitingB == 0 ? &PointB : nullptr;
+    const std::wstring a_place = PlaceFor(PointA);
+    const std::wstring b_place = b != nullptr ? PlaceFor(*b) : std::wstring();
+    MapPlaceNames places;
+    places.a = a_place.c_str();
+    places.b = b_place.c_str();
+    return MapValueText(View, PointA, b, places);
 }
 
 std::wstring ChartValue()
 {
-    return ChartValueText(Profile, HoverIndex);
+    std::wstring place;
+    if (HoverIndex >= 0 && static_cast<std::size_t>(HoverIndex) < Profile.samples.size()) {
+        const ProfileSample& s = Profile.samples[static_cast<std::size_t>(HoverIndex)];
+        place = PlaceFor({s.lon, s.lat});
+    }
+    return ChartValueText(Profile, HoverIndex, place.c_str());
 }
 
 std::wstring StatusText()
@@ -582,6 +604,7 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam)
     }
     if (ClientObject == nullptr)
         ClientObject = new ClientAccessible();
+    ClientAsked = true;
     const LRESULT answer = LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(ClientObject));
     if (answer < 0)  // a failure's HRESULT
         return DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
