@@ -36,33 +36,34 @@ PixelRect StatusRect()
     return FrameTextRect(FrameText::Status, client.bottom);
 }
 
-// Set when the first client asks for the object. Only from then on do the texts name
-// places: the names are read from their resource at that first need, so a start, and a run
-// that no client ever asks about, read nothing more than before.
-bool ClientAsked = false;
+// What a client is given names the places of the positions; the texts that changes are
+// told by leave them out. So the names are read from their resource only when a client
+// first asks for a value, never at start-up nor for an event, and a change is told when
+// the state changes as before (the places follow from the positions).
+enum class Places { Named, Without };
 
-std::wstring PlaceFor(GeoPoint p)
+std::wstring PlaceFor(GeoPoint p, Places places)
 {
-    return ClientAsked ? PlacePhrase(PlaceNames(), p) : std::wstring();
+    return places == Places::Named ? PlacePhrase(PlaceNames(), p) : std::wstring();
 }
 
-std::wstring MapValue()
+std::wstring MapValue(Places with)
 {
     const GeoPoint* b = AwaitingB == 0 ? &PointB : nullptr;
-    const std::wstring a_place = PlaceFor(PointA);
-    const std::wstring b_place = b != nullptr ? PlaceFor(*b) : std::wstring();
+    const std::wstring a_place = PlaceFor(PointA, with);
+    const std::wstring b_place = b != nullptr ? PlaceFor(*b, with) : std::wstring();
     MapPlaceNames places;
     places.a = a_place.c_str();
     places.b = b_place.c_str();
     return MapValueText(View, PointA, b, places);
 }
 
-std::wstring ChartValue()
+std::wstring ChartValue(Places with)
 {
     std::wstring place;
     if (HoverIndex >= 0 && static_cast<std::size_t>(HoverIndex) < Profile.samples.size()) {
         const ProfileSample& s = Profile.samples[static_cast<std::size_t>(HoverIndex)];
-        place = PlaceFor({s.lon, s.lat});
+        place = PlaceFor({s.lon, s.lat}, with);
     }
     return ChartValueText(Profile, HoverIndex, place.c_str());
 }
@@ -308,8 +309,8 @@ struct ClientAccessible final : IAccessible {
         switch (id) {
         case CHILDID_SELF:
         case ACC_CHILD_STATUS: return S_FALSE;  // the status line's text is its name
-        case ACC_CHILD_MAP: return PutText(MapValue(), value);
-        case ACC_CHILD_CHART: return PutText(ChartValue(), value);
+        case ACC_CHILD_MAP: return PutText(MapValue(Places::Named), value);
+        case ACC_CHILD_CHART: return PutText(ChartValue(Places::Named), value);
         default: break;
         }
         if (IsButton(id))
@@ -604,7 +605,6 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam)
     }
     if (ClientObject == nullptr)
         ClientObject = new ClientAccessible();
-    ClientAsked = true;
     const LRESULT answer = LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(ClientObject));
     if (answer < 0)  // a failure's HRESULT
         return DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
@@ -615,8 +615,8 @@ void ConnectAccessible()
 {
     Connected = true;
     ToldSources = CurrentSources();
-    ToldMapValue = MapValue();
-    ToldChartValue = ChartValue();
+    ToldMapValue = MapValue(Places::Without);
+    ToldChartValue = ChartValue(Places::Without);
     ToldStatus = StatusText();
 }
 
@@ -655,8 +655,8 @@ void AnnounceChanges()
     const TextSources before = ToldSources;
     ToldSources = now;
 
-    std::wstring map = MapValue();
-    std::wstring chart = ChartValue();
+    std::wstring map = MapValue(Places::Without);
+    std::wstring chart = ChartValue(Places::Without);
     std::wstring status = StatusText();
     if (now.language != before.language) {
         Notify(EVENT_OBJECT_NAMECHANGE, ACC_CHILD_MAP);
