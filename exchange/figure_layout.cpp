@@ -272,8 +272,13 @@ bool AddFigureNames(FigureLayout& layout, const ElevationProfile& profile, const
         if (placed.size() >= FIGURE_MOST_PLACES)
             break;
         const std::int32_t x = Rounded(FigureX(layout, place.distance_km));
-        // Only a label that cannot fit is never measured: a place off the plot's ends.
+        // A label centred on a place off the plot's ends, or under a label already placed,
+        // cannot fit whatever its width: it is not measured (a long path crosses hundreds).
         if (x <= layout.plot.left || x >= layout.plot.right)
+            continue;
+        if (std::any_of(placed.begin(), placed.end(), [&](const FigureTick& t) {
+                return x >= t.label_rect.left - gap && x < t.label_rect.right + gap;
+            }))
             continue;
         const std::int32_t w = width(context, place.name);
         if (w < 0)
