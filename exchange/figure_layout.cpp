@@ -1,5 +1,6 @@
 #include "exchange/figure_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/number_format.h"
@@ -150,14 +151,22 @@ std::wstring TickLabel(const FigureAxis& axis, std::int64_t k)
     return text;
 }
 
-std::wstring FigureTitle(const ElevationProfile& profile)
+namespace {
+
+std::wstring EndText(const ProfileSample& s, const wchar_t* name)
 {
-    const ProfileSample& a = profile.samples.front();
-    const ProfileSample& b = profile.samples.back();
-    std::wstring title = L"A ";
-    title += Hemisphere(a.lat, L'N', L'S') + L" " + Hemisphere(a.lon, L'E', L'W');
-    title += L" \u2013 B ";
-    title += Hemisphere(b.lat, L'N', L'S') + L" " + Hemisphere(b.lon, L'E', L'W');
+    const std::wstring position = Hemisphere(s.lat, L'N', L'S') + L" " + Hemisphere(s.lon, L'E', L'W');
+    if (name == nullptr || name[0] == L'\0')
+        return position;
+    return std::wstring(name) + L" (" + position + L")";
+}
+
+}  // namespace
+
+std::wstring FigureTitle(const ElevationProfile& profile, const wchar_t* a_name, const wchar_t* b_name)
+{
+    std::wstring title = L"A " + EndText(profile.samples.front(), a_name);
+    title += L" \u2013 B " + EndText(profile.samples.back(), b_name);
     title += L" \u00b7 " + Formatted(L"%.1f", profile.length_km) + L" km \u00b7 ";
     title += Formatted(L"%+.0f", profile.min_m) + L" \u2026 " + Formatted(L"%+.0f", profile.max_m) + L" m";
     return title;
@@ -213,4 +222,80 @@ PixelPoint FigureVertex(const FigureLayout& layout, const ElevationProfile& prof
     const std::size_t n = profile.samples.size();
     const double distance_km = n > 1 ? profile.length_km * static_cast<double>(i) / static_cast<double>(n - 1) : 0.0;
     return {Rounded(FigureX(layout, distance_km)), Rounded(FigureY(layout, profile.samples[i].elevation_m))};
+}
+
+FigureNames NamesForFigure(const Gazetteer& g, const ElevationProfile& profile)
+{
+    FigureNames names;
+    if (g.count == 0 || profile.samples.empty())
+        return names;
+    const GeoPoint a = {profile.samples.front().lon, profile.samples.front().lat};
+    const GeoPoint b = {profile.samples.back().lon, profile.samples.back().lat};
+    const std::int32_t holding_a = FeatureHolding(g, a);
+    const std::int32_t holding_b = FeatureHolding(g, b);
+    if (holding_a >= 0)
+        names.a = FeatureAt(g, static_cast<std::uint32_t>(holding_a)).name;
+    if (holding_b >= 0)
+        names.b = FeatureAt(g, static_cast<std::uint32_t>(holding_b)).name;
+    std::vector<PathCrossing> crossings;
+    FeaturesCrossed(g, a, b, CROSSING_MIN_DIAMETER_KM, crossings);
+    names.crossed.reserve(crossings.size());
+    for (const PathCrossing& c : crossings)
+        names.crossed.push_back({FeatureAt(g, c.feature).name, c.distance_km});
+    return names;
+}
+
+namespace {
+
+// Two rectangles closer than the gap, or overlapping: their texts would run together.
+bool TooClose(const PixelRect& p, const PixelRect& q, std::int32_t gap)
+{
+    return p.left < q.right + gap && q.left < p.right + gap && p.top < q.bottom && q.top < p.bottom;
+}
+
+}  // namespace
+
+bool AddFigureNames(FigureLayout& layout, const ElevationProfile& profile, const FigureNames& names,
+                    std::int32_t elevation_title_width, FigureTextWidth width, const void* context)
+{
+    if (profile.samples.empty())
+        return true;
+    const std::int32_t pad = ScaleToDpi(2);
+    const std::int32_t gap = ScaleToDpi(6);
+    const std::int32_t row_bottom = layout.plot.top - ScaleToDpi(2);
+    const std::int32_t row_top = row_bottom - ScaleToDpi(20);
+    const PixelRect title = {layout.elevation_title_rect.left, layout.elevation_title_rect.top,
+                             layout.elevation_title_rect.left + std::max(elevation_title_width, 0),
+                             layout.elevation_title_rect.bottom};
+    std::vector<FigureTick> placed;
+    for (const FigurePlace& place : names.crossed) {
+        if (placed.size() >= FIGURE_MOST_PLACES)
+            break;
+        const std::int32_t x = Rounded(FigureX(layout, place.distance_km));
+        // A label centred on a place off the plot's ends, or under a label already placed,
+        // cannot fit whatever its width: it is not measured (a long path crosses hundreds).
+        if (x <= layout.plot.left || x >= layout.plot.right)
+            continue;
+        if (std::any_of(placed.begin(), placed.end(), [&](const FigureTick& t) {
+                return x >= t.label_rect.left - gap && x < t.label_rect.right + gap;
+            }))
+            continue;
+        const std::int32_t w = width(context, place.name);
+        if (w < 0)
+            return false;
+        const std::int32_t left = x - (w + 1) / 2 - pad;
+        const PixelRect rect = {left, row_top, left + w + 2 * pad, row_bottom};
+        if (rect.left < layout.plot.left || rect.right > layout.plot.right || TooClose(rect, title, gap))
+            continue;
+        const bool free = std::none_of(placed.begin(), placed.end(),
+                                       [&](const FigureTick& t) { return TooClose(rect, t.label_rect, gap); });
+        if (free)
+            placed.push_back({x, place.name, rect});
+    }
+    layout.title = FigureTitle(profile, names.a.c_str(), names.b.c_str());
+    for (FigureTick& t : placed)
+        layout.distance_ticks.push_back(std::move(t));
+    std::stable_sort(layout.distance_ticks.begin(), layout.distance_ticks.end(),
+                     [](const FigureTick& p, const FigureTick& q) { return p.at < q.at; });
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "terrain/gazetteer.h"
 #include "terrain/geo_types.h"
 
 constexpr std::int32_t FIGURE_WIDTH = 1200;  // 96-DPI pixels
@@ -46,7 +47,10 @@ std::wstring TickLabel(const FigureAxis& axis, std::int64_t k);
 // The title line: "A 7.000° N 18.000° W – B 4.000° N 9.000° E · 819.9 km · −1179 … +672 m",
 // latitude first with its hemisphere letter, 3 decimals, the length with 1, and the
 // elevation range as the status line's summary writes it (with U+2212 for its minus).
-std::wstring FigureTitle(const ElevationProfile& profile);
+// An end with a place's name (neither null nor empty) gets it before its position, which
+// then goes in brackets: "A Copernicus (9.620° N 20.080° W) – B Tycho (43.300° S ...".
+std::wstring FigureTitle(const ElevationProfile& profile, const wchar_t* a_name = nullptr,
+                         const wchar_t* b_name = nullptr);
 
 // A tick on an axis: its position along the axis (x for distance ticks, y for elevation
 // ticks, in figure units), its label and the rectangle the label is written into.
@@ -75,8 +79,44 @@ struct FigureLayout {
     std::int32_t tick_length;
 };
 
-// The layout of a non-empty profile's figure at the current Dpi.
+// A named feature that the path enters, as a candidate for a label on the distance axis:
+// its name and where the path comes closest to its centre.
+struct FigurePlace {
+    std::wstring name;
+    double distance_km;
+};
+
+// The names a figure carries: those of the smallest features that hold A and B (empty for
+// none) and the crossed features of at least CROSSING_MIN_DIAMETER_KM, largest first.
+struct FigureNames {
+    std::wstring a;
+    std::wstring b;
+    std::vector<FigurePlace> crossed;
+};
+
+// The names of a profile's figure from a gazetteer, from its two ends (the first and last
+// sample); nothing at all from an empty gazetteer or an empty profile.
+FigureNames NamesForFigure(const Gazetteer& g, const ElevationProfile& profile);
+
+constexpr std::size_t FIGURE_MOST_PLACES = 12;
+
+// The width in figure units of a text in the font its label is drawn in, as the drawing
+// side measures it; negative when it cannot be measured.
+using FigureTextWidth = std::int32_t (*)(const void* context, const std::wstring& text);
+
+// The layout of a non-empty profile's figure at the current Dpi, without names.
 FigureLayout ComputeFigureLayout(const ElevationProfile& profile);
+
+// The names of a figure added to its layout: both ends' names into the title, and the
+// crossed places as labels above the plot, each centred on its distance and joined to a
+// tick on the distance axis by its grid line. Places are taken in their order (largest
+// first); one whose label would overlap one already placed (or the elevation axis's title,
+// which reaches elevation_title_width from its rectangle's left) or run off the plot is
+// left out, and at most FIGURE_MOST_PLACES are placed. They join distance_ticks, which
+// stays in the order of the ticks' positions. Widths are asked for only of the places
+// tried; false (and the layout as it was given) when one could not be measured.
+bool AddFigureNames(FigureLayout& layout, const ElevationProfile& profile, const FigureNames& names,
+                    std::int32_t elevation_title_width, FigureTextWidth width, const void* context);
 
 // Where a distance and an elevation lie in the figure, before rounding: 0 km on the plot's
 // left edge and distance.high on its right; elevation.low on its bottom, high on its top.

@@ -81,6 +81,15 @@ std::wstring PositionText(GeoPoint p, const wchar_t* place)
     return AppendPlace(text, place);
 }
 
+std::wstring PlacePhrase(const Gazetteer& g, GeoPoint p)
+{
+    const std::int32_t i = FeatureHolding(g, p);
+    if (i < 0)
+        return std::wstring();
+    const std::wstring pieces[] = {FeatureAt(g, static_cast<std::uint32_t>(i)).name};
+    return FillTemplate(LocalizedText(TXT_ACC_IN_PLACE), pieces);
+}
+
 std::wstring MetresText(double metres)
 {
     const std::wstring digits = Number(L"%.0f", std::fabs(metres));

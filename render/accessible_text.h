@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "terrain/gazetteer.h"
 #include "terrain/geo_types.h"
 #include "terrain/map_view.h"
 
@@ -21,6 +22,11 @@
 // comma and a space, as the caller wrote it (already localized, with its preposition):
 // "5.60° S 5.10° W, in Mare Nubium".
 std::wstring PositionText(GeoPoint p, const wchar_t* place = nullptr);
+
+// The place for a position, as PositionText takes it: TXT_ACC_IN_PLACE with the name of the
+// smallest feature of g whose circle holds p ("in Mare Nubium"); empty when none holds it,
+// and always with an empty gazetteer.
+std::wstring PlacePhrase(const Gazetteer& g, GeoPoint p);
 
 // A whole number of metres: a minus sign (U+2212) before a value below zero, none before
 // zero or above; a value that rounds to zero is "0".

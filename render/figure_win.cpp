@@ -10,6 +10,9 @@
 namespace {
 
 constexpr COLORREF FIGURE_BACKGROUND = RGB(255, 255, 255);
+// The fonts of the distance labels and of the axes' titles, which the names are measured in.
+constexpr int LABEL_SIZE = 13;
+constexpr int AXIS_TITLE_SIZE = 15;
 constexpr COLORREF FIGURE_GRID = RGB(218, 226, 218);
 
 // Unlike a frame of the window, whose next frame mends what one failed call spoiled, a
@@ -106,7 +109,53 @@ void DrawArea(Figure& f, const FigureLayout& layout, const ElevationProfile& pro
     DeleteObject(pen);
 }
 
+// The width of a text in the font selected into the DC (the context); -1 when it fails.
+std::int32_t SelectedFontWidth(const void* context, const std::wstring& text)
+{
+    SIZE size = {};
+    const HDC dc = static_cast<HDC>(const_cast<void*>(context));
+    if (GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size) == FALSE)
+        return -1;
+    return static_cast<std::int32_t>(size.cx);
+}
+
 }  // namespace
+
+bool LayOutFigure(HDC dc, const ElevationProfile& profile, const FigureNames& names, FigureLayout& layout)
+{
+    layout = ComputeFigureLayout(profile);
+    if (names.a.empty() && names.b.empty() && names.crossed.empty())
+        return true;
+    if (names.crossed.empty())
+        return AddFigureNames(layout, profile, names, 0, SelectedFontWidth, dc);
+
+    // The elevation axis's title in its own font, then the labels in theirs.
+    std::int32_t title_width = -1;
+    const HFONT title_font = CreateUiFont(AXIS_TITLE_SIZE, 400, L"Segoe UI");
+    if (title_font == nullptr)
+        return false;
+    HGDIOBJ previous = SelectObject(dc, title_font);
+    if (Selected(previous)) {
+        title_width = SelectedFontWidth(dc, LocalizedText(TXT_FIGURE_ELEVATION));
+        if (!Selected(SelectObject(dc, previous)))
+            title_width = -1;
+    }
+    DeleteObject(title_font);
+    if (title_width < 0)
+        return false;
+
+    const HFONT label_font = CreateUiFont(LABEL_SIZE, 400, L"Segoe UI");
+    if (label_font == nullptr)
+        return false;
+    bool ok = false;
+    previous = SelectObject(dc, label_font);
+    if (Selected(previous)) {
+        ok = AddFigureNames(layout, profile, names, title_width, SelectedFontWidth, dc);
+        ok = Selected(SelectObject(dc, previous)) && ok;
+    }
+    DeleteObject(label_font);
+    return ok;
+}
 
 bool DrawProfileFigure(HDC dc, const FigureLayout& layout, const ElevationProfile& profile)
 {
@@ -144,15 +193,15 @@ bool DrawProfileFigure(HDC dc, const FigureLayout& layout, const ElevationProfil
     std::vector<Line> distance_labels;
     for (const FigureTick& t : layout.distance_ticks)
         distance_labels.push_back({t.label.c_str(), t.label_rect});
-    DrawTexts(f, distance_labels, TEXT_CENTRED, 13, 400, COLOR_DARK_TEAL);
+    DrawTexts(f, distance_labels, TEXT_CENTRED, LABEL_SIZE, 400, COLOR_DARK_TEAL);
     std::vector<Line> elevation_labels;
     for (const FigureTick& t : layout.elevation_ticks)
         elevation_labels.push_back({t.label.c_str(), t.label_rect});
     DrawTexts(f, elevation_labels, TEXT_RIGHT, 13, 400, COLOR_DARK_TEAL);
 
-    DrawTexts(f, {{LocalizedText(TXT_FIGURE_DISTANCE), layout.distance_title_rect}}, TEXT_CENTRED, 15, 400,
+    DrawTexts(f, {{LocalizedText(TXT_FIGURE_DISTANCE), layout.distance_title_rect}}, TEXT_CENTRED, AXIS_TITLE_SIZE, 400,
               COLOR_DARK_TEAL);
-    DrawTexts(f, {{LocalizedText(TXT_FIGURE_ELEVATION), layout.elevation_title_rect}}, TEXT_LEFT, 15, 400,
+    DrawTexts(f, {{LocalizedText(TXT_FIGURE_ELEVATION), layout.elevation_title_rect}}, TEXT_LEFT, AXIS_TITLE_SIZE, 400,
               COLOR_DARK_TEAL);
     DrawTexts(f, {{layout.title.c_str(), layout.title_rect}}, TEXT_LEFT, 20, 600, COLOR_DARK_TEAL);
     const std::wstring credit = std::wstring(TXT_DATA_CREDIT) + L"  \u00b7  " + TXT_ELEVATION_MODEL;

@@ -14,3 +14,8 @@
 // drawing rules; the DC's objects are as before when it returns. False when any of its
 // calls failed: the picture is then not whole.
 bool DrawProfileFigure(HDC dc, const FigureLayout& layout, const ElevationProfile& profile);
+
+// The layout of a non-empty profile's figure with its names (AddFigureNames), the labels'
+// widths measured in dc in the fonts they are drawn in; without names ComputeFigureLayout's
+// alone, with no call made. False when a call failed: the figure is then not to be made.
+bool LayOutFigure(HDC dc, const ElevationProfile& profile, const FigureNames& names, FigureLayout& layout);

@@ -11,6 +11,7 @@
 #include "render/frame_layout.h"
 #include "render/status_line.h"
 #include "shell/app_state.h"
+#include "shell/gazetteer_win.h"
 
 namespace {
 
@@ -35,14 +36,36 @@ PixelRect StatusRect()
     return FrameTextRect(FrameText::Status, client.bottom);
 }
 
-std::wstring MapValue()
+// What a client is given names the places of the positions; the texts that changes are
+// told by leave them out. So the names are read from their resource only when a client
+// first asks for a value, never at start-up nor for an event, and a change is told when
+// the state changes as before (the places follow from the positions).
+enum class Places { Named, Without };
+
+std::wstring PlaceFor(GeoPoint p, Places places)
 {
-    return MapValueText(View, PointA, AwaitingB == 0 ? &PointB : nullptr);
+    return places == Places::Named ? PlacePhrase(PlaceNames(), p) : std::wstring();
 }
 
-std::wstring ChartValue()
+std::wstring MapValue(Places with)
 {
-    return ChartValueText(Profile, HoverIndex);
+    const GeoPoint* b = AwaitingB == 0 ? &PointB : nullptr;
+    const std::wstring a_place = PlaceFor(PointA, with);
+    const std::wstring b_place = b != nullptr ? PlaceFor(*b, with) : std::wstring();
+    MapPlaceNames places;
+    places.a = a_place.c_str();
+    places.b = b_place.c_str();
+    return MapValueText(View, PointA, b, places);
+}
+
+std::wstring ChartValue(Places with)
+{
+    std::wstring place;
+    if (HoverIndex >= 0 && static_cast<std::size_t>(HoverIndex) < Profile.samples.size()) {
+        const ProfileSample& s = Profile.samples[static_cast<std::size_t>(HoverIndex)];
+        place = PlaceFor({s.lon, s.lat}, with);
+    }
+    return ChartValueText(Profile, HoverIndex, place.c_str());
 }
 
 std::wstring StatusText()
@@ -286,8 +309,8 @@ struct ClientAccessible final : IAccessible {
         switch (id) {
         case CHILDID_SELF:
         case ACC_CHILD_STATUS: return S_FALSE;  // the status line's text is its name
-        case ACC_CHILD_MAP: return PutText(MapValue(), value);
-        case ACC_CHILD_CHART: return PutText(ChartValue(), value);
+        case ACC_CHILD_MAP: return PutText(MapValue(Places::Named), value);
+        case ACC_CHILD_CHART: return PutText(ChartValue(Places::Named), value);
         default: break;
         }
         if (IsButton(id))
@@ -592,8 +615,8 @@ void ConnectAccessible()
 {
     Connected = true;
     ToldSources = CurrentSources();
-    ToldMapValue = MapValue();
-    ToldChartValue = ChartValue();
+    ToldMapValue = MapValue(Places::Without);
+    ToldChartValue = ChartValue(Places::Without);
     ToldStatus = StatusText();
 }
 
@@ -632,8 +655,8 @@ void AnnounceChanges()
     const TextSources before = ToldSources;
     ToldSources = now;
 
-    std::wstring map = MapValue();
-    std::wstring chart = ChartValue();
+    std::wstring map = MapValue(Places::Without);
+    std::wstring chart = ChartValue(Places::Without);
     std::wstring status = StatusText();
     if (now.language != before.language) {
         Notify(EVENT_OBJECT_NAMECHANGE, ACC_CHILD_MAP);

@@ -139,10 +139,15 @@ HGLOBAL MakeBitmap(HDC dc, const FigureLayout& layout, const ElevationProfile& p
 // When any call fails, nothing is made and nothing is left over: the table goes alone.
 CopiedFigure MakeFigure(const ElevationProfile& profile)
 {
-    const FigureLayout layout = ComputeFigureLayout(profile);
     const HDC dc = CreateCompatibleDC(nullptr);
     if (dc == nullptr)
         return {nullptr, nullptr};
+    // The first copy reads the names; without them the figure is as it was before names.
+    FigureLayout layout;
+    if (!LayOutFigure(dc, profile, NamesForFigure(PlaceNames(), profile), layout)) {
+        DeleteDC(dc);
+        return {nullptr, nullptr};
+    }
     const HENHMETAFILE picture = MakePicture(dc, layout, profile);
     if (picture == nullptr) {
         DeleteDC(dc);

@@ -47,6 +47,8 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
      L"Messpunkt {0} von {1}: {2} km ab A, H\u00f6he {3} m, {4}"},
     /* TXT_ACC_HEMISPHERES */
     {L"NSEW", L"NSEO", L"NSEO", L"NSOW"},
+    /* TXT_ACC_IN_PLACE */
+    {L"in {0}", L"en {0}", L"dans {0}", L"in {0}"},
     /* TXT_FIGURE_DISTANCE */
     {L"Distance from A (km)", L"Distancia desde A (km)", L"Distance depuis A (km)", L"Entfernung von A (km)"},
     /* TXT_FIGURE_ELEVATION */

@@ -25,6 +25,7 @@ enum TextKey {
     TXT_ACC_SUMMARY,      // {0} the length in km, {1} the lowest and {2} the highest elevation in m
     TXT_ACC_SAMPLE,       // {0} the sample's number, {1} the count, {2} km from A, {3} elevation, {4} position
     TXT_ACC_HEMISPHERES,  // the four letters for north, south, east and west, in this order
+    TXT_ACC_IN_PLACE,     // {0} the name of the feature that holds a position
     TXT_FIGURE_DISTANCE,
     TXT_FIGURE_ELEVATION,
     TEXT_KEY_COUNT

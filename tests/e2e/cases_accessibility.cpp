@@ -171,6 +171,11 @@ IAccessible* ClientObjectOf(HWND window)
 // ---------------------------------------------------------------------------------------
 // The texts the driver expects, written again here
 
+bool EndsWith(const std::wstring& text, const std::wstring& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 std::wstring Formatted(const wchar_t* format, std::initializer_list<double> values)
 {
     wchar_t out[256] = {};
@@ -204,6 +209,7 @@ struct Words {
     const wchar_t* view;     // centre, zoom
     const wchar_t* point_a;
     const wchar_t* point_b;
+    const wchar_t* in_place;  // the name of the feature that holds a position
 };
 
 constexpr Words ENGLISH = {L"Lunar terrain",
@@ -214,7 +220,8 @@ constexpr Words ENGLISH = {L"Lunar terrain",
                            L"Length %ls km, lowest %ls m, highest %ls m",
                            L"Centre %ls, zoom %ls\u00d7",
                            L"point A %ls",
-                           L"point B %ls"};
+                           L"point B %ls",
+                           L"in %ls"};
 constexpr Words GERMAN = {L"Mondrelief",
                           L"H\u00f6henprofil",
                           L"Vollkarte",
@@ -223,7 +230,8 @@ constexpr Words GERMAN = {L"Mondrelief",
                           L"L\u00e4nge %ls km, tiefster Punkt %ls m, h\u00f6chster Punkt %ls m",
                           L"Mitte %ls, Zoom %ls\u00d7",
                           L"Punkt A %ls",
-                          L"Punkt B %ls"};
+                          L"Punkt B %ls",
+                          L"in %ls"};
 
 std::wstring Fill(const wchar_t* format, std::initializer_list<std::wstring> pieces)
 {
@@ -234,13 +242,24 @@ std::wstring Fill(const wchar_t* format, std::initializer_list<std::wstring> pie
     return out;
 }
 
+// A position and, after a comma, the smallest feature of the program's names that holds it.
+std::wstring PlacedPosition(const Words& words, double lat, double lon)
+{
+    const Gazetteer& g = PatternProgramNames();
+    const std::int32_t i = FeatureHolding(g, {lon, lat});
+    const std::wstring position = Position(lat, lon, words.letters);
+    if (i < 0)
+        return position;
+    return position + L", " + Fill(words.in_place, {FeatureAt(g, static_cast<std::uint32_t>(i)).name});
+}
+
 std::wstring SampleSentence(const Words& words, const ElevationProfile& profile, int i)
 {
     const ProfileSample& s = profile.samples[static_cast<std::size_t>(i)];
     const double n = static_cast<double>(profile.samples.size());
     return Fill(words.sample, {std::to_wstring(i + 1), std::to_wstring(profile.samples.size()),
                                Formatted(L"%.1f", {profile.length_km * i / (n - 1)}), Metres(s.elevation_m),
-                               Position(s.lat, s.lon, words.letters)});
+                               PlacedPosition(words, s.lat, s.lon)});
 }
 
 std::wstring SummarySentence(const Words& words, const ElevationProfile& profile)
@@ -251,8 +270,8 @@ std::wstring SummarySentence(const Words& words, const ElevationProfile& profile
 std::wstring StartMapValue(const Words& words, const wchar_t* zoom)
 {
     return Fill(words.view, {Position(0, 0, words.letters), zoom}) + L"; " +
-           Fill(words.point_a, {Position(7, -18, words.letters)}) + L"; " +
-           Fill(words.point_b, {Position(4, 9, words.letters)});
+           Fill(words.point_a, {PlacedPosition(words, 7, -18)}) + L"; " +
+           Fill(words.point_b, {PlacedPosition(words, 4, 9)});
 }
 
 std::wstring SummaryStatus(const ElevationProfile& profile)
@@ -703,6 +722,28 @@ void CaseAccessibility()
           Say(NameOf(acc, STATUS_CHILD)).c_str());
     CHECK(ValueOf(acc, CHART_CHILD) == SummarySentence(ENGLISH, profile), "after the paste the chart's value is \"%s\"",
           Say(ValueOf(acc, CHART_CHILD)).c_str());
+
+    // Copernicus to Tycho pasted by name: the map names both ends' places, and a sample
+    // inside Copernicus names it.
+    CHECK(PutClipboardText(L"Copernicus \u2013 Tycho"), "the driver cannot put the names on the clipboard");
+    TypeChord(VK_CONTROL, 'V');
+    CHECK(WaitForEvent(LIVE_REGION_CHANGED, STATUS_CHILD, 4), "no live-region event after the paste of names");
+    ElevationProfile named;
+    SampleTransect(named, {-20.08, 9.62}, {-11.22, -43.3}, Terrain);
+    const std::wstring ends =
+        L"point A 9.62\u00b0 N 20.08\u00b0 W, in Copernicus; point B 43.30\u00b0 S 11.22\u00b0 W, in "
+        L"Tycho";
+    CHECK(WaitUntil([&] { return EndsWith(ValueOf(acc, MAP_CHILD), ends); }, EFFECT_MS),
+          "after the paste of names the map's value is \"%s\"", Say(ValueOf(acc, MAP_CHILD)).c_str());
+    TypeKey(VK_NEXT);
+    TypeKey(VK_NEXT);
+    TypeKey(VK_NEXT);
+    const std::wstring inside = SampleSentence(ENGLISH, named, 2);
+    CHECK(EndsWith(inside, L", in Copernicus"), "the driver's names put sample 3 elsewhere: \"%s\"",
+          Say(inside).c_str());
+    CHECK(WaitUntil([&] { return ValueOf(acc, CHART_CHILD) == inside; }, EFFECT_MS),
+          "hovering sample 3 inside Copernicus the chart's value is \"%s\", not \"%s\"",
+          Say(ValueOf(acc, CHART_CHILD)).c_str(), Say(inside).c_str());
 
     // Quit while this client holds the object: the program ends as always, the object
     // answers with an error.

@@ -737,6 +737,160 @@ std::string XClipboardBmp()
     return ReadWholeFile(L"Z:" + out);
 }
 
+// The name of the smallest feature of the program's names whose circle holds p, or none.
+std::wstring HoldingName(double lon, double lat)
+{
+    const Gazetteer& g = PatternProgramNames();
+    const std::int32_t i = FeatureHolding(g, {lon, lat});
+    return i < 0 ? std::wstring() : FeatureAt(g, static_cast<std::uint32_t>(i)).name;
+}
+
+// The figure's title: both ends, each with the name of the place that holds it (its
+// position then in brackets), the length and the range.
+std::wstring ExpectedTitle(const ElevationProfile& profile)
+{
+    auto end = [](const ProfileSample& s) {
+        const std::wstring position = Hemisphere(s.lat, L'N', L'S') + L" " + Hemisphere(s.lon, L'E', L'W');
+        const std::wstring name = HoldingName(s.lon, s.lat);
+        return name.empty() ? position : name + L" (" + position + L")";
+    };
+    return L"A " + end(profile.samples.front()) + L" \u2013 B " + end(profile.samples.back()) + L" \u00b7 " +
+           Decimals(profile.length_km, 1) + L" km \u00b7 " +
+           WithMinusSign((profile.min_m >= 0 ? L"+" : L"") + Decimals(profile.min_m, 0)) + L" \u2026 " +
+           WithMinusSign((profile.max_m >= 0 ? L"+" : L"") + Decimals(profile.max_m, 0)) + L" m";
+}
+
+// The width of a text in Segoe UI of the given pixel size, as a memory DC of the screen
+// measures it.
+LONG TextWidth(const std::wstring& text, int size)
+{
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HFONT font = CreateFontW(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, L"Segoe UI");
+    const HGDIOBJ kept = SelectObject(dc, font);
+    SIZE extent = {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, kept);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return extent.cx;
+}
+
+// Copernicus to Tycho pasted by name, then copied: the figure's title names both ends, and
+// the features that the path crosses (the driver's own crossings, from the names the
+// program carries) are labelled above the plot, each centred over a tick on the distance
+// axis at its distance through the axes' transform. The labels are those that the rule
+// gives with the texts' widths as measured here: largest first, none that would come within
+// 6 units of one placed before (or of the elevation axis's title) or leave the plot, at
+// most 12.
+void CheckFigureNames(HWND w, bool german)
+{
+    constexpr GeoPoint COPERNICUS = {-20.08, 9.62};
+    constexpr GeoPoint TYCHO = {-11.22, -43.3};
+    ElevationProfile path;
+    SampleTransect(path, COPERNICUS, TYCHO, Terrain);
+    CHECK(PutClipboardText(L"Copernicus \u2013 Tycho"), "the driver cannot put the names on the clipboard");
+    TypeChord(VK_CONTROL, 'V');
+    TypeChord(VK_CONTROL, 'C');
+    CheckProfileTable(AwaitCopyBy(w), path, "Copernicus \u2013 Tycho");
+    HENHMETAFILE picture = nullptr;
+    if (OpenClipboardSoon(ClipboardWindow())) {
+        const HANDLE emf = GetClipboardData(CF_ENHMETAFILE);
+        if (emf != nullptr)
+            picture = CopyEnhMetaFileW(static_cast<HENHMETAFILE>(emf), nullptr);
+        CloseClipboard();
+    }
+    CHECK(picture != nullptr, "Copernicus \u2013 Tycho: no enhanced metafile on the clipboard");
+    if (picture == nullptr)
+        return;
+    FigureRecords records;
+    EnumEnhMetaFile(nullptr, picture, ReadFigureRecord, &records, nullptr);
+    DeleteEnhMetaFile(picture);
+    const std::size_t n = path.samples.size();
+    if (records.polygon.size() != n + 2) {
+        Fail("Copernicus \u2013 Tycho: the polygon has %zu points, not %zu", records.polygon.size(), n + 2);
+        return;
+    }
+    const LONG left = records.polygon[0].x;
+    const LONG right = records.polygon[n - 1].x;
+    const LONG bottom = records.polygon[n].y;
+    LONG top = bottom;
+    for (const auto& [from, to] : records.lines)
+        if (from.y == to.y && std::min(from.x, to.x) <= left + 1 && std::max(from.x, to.x) >= right - 1)
+            top = std::min(top, from.y);
+
+    const std::wstring title = ExpectedTitle(path);
+    CHECK(title.compare(0, 20, L"A Copernicus (9.620\u00b0") == 0 &&
+              title.find(L" \u2013 B Tycho (43.300\u00b0 S 11.220\u00b0 W) \u00b7 ") != std::wstring::npos,
+          "the names' own title is \"%s\"", Narrow(title).c_str());
+    const std::wstring elevation_title = german ? L"H\u00f6he (m)" : L"Elevation (m)";
+    std::vector<FigureText> labels;
+    bool titled = false;
+    for (const FigureText& t : records.texts) {
+        if (t.text == title)
+            titled = true;
+        else if (double v = 0; t.reference.y < top && t.text != elevation_title && !LabelValue(t.text, &v))
+            labels.push_back(t);
+    }
+    CHECK(titled, "Copernicus \u2013 Tycho: no title \"%s\" in the metafile", Narrow(title).c_str());
+
+    // The rule with the widths measured here: a label of width w centred on its tick, 2
+    // units of margin each side; the elevation title's text from its rectangle's left, 24.
+    const Gazetteer& g = PatternProgramNames();
+    std::vector<PathCrossing> crossings;
+    FeaturesCrossed(g, COPERNICUS, TYCHO, CROSSING_MIN_DIAMETER_KM, crossings);
+    struct Expected {
+        std::wstring name;
+        LONG x;
+        double exact_x;
+    };
+    std::vector<Expected> expected;
+    std::vector<std::pair<LONG, LONG>> taken = {{24, 24 + TextWidth(elevation_title, 15)}};
+    for (const PathCrossing& c : crossings) {
+        if (expected.size() == 12)
+            break;
+        const std::wstring name = FeatureAt(g, c.feature).name;
+        const double exact = left + static_cast<double>(right - left) * c.distance_km / path.length_km;
+        const LONG x = std::lround(exact);
+        const LONG width = TextWidth(name, 13);
+        const LONG from = x - (width + 1) / 2 - 2;
+        const LONG to = from + width + 4;
+        if (x <= left || x >= right || from < left || to > right)
+            continue;
+        if (std::any_of(taken.begin(), taken.end(),
+                        [&](const std::pair<LONG, LONG>& t) { return from < t.second + 6 && t.first < to + 6; }))
+            continue;
+        taken.push_back({from, to});
+        expected.push_back({name, x, exact});
+    }
+    std::string shown;
+    for (const FigureText& t : labels)
+        shown += " \"" + Narrow(t.text) + "\" at " + std::to_string(t.reference.x);
+    std::printf("copy-figure: Copernicus \u2013 Tycho crosses %zu named features; labels:%s\n", crossings.size(),
+                shown.c_str());
+    CHECK(labels.size() == expected.size() && expected.size() >= 3,
+          "Copernicus \u2013 Tycho: %zu labels above the plot (%s), the rule gives %zu", labels.size(), shown.c_str(),
+          expected.size());
+    for (const Expected& e : expected) {
+        const auto label =
+            std::find_if(labels.begin(), labels.end(), [&](const FigureText& t) { return t.text == e.name; });
+        if (label == labels.end()) {
+            Fail("Copernicus \u2013 Tycho: no label \"%s\" (at %.1f km)", Narrow(e.name).c_str(),
+                 (e.exact_x - left) * path.length_km / static_cast<double>(right - left));
+            continue;
+        }
+        const bool ticked = std::any_of(records.lines.begin(), records.lines.end(), [&](const auto& line) {
+            return line.first.x == line.second.x && std::fabs(line.first.x - e.exact_x) <= 0.5 + 0.01 &&
+                   line.first.y == bottom && line.second.y > bottom;
+        });
+        CHECK(ticked, "Copernicus \u2013 Tycho: no tick on the distance axis at %.2f for \"%s\"", e.exact_x,
+              Narrow(e.name).c_str());
+        const LONG middle = label->reference.x + TextWidth(e.name, 13) / 2;
+        CHECK(std::labs(middle - e.x) <= 2, "Copernicus \u2013 Tycho: \"%s\" is centred at %ld, its tick at %ld",
+              Narrow(e.name).c_str(), middle, e.x);
+    }
+}
+
 }  // namespace
 
 // Ctrl+C also puts the profile as a figure: an enhanced metafile and a 24-bit bitmap of
@@ -744,7 +898,7 @@ std::string XClipboardBmp()
 // of that size and compares it with the bitmap, maps the polygon's vertices back to the
 // table's distances and elevations through the axes its labels and frame give, reads the
 // texts in the language of the run (en or de), and has a Linux program read the bitmap
-// through the X clipboard.
+// through the X clipboard; then the names that the figure of Copernicus to Tycho carries.
 void CaseCopyFigure(const std::wstring& language)
 {
     const bool german = language == L"de";
@@ -895,17 +1049,9 @@ void CaseCopyFigure(const std::wstring& language)
             CHECK(ok, "the table's numbers do not read");
             std::printf("copy-figure: %zu vertices, farthest %.3f units from the axes' transform\n", n, worst);
         }
-        // Title, axis titles and credit.
-        const ProfileSample& a = start.samples.front();
-        const ProfileSample& b = start.samples.back();
-        const std::wstring title =
-            L"A " + Hemisphere(a.lat, L'N', L'S') + L" " + Hemisphere(a.lon, L'E', L'W') + L" \u2013 B " +
-            Hemisphere(b.lat, L'N', L'S') + L" " + Hemisphere(b.lon, L'E', L'W') + L" \u00b7 " +
-            Decimals(start.length_km, 1) + L" km \u00b7 " +
-            WithMinusSign((start.min_m >= 0 ? L"+" : L"") + Decimals(start.min_m, 0)) + L" \u2026 " +
-            WithMinusSign((start.max_m >= 0 ? L"+" : L"") + Decimals(start.max_m, 0)) + L" m";
+        // Title (with the places that hold A and B), axis titles and credit.
         const std::wstring expected[] = {
-            title,
+            ExpectedTitle(start),
             german ? L"Entfernung von A (km)" : L"Distance from A (km)",
             german ? L"H\u00f6he (m)" : L"Elevation (m)",
         };
@@ -936,4 +1082,5 @@ void CaseCopyFigure(const std::wstring& language)
     } else {
         Fail("xclip -t image/bmp gives no bitmap: %s", bmp.substr(0, 60).c_str());
     }
+    CheckFigureNames(w, german);
 }

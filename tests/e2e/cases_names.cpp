@@ -137,7 +137,8 @@ void CheckQuits(FaultedProgram& f)
 
 // Two names give the sampler's profile between the features' centres; a name that matches
 // nothing, one name and three names change nothing and beep. The names are read from the
-// resource at the first paste by name, not at start-up nor at a paste of coordinates.
+// resource at the first need (a copy's figure names places), not at start-up nor at a
+// paste of coordinates.
 void CasePasteNames()
 {
     FaultedProgram f;
@@ -149,9 +150,12 @@ void CasePasteNames()
     ElevationProfile expected;
     SampleTransect(expected, {12.5, -30.25}, {40.75, -10.5}, Terrain);
     CheckTable(PasteThenCopy(w, L"12.5 -30.25, 40.75 -10.5"), expected, "coordinates before any name");
-    CHECK(Count(f, "FindResourceW") == finds_at_start,
-          "the start or a paste of coordinates looked a resource up (%ld look-ups, %ld at start)",
-          Count(f, "FindResourceW"), finds_at_start);
+    // The copy's figure names places: the names are read there, once, and neither at the
+    // start nor for the paste of coordinates.
+    CHECK(Count(f, "FindResourceW") == finds_at_start + 1,
+          "the start, a paste of coordinates and the first copy made %ld resource look-ups after the start's, not "
+          "the copy's one",
+          Count(f, "FindResourceW") - finds_at_start);
     CHECK(Count(f, "MessageBeep") == 0, "%ld beeps before any refused paste", Count(f, "MessageBeep"));
 
     const struct {

@@ -168,6 +168,32 @@ std::wstring ProgramPath(const wchar_t* variant)
     return ProgramsFolder + L"\\" + variant + L"\\Marovik.exe";
 }
 
+const Gazetteer& PatternProgramNames()
+{
+    static std::vector<std::uint8_t> block;
+    static Gazetteer names;
+    static bool read = false;
+    if (read)
+        return names;
+    read = true;
+    const std::wstring path = ProgramPath(L"pattern");
+    const HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) {
+        Fail("cannot read %s as data (error %lu)", Narrow(path).c_str(), GetLastError());
+        return names;
+    }
+    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(IDR_GAZETTEER), MAKEINTRESOURCEW(10));  // RT_RCDATA
+    const HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (data != nullptr) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        block.assign(bytes, bytes + SizeofResource(module, found));
+    }
+    FreeLibrary(module);
+    CHECK(OpenGazetteer({block.data(), block.size()}, names), "the pattern program carries no readable names");
+    return names;
+}
+
 bool Launch(Program& p, const wchar_t* variant, const std::wstring& after_name)
 {
     // A pointer resting over the chart would hover a sample from the first frame on.

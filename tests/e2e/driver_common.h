@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "terrain/datasets.h"
+#include "terrain/gazetteer.h"
 #include "terrain/map_view.h"
 #include "terrain/transect.h"
 #include "terrain/transect_edit.h"
@@ -108,6 +109,12 @@ std::string Describe(Texel t);
 // The elevation grid of the test pattern as the core's Terrain, for computing the profile
 // the program should show.
 void LoadPatternTerrain();
+
+// The feature names that the pattern program carries (its resource 103), read from its file
+// as data at the first call; an empty gazetteer (and a failure) when they cannot be read.
+// The driver looks places up in them with the core's gazetteer, which the program's
+// answers are compared against.
+const Gazetteer& PatternProgramNames();
 
 // ---------------------------------------------------------------------------------------
 // The program under test

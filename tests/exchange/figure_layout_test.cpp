@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "exchange/figure_layout.h"
 #include "terrain/window_state.h"
 #include "tests/render/utf16.h"
+#include "tests/support/gazetteer_fixture.h"
 
 namespace {
 
@@ -235,3 +238,192 @@ TEST_P(FigureAtDpi, VerticesAndTicksFollowTheAxes)
 INSTANTIATE_TEST_SUITE_P(Dpis, FigureAtDpi, ::testing::Values(96, 144, 192));
 
 }  // namespace
+
+namespace {
+
+// Every character 8 units wide; a name with a '!' cannot be measured. Counts the questions.
+struct FakeFont {
+    int asked = 0;
+};
+
+std::int32_t FakeWidth(const void* context, const std::wstring& text)
+{
+    ++static_cast<FakeFont*>(const_cast<void*>(context))->asked;
+    if (text.find(L'!') != std::wstring::npos)
+        return -1;
+    return static_cast<std::int32_t>(text.size()) * 8;
+}
+
+// A path of 1072 km, so that at 96 DPI a kilometre is one unit: 0 km at x = 96.
+ElevationProfile PlainPath()
+{
+    return Profile({{-20.08, 9.62, 0}, {-11.22, -43.3, 0}}, 1072.0, -100.0, 100.0);
+}
+
+std::vector<FigurePlace> Spaced(int count, double first_km, double step_km)
+{
+    std::vector<FigurePlace> places;
+    for (int i = 0; i < count; ++i) {
+        wchar_t name[8];
+        std::swprintf(name, 8, L"P%02d", i);
+        places.push_back({name, first_km + step_km * i});
+    }
+    return places;
+}
+
+struct PlacesCase {
+    const char* what;
+    std::vector<FigurePlace> places;  // largest first
+    std::int32_t elevation_title_width;
+    std::vector<const wchar_t*> placed;  // in the order of their positions
+};
+
+}  // namespace
+
+// Labels are taken in their order; one that would run into a label already placed (or the
+// elevation axis's title), or off either end of the plot, is left out; at most 12.
+TEST(FigurePlaces, LargestFirstNoOverlapInsideThePlotAtMostTwelve)
+{
+    const std::vector<PlacesCase> cases = {
+        {"none", {}, 90, {}},
+        {"one in the middle", {{L"Mare Nubium", 500.0}}, 90, {L"Mare Nubium"}},
+        // 11 characters: 88 wide and 2 of padding each side, so 46 either side of the tick,
+        // and 6 between two labels.
+        {"the smaller that would overlap goes",
+         {{L"Mare Nubium", 500.0}, {L"Bullialdus", 560.0}, {L"Pitatus", 420.0}},
+         90,
+         {L"Mare Nubium"}},
+        {"just clear of the one placed",
+         {{L"Mare Nubium", 500.0}, {L"Bullialdus", 594.0}},
+         90,
+         {L"Mare Nubium", L"Bullialdus"}},
+        {"just too close", {{L"Mare Nubium", 500.0}, {L"Bullialdus", 593.0}}, 90, {L"Mare Nubium"}},
+        {"a smaller one fits where a larger one was left out",
+         {{L"Mare Nubium", 500.0}, {L"Oceanus Procellarum", 560.0}, {L"Lassell", 600.0}},
+         90,
+         {L"Mare Nubium", L"Lassell"}},
+        // Tycho's label reaches 22 units either side: at 21 km it would begin before the plot.
+        // A place at the end itself is never measured.
+        {"off the plot's left end",
+         {{L"Copernicus!", 0.0}, {L"Tycho", 21.0}, {L"Mare Nubium", 60.0}},
+         0,
+         {L"Mare Nubium"}},
+        {"fits at the left end", {{L"Tycho", 22.0}}, 0, {L"Tycho"}},
+        {"at the left end itself", {{L"Copernicus", 0.0}}, 0, {}},
+        {"off the plot's right end",
+         {{L"Mare Nubium", 1030.0}, {L"Tycho", 1072.0}, {L"Pitatus", 1040.0}},
+         0,
+         {L"Pitatus"}},
+        {"fits at the right end", {{L"Mare Nubium", 1026.0}}, 0, {L"Mare Nubium"}},
+        // The title's text reaches 24 + 120 = 144: a label must begin at 150.
+        {"clear of the elevation title", {{L"Tycho", 70.0}, {L"Pitatus", 90.0}}, 120, {L"Pitatus"}},
+        {"more than twelve",
+         Spaced(20, 40.0, 50.0),
+         0,
+         {L"P00", L"P01", L"P02", L"P03", L"P04", L"P05", L"P06", L"P07", L"P08", L"P09", L"P10", L"P11"}},
+    };
+    for (const PlacesCase& c : cases) {
+        const ElevationProfile profile = PlainPath();
+        FigureLayout layout = ComputeFigureLayout(profile);
+        const std::vector<FigureTick> numbers = layout.distance_ticks;
+        FigureNames names;
+        names.crossed = c.places;
+        FakeFont font;
+        ASSERT_TRUE(AddFigureNames(layout, profile, names, c.elevation_title_width, FakeWidth, &font)) << c.what;
+
+        std::vector<std::wstring> placed;
+        std::vector<std::wstring> expected(c.placed.begin(), c.placed.end());
+        for (std::size_t i = 0; i < layout.distance_ticks.size(); ++i) {
+            const FigureTick& t = layout.distance_ticks[i];
+            if (i > 0) {
+                EXPECT_LE(layout.distance_ticks[i - 1].at, t.at) << c.what << ": the ticks are out of order";
+            }
+            const auto place =
+                std::find_if(c.places.begin(), c.places.end(), [&](const FigurePlace& p) { return p.name == t.label; });
+            if (place == c.places.end())
+                continue;
+            placed.push_back(t.label);
+            EXPECT_EQ(t.at, std::lround(FigureX(layout, place->distance_km))) << c.what;
+            const std::int32_t w = static_cast<std::int32_t>(t.label.size()) * 8;
+            EXPECT_EQ(t.label_rect.right - t.label_rect.left, w + 4) << c.what;
+            EXPECT_LE(std::abs(t.label_rect.left + t.label_rect.right - 2 * t.at), 1) << c.what << ": not centred";
+            EXPECT_GE(t.label_rect.left, layout.plot.left) << c.what;
+            EXPECT_LE(t.label_rect.right, layout.plot.right) << c.what;
+            EXPECT_LT(t.label_rect.bottom, layout.plot.top) << c.what << ": the label is not above the plot";
+        }
+        EXPECT_EQ(placed, expected) << c.what;
+        // The number ticks all stay, as they were.
+        EXPECT_EQ(layout.distance_ticks.size(), numbers.size() + placed.size()) << c.what;
+        for (const FigureTick& n : numbers)
+            EXPECT_TRUE(std::any_of(layout.distance_ticks.begin(), layout.distance_ticks.end(),
+                                    [&](const FigureTick& t) { return t.at == n.at && t.label == n.label; }))
+                << c.what;
+        if (c.what == std::string("more than twelve")) {
+            EXPECT_EQ(font.asked, 12) << "the places after the twelfth were measured";
+        }
+    }
+}
+
+TEST(FigurePlaces, AWidthThatCannotBeMeasuredLeavesTheLayoutAsItWas)
+{
+    const ElevationProfile profile = PlainPath();
+    FigureLayout layout = ComputeFigureLayout(profile);
+    FigureNames names;
+    names.a = L"Copernicus";
+    names.crossed = {{L"Mare Nubium", 500.0}, {L"Pitatus!", 300.0}};
+    FakeFont font;
+    EXPECT_FALSE(AddFigureNames(layout, profile, names, 90, FakeWidth, &font));
+    EXPECT_EQ(layout.distance_ticks.size(), ComputeFigureLayout(profile).distance_ticks.size());
+    EXPECT_EQ(layout.title, FigureTitle(profile));
+}
+
+TEST(FigureTitle, EndsWithPlacesNameThemBeforeTheirPositions)
+{
+    const ElevationProfile profile = PlainPath();
+    const struct {
+        const wchar_t* a;
+        const wchar_t* b;
+        const char16_t* start;
+    } cases[] = {
+        {L"Copernicus", L"Tycho",
+         u"A Copernicus (9.620\u00b0 N 20.080\u00b0 W) \u2013 B Tycho (43.300\u00b0 S 11.220\u00b0 W) \u00b7 1072.0 "
+         u"km"},
+        {L"", L"Tycho", u"A 9.620\u00b0 N 20.080\u00b0 W \u2013 B Tycho (43.300\u00b0 S 11.220\u00b0 W) \u00b7 "},
+        {L"Copernicus", nullptr,
+         u"A Copernicus (9.620\u00b0 N 20.080\u00b0 W) \u2013 B 43.300\u00b0 S 11.220\u00b0 W \u00b7"},
+        {nullptr, L"", u"A 9.620\u00b0 N 20.080\u00b0 W \u2013 B 43.300\u00b0 S 11.220\u00b0 W \u00b7 1072.0 km"},
+    };
+    for (const auto& c : cases) {
+        const std::u16string title = Utf16(FigureTitle(profile, c.a, c.b).c_str());
+        EXPECT_EQ(title.substr(0, std::u16string(c.start).size()), std::u16string(c.start));
+    }
+}
+
+// From the fixture's features: A at the centre of Copernicus A (3.22 km), inside Copernicus;
+// B at Tycho's centre. Each end takes the smallest feature that holds it; the path's
+// features are those of at least 5 km, largest first, at their closest approach.
+TEST(FigureNames, SmallestHoldingAtTheEndsAndTheCrossedLargestFirst)
+{
+    const std::vector<std::uint8_t> block = GazetteerBlock(FixtureFeatures());
+    Gazetteer g;
+    ASSERT_TRUE(OpenGazetteer({block.data(), block.size()}, g));
+    const ElevationProfile profile = Profile({{-18.9, 9.52, 0}, {-11.22, -43.3, 0}}, 1610.0, -100.0, 100.0);
+    const FigureNames names = NamesForFigure(g, profile);
+    EXPECT_EQ(names.a, L"Copernicus A");
+    EXPECT_EQ(names.b, L"Tycho");
+    ASSERT_EQ(names.crossed.size(), 2u);
+    EXPECT_EQ(names.crossed[0].name, L"Copernicus");
+    EXPECT_EQ(names.crossed[1].name, L"Tycho");
+    std::vector<PathCrossing> crossings;
+    FeaturesCrossed(g, {-18.9, 9.52}, {-11.22, -43.3}, CROSSING_MIN_DIAMETER_KM, crossings);
+    ASSERT_EQ(crossings.size(), 2u);
+    EXPECT_EQ(names.crossed[0].distance_km, crossings[0].distance_km);
+    EXPECT_EQ(names.crossed[1].distance_km, crossings[1].distance_km);
+
+    // Nowhere near a feature, and without a gazetteer: no names at all.
+    const ElevationProfile far = Profile({{150.0, -60.0, 0}, {160.0, -65.0, 0}}, 300.0, 0.0, 1.0);
+    const FigureNames none = NamesForFigure(g, far);
+    EXPECT_TRUE(none.a.empty() && none.b.empty() && none.crossed.empty());
+    const FigureNames off = NamesForFigure(Gazetteer{}, profile);
+    EXPECT_TRUE(off.a.empty() && off.b.empty() && off.crossed.empty());
+}

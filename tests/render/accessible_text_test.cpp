@@ -5,6 +5,7 @@
 
 #include "render/accessible_text.h"
 #include "shell/texts.h"
+#include "tests/support/gazetteer_fixture.h"
 #include "utf16.h"
 
 namespace {
@@ -90,6 +91,36 @@ TEST_F(AccessibleTextTest, APlaceNameFollowsThePosition)
     EXPECT_EQ(Utf16(MapValueText(MapView{}, {-18.0, 7.0}, &b, names).c_str()),
               u"Centre 0.00\u00b0 N 0.00\u00b0 E, zoom 1\u00d7; point A 7.00\u00b0 N 18.00\u00b0 W; "
               u"point B 4.00\u00b0 N 9.00\u00b0 E, in Sinus Medii");
+}
+
+// The smallest feature that holds the position, in every language's words: a point inside
+// Copernicus A (3.22 km) is also inside Copernicus; the edge of Copernicus's circle (48 km
+// from its centre, 1.583 degrees of latitude) is in, a little beyond it out.
+TEST_F(AccessibleTextTest, APlaceIsTheSmallestFeatureThatHoldsThePosition)
+{
+    const std::vector<std::uint8_t> block = GazetteerBlock(FixtureFeatures());
+    Gazetteer g;
+    ASSERT_TRUE(OpenGazetteer({block.data(), block.size()}, g));
+    const struct {
+        int language;
+        GeoPoint p;
+        const char16_t* phrase;
+    } cases[] = {
+        {0, {-20.08, 9.62}, u"in Copernicus"},
+        {0, {-18.9, 9.52}, u"in Copernicus A"},
+        {0, {-20.08, 9.62 - 1.58}, u"in Copernicus"},
+        {0, {-20.08, 9.62 - 1.59}, u""},
+        {0, {-14.91, 34.72}, u"in Mare Imbrium"},
+        {0, {150.0, -60.0}, u""},
+        {1, {116.63, 0.96}, u"en Abul Wáfa"},
+        {2, {-11.22, -43.3}, u"dans Tycho"},
+        {3, {12.38, -10.41}, u"in Anděl"},
+    };
+    for (const auto& c : cases) {
+        UiLanguage = c.language;
+        EXPECT_EQ(Utf16(PlacePhrase(g, c.p).c_str()), c.phrase) << c.p.lon << " " << c.p.lat;
+    }
+    EXPECT_EQ(PlacePhrase(Gazetteer{}, {-20.08, 9.62}), L"");
 }
 
 TEST_F(AccessibleTextTest, MapValueIsTheViewAndThePoints)
