@@ -114,7 +114,8 @@ std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, co
     return text;
 }
 
-std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place)
+std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place,
+                            const EndPlaceNames& ends)
 {
     if (profile.samples.empty())
         return LocalizedText(TXT_CLICK_TO_FINISH);
@@ -122,7 +123,19 @@ std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_
     if (hover_index < 0 || static_cast<std::size_t>(hover_index) >= n) {
         const std::wstring pieces[] = {Number(L"%.1f", profile.length_km), MetresText(profile.min_m),
                                        MetresText(profile.max_m)};
-        return FillTemplate(LocalizedText(TXT_ACC_SUMMARY), pieces);
+        std::wstring text = FillTemplate(LocalizedText(TXT_ACC_SUMMARY), pieces);
+        const struct {
+            TextKey key;
+            const wchar_t* place;
+        } named[] = {{TXT_ACC_POINT_A, ends.a}, {TXT_ACC_POINT_B, ends.b}};
+        for (const auto& end : named) {
+            if (end.place == nullptr || *end.place == L'\0')
+                continue;
+            const std::wstring piece[] = {end.place};
+            text += L"; ";
+            text += FillTemplate(LocalizedText(end.key), piece);
+        }
+        return text;
     }
     const ProfileSample& s = profile.samples[static_cast<std::size_t>(hover_index)];
     const double last = n > 1 ? static_cast<double>(n - 1) : 1.0;

@@ -50,7 +50,14 @@ std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, co
 // A, elevation −823 m, 5.60° S 5.10° W", numbered from 1, its distance from A computed as
 // the status line does (length_km * index / (n - 1)). place, when given, names the
 // hovered sample's place (see PositionText). An index past the last sample counts as none.
-std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place = nullptr);
+// Without a hover, the places of A and B, when given, follow the summary as the points of
+// the map's value name them: "…; point A in Copernicus; point B in Tycho".
+struct EndPlaceNames {
+    const wchar_t* a = nullptr;
+    const wchar_t* b = nullptr;
+};
+std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place = nullptr,
+                            const EndPlaceNames& ends = {});
 
 // A template of the text table with its "{0}" ... "{9}" replaced by the pieces; a
 // placeholder without a piece, and any other text, stays as written.

@@ -64,8 +64,16 @@ std::wstring ChartValue(Places with)
     if (HoverIndex >= 0 && static_cast<std::size_t>(HoverIndex) < Profile.samples.size()) {
         const ProfileSample& s = Profile.samples[static_cast<std::size_t>(HoverIndex)];
         place = PlaceFor({s.lon, s.lat}, with);
+        return ChartValueText(Profile, HoverIndex, place.c_str());
     }
-    return ChartValueText(Profile, HoverIndex, place.c_str());
+    if (Profile.samples.empty())
+        return ChartValueText(Profile, HoverIndex);
+    const std::wstring a_place = PlaceFor(PointA, with);
+    const std::wstring b_place = PlaceFor(PointB, with);
+    EndPlaceNames ends;
+    ends.a = a_place.c_str();
+    ends.b = b_place.c_str();
+    return ChartValueText(Profile, HoverIndex, nullptr, ends);
 }
 
 std::wstring StatusText()

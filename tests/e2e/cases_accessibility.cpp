@@ -262,9 +262,27 @@ std::wstring SampleSentence(const Words& words, const ElevationProfile& profile,
                                PlacedPosition(words, s.lat, s.lon)});
 }
 
+// The place phrase of the smallest feature of the program's names that holds a position,
+// or nothing.
+std::wstring PlaceOf(const Words& words, const ProfileSample& s)
+{
+    const Gazetteer& g = PatternProgramNames();
+    const std::int32_t i = FeatureHolding(g, {s.lon, s.lat});
+    return i < 0 ? std::wstring() : Fill(words.in_place, {FeatureAt(g, static_cast<std::uint32_t>(i)).name});
+}
+
+// The summary, then the places of A and B that have one.
 std::wstring SummarySentence(const Words& words, const ElevationProfile& profile)
 {
-    return Fill(words.summary, {Formatted(L"%.1f", {profile.length_km}), Metres(profile.min_m), Metres(profile.max_m)});
+    std::wstring text =
+        Fill(words.summary, {Formatted(L"%.1f", {profile.length_km}), Metres(profile.min_m), Metres(profile.max_m)});
+    const std::wstring a = PlaceOf(words, profile.samples.front());
+    const std::wstring b = PlaceOf(words, profile.samples.back());
+    if (!a.empty())
+        text += L"; " + Fill(words.point_a, {a});
+    if (!b.empty())
+        text += L"; " + Fill(words.point_b, {b});
+    return text;
 }
 
 std::wstring StartMapValue(const Words& words, const wchar_t* zoom)
@@ -735,6 +753,10 @@ void CaseAccessibility()
         L"Tycho";
     CHECK(WaitUntil([&] { return EndsWith(ValueOf(acc, MAP_CHILD), ends); }, EFFECT_MS),
           "after the paste of names the map's value is \"%s\"", Say(ValueOf(acc, MAP_CHILD)).c_str());
+    CHECK(EndsWith(SummarySentence(ENGLISH, named), L"; point A in Copernicus; point B in Tycho"),
+          "the driver's names put the ends elsewhere: \"%s\"", Say(SummarySentence(ENGLISH, named)).c_str());
+    CHECK(ValueOf(acc, CHART_CHILD) == SummarySentence(ENGLISH, named),
+          "after the paste of names the chart's value is \"%s\"", Say(ValueOf(acc, CHART_CHILD)).c_str());
     TypeKey(VK_NEXT);
     TypeKey(VK_NEXT);
     TypeKey(VK_NEXT);

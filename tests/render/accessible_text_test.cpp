@@ -91,6 +91,19 @@ TEST_F(AccessibleTextTest, APlaceNameFollowsThePosition)
     EXPECT_EQ(Utf16(MapValueText(MapView{}, {-18.0, 7.0}, &b, names).c_str()),
               u"Centre 0.00\u00b0 N 0.00\u00b0 E, zoom 1\u00d7; point A 7.00\u00b0 N 18.00\u00b0 W; "
               u"point B 4.00\u00b0 N 9.00\u00b0 E, in Sinus Medii");
+
+    // Without a hover the summary names the ends' places; a hovered sample names its own.
+    EndPlaceNames ends;
+    ends.a = L"in Copernicus";
+    ends.b = L"in Tycho";
+    EXPECT_EQ(Utf16(ChartValueText(profile, -1, nullptr, ends).c_str()),
+              u"Length 1145.0 km, lowest \u22122345 m, highest 1234 m; point A in Copernicus; point B in Tycho");
+    ends.a = L"";
+    EXPECT_EQ(Utf16(ChartValueText(profile, -1, nullptr, ends).c_str()),
+              u"Length 1145.0 km, lowest \u22122345 m, highest 1234 m; point B in Tycho");
+    EXPECT_EQ(Utf16(ChartValueText(profile, 311, nullptr, ends).c_str()), Utf16(ChartValueText(profile, 311).c_str()));
+    EXPECT_EQ(Utf16(ChartValueText(ElevationProfile{}, -1, nullptr, ends).c_str()),
+              u"Click the map to finish the section.");
 }
 
 // The smallest feature that holds the position, in every language's words: a point inside
