@@ -6,7 +6,7 @@
 # The caller exports WINEPREFIX before it starts Wine. Sourcing installs the cleanup on
 # EXIT and turns INT and TERM into an exit (130 and 143), so that whichever way a script
 # ends, the processes it started through these helpers end with it. A script that starts
-# more processes of its own in the background adds their PIDs to SESSION_PIDS.
+# more processes of its own in the background adds each with add_session_pid.
 
 export WINEDEBUG=-all
 export WINEARCH=win64
@@ -19,6 +19,7 @@ WINE64=/usr/lib/wine/wine64
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 SESSION_PIDS=()
+declare -A SESSION_STARTS=()  # the start time of each, as /proc/<pid>/stat gives it
 XVFB_PID=""
 SESSION_DISPLAY=""  # the caller's DISPLAY before start_display
 SESSION_WINE=false
@@ -37,8 +38,10 @@ end_session() {
     [[ $- == *e* ]] && saved_errexit=true
     set +e
     end_step
+    # Only a process that is still the one started: a PID of one that ended long ago may
+    # belong to another process by now.
     for pid in "${SESSION_PIDS[@]}"; do
-        kill "$pid" 2>/dev/null || true
+        [ "$(process_start "$pid")" = "${SESSION_STARTS[$pid]:-}" ] && kill "$pid" 2>/dev/null
     done
     if $SESSION_WINE; then
         wineserver -k >/dev/null 2>&1 || true
@@ -50,6 +53,7 @@ end_session() {
         wait "$pid" 2>/dev/null || true
     done
     SESSION_PIDS=()
+    SESSION_STARTS=()
     if [ -n "$XVFB_PID" ]; then
         kill "$XVFB_PID" 2>/dev/null || true
         wait "$XVFB_PID" 2>/dev/null || true
@@ -66,6 +70,14 @@ end_session() {
     return 0
 }
 trap end_session EXIT
+
+# A process that the caller started in the background, to be ended with the session.
+add_session_pid() {
+    local start
+    start=$(process_start "$1") || return 0  # already gone
+    SESSION_PIDS+=("$1")
+    SESSION_STARTS[$1]=$start
+}
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
@@ -180,8 +192,27 @@ prefix_owner() {
     [ -n "$pid" ] && [ "$pid" != "$$" ] && [ "$(process_start "$pid")" = "$start" ] && echo "$pid"
 }
 
-claim_prefix() {
-    $PREFIX_CLAIMED && return 0
+# The claim is taken under a lock (<prefix>.session.lock, flock), so that of two scripts
+# that claim at the same moment one wins and the other sees its claim: checking and then
+# writing without it, both would own the prefix, and the later one would end the other's
+# live server as stale. A stale claim is replaced under the same lock.
+with_claim_lock() {
+    local fd rc=0
+    exec {fd}>>"$(session_file).lock" || {
+        echo "cannot open $(session_file).lock" >&2
+        return 1
+    }
+    if ! flock -w 60 "$fd"; then
+        echo "waited 60 s for the lock $(session_file).lock; another script holds it" >&2
+        exec {fd}>&-
+        return 1
+    fi
+    "$@" || rc=$?
+    exec {fd}>&-
+    return $rc
+}
+
+take_claim() {
     local owner file
     file=$(session_file)
     if owner=$(prefix_owner); then
@@ -192,13 +223,23 @@ claim_prefix() {
         echo "cannot write $file" >&2
         return 1
     }
+}
+
+claim_prefix() {
+    $PREFIX_CLAIMED && return 0
+    with_claim_lock take_claim || return 1
     PREFIX_CLAIMED=true
+}
+
+drop_claim() {
+    local pid start
+    read -r pid start 2>/dev/null <"$(session_file)" && [ "$pid" = "$$" ] && rm -f "$(session_file)"
+    return 0
 }
 
 release_prefix() {
     $PREFIX_CLAIMED || return 0
-    local pid start
-    read -r pid start 2>/dev/null <"$(session_file)" && [ "$pid" = "$$" ] && rm -f "$(session_file)"
+    with_claim_lock drop_claim || true
     PREFIX_CLAIMED=false
     return 0
 }
