@@ -29,6 +29,8 @@ SHOT="$WORK/screenshot.png"
 SHOT_LIMIT=300
 # The seconds the script may take to end after the signal.
 END_LIMIT=60
+# ... when nothing it waits for is slow to end: the signal is taken at once.
+QUICK_LIMIT=15
 
 RUN_PID=""
 SECOND_PID=""
@@ -233,7 +235,11 @@ fail() {
 #   stale-server  a killed run left its claim and a Wine server behind, which are ended
 #   slow-cleanup  the clean-up is held (its display stopped) while two more signals come
 #   fresh-build   the signal comes while the program is being built in a new build folder
+#   fresh-prefix  the signal comes while Wine makes the prefix (its first run), and the
+#                 script must end within QUICK_LIMIT s; the next scenario runs in what is
+#                 left of that prefix
 SCENARIOS=(
+    "ended by TERM while Wine makes its prefix|creating the Wine prefix|TERM|fresh-prefix"
     "interrupted while it runs|press Ctrl+C to end it|INT|relative"
     "ended by TERM while it runs|press Ctrl+C to end it|TERM|second-run"
     "interrupted while Wine starts|running on the virtual display|INT|"
@@ -250,6 +256,11 @@ for entry in "${SCENARIOS[@]}"; do
     if has fresh-build; then
         rm -rf "$FRESH_BUILD"
         build=$FRESH_BUILD
+    fi
+    end_limit=$END_LIMIT
+    if has fresh-prefix; then
+        rm -rf "$PREFIX"
+        end_limit=$QUICK_LIMIT
     fi
     if has stale-server; then
         # What a run killed with SIGKILL leaves: its claim on the prefix and a persistent
@@ -335,11 +346,11 @@ for entry in "${SCENARIOS[@]}"; do
         kill -CONT "$STOPPED_XVFB"
         STOPPED_XVFB=""
     fi
-    while kill -0 "$RUN_PID" 2>/dev/null && [ $((SECONDS - start)) -lt $END_LIMIT ]; do
+    while kill -0 "$RUN_PID" 2>/dev/null && [ $((SECONDS - start)) -lt $end_limit ]; do
         sleep 0.2
     done
     if kill -0 "$RUN_PID" 2>/dev/null; then
-        fail "$name" "still running $END_LIMIT s after SIG$signal"
+        fail "$name" "still running $end_limit s after SIG$signal"
         cleanup
         continue
     fi

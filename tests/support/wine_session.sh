@@ -127,13 +127,7 @@ start_wine() {
         wineserver -k >/dev/null 2>&1 || true
         wait_for_server 30 "the stale Wine server of $WINEPREFIX to end" || return 1
     fi
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        echo "== creating the Wine prefix $WINEPREFIX"
-        local rc=0
-        timeout --foreground 300 wineboot -i >/dev/null 2>&1 || rc=$?
-        [ $rc -eq 124 ] && echo "waited 300 s for wineboot to make $WINEPREFIX; it did not end" >&2
-        wait_for_server 60 "the Wine server that made $WINEPREFIX to end" || return 1
-    fi
+    prefix_made || make_prefix || return 1
     local ok=true
     if [ -n "$desktop" ]; then
         wine_reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f || ok=false
@@ -146,15 +140,37 @@ start_wine() {
     # The settings take effect in the next server.
     wait_for_server 30 "the Wine server of $WINEPREFIX to end after its settings" || return 1
     start_server || return 1
-    $ok && timeout --foreground 120 "$WINE64" cmd /c exit >/dev/null 2>&1 || {
+    $ok && run_step timeout 120 "$WINE64" cmd /c exit >/dev/null 2>&1 || {
         echo "Wine does not start programs in the prefix $WINEPREFIX" >&2
         return 1
     }
 }
 
+# A prefix is made when its system.reg is there and no mark <prefix>.making beside it
+# says that the run which began to make it did not get to the end: such a half-made
+# prefix is made again rather than used. Every Wine command here runs as a step, so that a
+# Ctrl+C or TERM is taken at once, also during the minute that a first run may take.
+prefix_made() { [ -f "$WINEPREFIX/system.reg" ] && [ ! -e "$WINEPREFIX.making" ]; }
+make_prefix() {
+    echo "== creating the Wine prefix $WINEPREFIX"
+    # Only a prefix that this helper began to make is removed; a prefix of the user's that
+    # lacks its system.reg is made in place.
+    [ -e "$WINEPREFIX.making" ] && rm -rf "$WINEPREFIX"
+    : >"$WINEPREFIX.making"
+    local rc=0
+    run_step timeout 300 wineboot -i >/dev/null 2>&1 || rc=$?
+    [ $rc -eq 124 ] && echo "waited 300 s for wineboot to make $WINEPREFIX; it did not end" >&2
+    wait_for_server 60 "the Wine server that made $WINEPREFIX to end" || return 1
+    [ -f "$WINEPREFIX/system.reg" ] || {
+        echo "wineboot did not make $WINEPREFIX" >&2
+        return 1
+    }
+    rm -f "$WINEPREFIX.making"
+}
+
 # A persistent server for the prefix; it says so when none starts.
 start_server() {
-    wineserver -p >/dev/null 2>&1 && return 0
+    run_step wineserver -p >/dev/null 2>&1 && return 0
     echo "the Wine server of $WINEPREFIX did not start" >&2
     return 1
 }
@@ -162,7 +178,7 @@ start_server() {
 # Waits at most the given seconds for the prefix's server to end; says what it waited for
 # when it did not.
 wait_for_server() {
-    timeout "$1" wineserver -w >/dev/null 2>&1 && return 0
+    run_step timeout "$1" wineserver -w >/dev/null 2>&1 && return 0
     echo "waited $1 s for $2; it did not" >&2
     return 1
 }
@@ -310,7 +326,7 @@ end_step() {
     return 0
 }
 
-wine_reg() { timeout --foreground 120 "$WINE64" reg "$@" >/dev/null 2>&1; }
+wine_reg() { run_step timeout 120 "$WINE64" reg "$@" >/dev/null 2>&1; }
 
 # A fresh server for the same prefix and settings, after a program left processes behind.
 restart_wine() {
