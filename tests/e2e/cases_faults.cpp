@@ -148,6 +148,7 @@ struct StartRow {
     int crashes = 0;
     int hangs = 0;
     int failed = 0;  // calls the injector failed
+    int calls = 0;   // calls made before the first frame of a start without faults
 };
 
 constexpr wchar_t OPEN_FAILED[] = L"The lunar terrain viewer could not be opened.";
@@ -259,6 +260,7 @@ std::vector<StartRow> StartUpFaults()
             continue;
         StartRow row;
         row.call = i;
+        row.calls = made[i];
         for (int k = 1; k <= made[i]; ++k)
             TryStart(row, k);
         rows.push_back(row);
@@ -322,6 +324,7 @@ struct CallRow {
     int unrecovered = 0;    // frames that differed from the rebuilt frame of the same state
     int crashes = 0;
     int hangs = 0;
+    LONG calls = 0;  // calls made while the program ran, faulted or not
 };
 
 struct RunState {
@@ -441,9 +444,11 @@ int Leaked(RunState& r, const char* what)
     return std::max(more, 0);
 }
 
-// Ctrl+C with the window in front, and the wait until the program has handled it: the
-// message loop asks for Ctrl's state when the key arrives, and a sent message is answered
-// only after the copy that follows.
+// Ctrl+C or Ctrl+V with the window in front, and the wait until the program has handled
+// it: the message loop asks for Ctrl's state when the letter's key arrives, and a sent
+// message is answered only after the copy or paste that follows. Without the first wait
+// the sent message could be answered between Ctrl's key and the letter's, and the faults
+// be switched off before the call they were meant for.
 void CopyNow(RunState& r, WORD key)
 {
     SetForegroundWindow(r.w);
@@ -451,8 +456,7 @@ void CopyNow(RunState& r, WORD key)
     const int asked = FaultCallIndex("GetKeyState");
     const LONG before = r.f.block->calls[asked];
     TypeChord(VK_CONTROL, key);
-    if (key == 'C')
-        WaitUntil([&] { return r.f.block->calls[asked] != before; }, EFFECT_MS);
+    WaitUntil([&] { return r.f.block->calls[asked] != before; }, EFFECT_MS);
     SendTo(r.w, WM_NULL, 0, 0);
 }
 
@@ -798,6 +802,8 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
         CHECK(text == r.table, "after the faults: the copy differs from the one before");
         *leaked += Leaked(r, "after the faults");
     }
+    for (CallRow& row : r.rows)
+        row.calls = f.block->calls[row.call];
     PostMessageW(r.w, WM_COMMAND, 101, 0);
     DWORD code = 99;
     const bool ended = WaitExit(f.p, EFFECT_MS, &code);
@@ -820,19 +826,21 @@ void CaseFaults(std::uint64_t seed)
     RunningFaults(rows, seed, &leaked, &unrecovered, &crashes, &hangs);
 
     // One row per call for the report: call | when | failures injected | starts tried |
-    // crashes | hangs | objects leaked | frames not recovered.
+    // crashes | hangs | objects leaked | frames not recovered | calls made (the report's
+    // verdict on each call is drawn from these counts).
     for (const StartRow& r : starts)
         if (r.starts == 0)
-            Figure("faults.row", "%s | start-up | none: not called | 0 | 0 | 0 | - | -", FAULT_CALLS[r.call].name);
+            Figure("faults.row", "%s | start-up | none: not called | 0 | 0 | 0 | - | - | %d", FAULT_CALLS[r.call].name,
+                   r.calls);
         else
-            Figure("faults.row", "%s | start-up | %d | %d | %d | %d | - | -", FAULT_CALLS[r.call].name, r.failed,
-                   r.starts, r.crashes, r.hangs);
+            Figure("faults.row", "%s | start-up | %d | %d | %d | %d | - | - | %d", FAULT_CALLS[r.call].name, r.failed,
+                   r.starts, r.crashes, r.hangs, r.calls);
     for (const CallRow& r : rows) {
         char injected[64];
         std::snprintf(injected, sizeof injected, "%d alone, %d at random", r.sweep_failed, r.random_failed);
-        Figure("faults.row", "%s | running | %s | - | %d | %d | %d | %d", FAULT_CALLS[r.call].name,
+        Figure("faults.row", "%s | running | %s | - | %d | %d | %d | %d | %ld", FAULT_CALLS[r.call].name,
                r.swept || r.random_failed > 0 ? injected : "none: not imported", r.crashes, r.hangs, r.leaked,
-               r.unrecovered);
+               r.unrecovered, r.calls);
     }
     for (const StartRow& r : starts)
         Figure("faults.start", "%s: %d starts, %d normal, %d start-up errors, %d silent ends", FAULT_CALLS[r.call].name,
