@@ -445,19 +445,32 @@ int Leaked(RunState& r, const char* what)
 }
 
 // Ctrl+C or Ctrl+V with the window in front, and the wait until the program has handled
-// it: the message loop asks for Ctrl's state when the letter's key arrives, and a sent
-// message is answered only after the copy or paste that follows. Without the first wait
-// the sent message could be answered between Ctrl's key and the letter's, and the faults
-// be switched off before the call they were meant for.
-void CopyNow(RunState& r, WORD key)
+// it: until it has made the given call of the copy or paste (by default GetKeyState, which
+// the message loop calls for Ctrl's state when the letter's key arrives); a sent message
+// is then answered only after the copy or paste. Without the first wait the sent message
+// could be answered between Ctrl's key and the letter's, and the faults be switched off
+// before the call they were meant for.
+void CopyNow(RunState& r, WORD key, int made = -1)
 {
     SetForegroundWindow(r.w);
     WaitUntil([&] { return FocusOf(r.f.p) != nullptr; }, EFFECT_MS);
-    const int asked = FaultCallIndex("GetKeyState");
+    const int asked = made >= 0 ? made : FaultCallIndex("GetKeyState");
     const LONG before = r.f.block->calls[asked];
     TypeChord(VK_CONTROL, key);
     WaitUntil([&] { return r.f.block->calls[asked] != before; }, EFFECT_MS);
     SendTo(r.w, WM_NULL, 0, 0);
+}
+
+// A copy without faults over the driver's own text, and the copied text once the copy has
+// replaced it. A key that the program reads the keyboard state for can still be waiting
+// before the copy's, so the wait ends on the clipboard itself.
+std::wstring CopyWhole(RunState& r)
+{
+    CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
+    CopyNow(r, 'C', FaultCallIndex("GlobalAlloc"));
+    std::wstring text;
+    WaitUntil([&] { return (text = ClipboardText()) != DRIVER_TEXT; }, EFFECT_MS);
+    return text;
 }
 
 // The icon's menu: opened through its callback; when it shows, dismissed with Escape. The
@@ -512,8 +525,8 @@ void Act(RunState& r, Trigger trigger, int call)
 {
     switch (trigger) {
     case Trigger::Paint: PostKey(r.w, VK_RIGHT); break;  // a view step: the raster is rebuilt in the next paint
-    case Trigger::Copy: CopyNow(r, 'C'); break;
-    case Trigger::Paste: CopyNow(r, 'V'); break;
+    case Trigger::Copy: CopyNow(r, 'C', call); break;
+    case Trigger::Paste: CopyNow(r, 'V', call); break;
     case Trigger::Tray: {
         // The re-add deletes, then adds: the add fails and the retry comes 3 s later.
         const LONG before = r.f.block->calls[call];
@@ -574,9 +587,7 @@ void SweepCalls(RunState& r)
         if (trigger == Trigger::Copy || trigger == Trigger::Paste) {
             // The clipboard is free for other programs, and the next copy, without faults, is
             // whole again.
-            CHECK(PutClipboardText(DRIVER_TEXT), "%s: another program cannot put its text on the clipboard", what);
-            CopyNow(r, 'C');
-            const std::wstring text = ClipboardText();
+            const std::wstring text = CopyWhole(r);
             CHECK(text == r.table, "%s: the next copy gives %zu characters, not the %zu of the table", what,
                   text.size(), r.table.size());
         }
@@ -767,9 +778,7 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
     SampleTransect(r.profile, ScreenToGeo(PICK_A).point, ScreenToGeo(PICK_B).point, Terrain);
     const Image reference = PickTransect(r);
     CheckChartShows(reference, r.profile, "before the faults");
-    CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
-    CopyNow(r, 'C');
-    r.table = ClipboardText();
+    r.table = CopyWhole(r);
     CheckTransectTable(r.table, r.profile, "the copy before the faults");
     PointerAway();
     Settle(r);
@@ -795,9 +804,7 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
             differ += after.px[i] != reference.px[i] ? 1 : 0;
         CHECK(after.w == reference.w && after.h == reference.h && differ == 0,
               "after the faults: the frame of the picks differs from the one before in %d pixels", differ);
-        PutClipboardText(DRIVER_TEXT);
-        CopyNow(r, 'C');
-        const std::wstring text = ClipboardText();
+        const std::wstring text = CopyWhole(r);
         CheckTransectTable(text, r.profile, "the copy after the faults");
         CHECK(text == r.table, "after the faults: the copy differs from the one before");
         *leaked += Leaked(r, "after the faults");
