@@ -7,6 +7,8 @@ MAROVIK_PACKAGES=(cmake g++ make clang-format python3 python3-numpy googletest l
                   g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb xdotool imagemagick gdal-bin)
 WINDOWS_BUILD="$MAROVIK_ROOT/build/windows"
 export WINEPREFIX="${MAROVIK_WINEPREFIX:-$WINDOWS_BUILD/wineprefix}"
+# New prefixes are copies of the first one made (empty: each made by wineboot).
+export MAROVIK_PREFIX_TEMPLATE="${MAROVIK_PREFIX_TEMPLATE-$WINDOWS_BUILD/wineprefix-template}"
 source "$MAROVIK_ROOT/tests/support/wine_session.sh"
 
 log() { printf '\n== %s\n' "$*"; }

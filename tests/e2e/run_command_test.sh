@@ -30,7 +30,7 @@ SHOT_LIMIT=300
 # The seconds the script may take to end after the signal.
 END_LIMIT=60
 # ... when nothing it waits for is slow to end: the signal is taken at once.
-QUICK_LIMIT=15
+QUICK_LIMIT=20
 
 RUN_PID=""
 SECOND_PID=""
@@ -258,9 +258,12 @@ for entry in "${SCENARIOS[@]}"; do
         build=$FRESH_BUILD
     fi
     end_limit=$END_LIMIT
+    # New prefixes are copies of a template, unless the scenario is about wineboot.
+    template=(MAROVIK_PREFIX_TEMPLATE="$BUILD/wineprefix-template")
     if has fresh-prefix; then
-        rm -rf "$PREFIX"
+        rm -rf "$PREFIX" "$PREFIX.making"
         end_limit=$QUICK_LIMIT
+        template=(MAROVIK_PREFIX_TEMPLATE=)
     fi
     if has stale-server; then
         # What a run killed with SIGKILL leaves: its claim on the prefix and a persistent
@@ -272,7 +275,7 @@ for entry in "${SCENARIOS[@]}"; do
     has relative && shot_arg=$(basename "$SHOT")
     # A script started in the background from a script ignores SIGINT unless it is given
     # back: a user's Ctrl+C reaches it from a terminal.
-    (cd "$WORK" && exec env -u DISPLAY --default-signal=INT MAROVIK_WINDOWS_BUILD="$build" MAROVIK_WINEPREFIX="$PREFIX" \
+    (cd "$WORK" && exec env -u DISPLAY --default-signal=INT MAROVIK_WINDOWS_BUILD="$build" MAROVIK_WINEPREFIX="$PREFIX" "${template[@]}" \
         bash "$ROOT/scripts/run.sh" "$shot_arg" >"$LOG" 2>&1) &
     RUN_PID=$!
     start=$SECONDS

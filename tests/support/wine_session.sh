@@ -38,6 +38,7 @@ end_session() {
     [[ $- == *e* ]] && saved_errexit=true
     set +e
     end_step
+    end_side_steps
     # Only a process that is still the one started: a PID of one that ended long ago may
     # belong to another process by now.
     for pid in "${SESSION_PIDS[@]}"; do
@@ -150,6 +151,11 @@ start_wine() {
 # says that the run which began to make it did not get to the end: such a half-made
 # prefix is made again rather than used. Every Wine command here runs as a step, so that a
 # Ctrl+C or TERM is taken at once, also during the minute that a first run may take.
+#
+# With MAROVIK_PREFIX_TEMPLATE set, the first prefix made by wineboot is also kept there,
+# untouched, and every later new prefix is a copy of it: a second of copying instead of
+# half a minute or more of wineboot on a loaded machine. A script that makes prefixes
+# side by side waits meanwhile for the one that makes the template.
 prefix_made() { [ -f "$WINEPREFIX/system.reg" ] && [ ! -e "$WINEPREFIX.making" ]; }
 make_prefix() {
     echo "== creating the Wine prefix $WINEPREFIX"
@@ -157,6 +163,36 @@ make_prefix() {
     # lacks its system.reg is made in place.
     [ -e "$WINEPREFIX.making" ] && rm -rf "$WINEPREFIX"
     : >"$WINEPREFIX.making"
+    local template=${MAROVIK_PREFIX_TEMPLATE:-} fd rc=0
+    if [ -z "$template" ]; then
+        boot_prefix || return 1
+    else
+        exec {fd}>>"$template.lock" || return 1
+        # The wait runs as a step, so that a signal is taken at once.
+        while ! flock -n "$fd"; do
+            run_step flock -w 360 "$template.lock" true {fd}>&- && continue
+            echo "waited 360 s for the Wine prefix template $template; another script holds it" >&2
+            exec {fd}>&-
+            return 1
+        done
+        if [ -f "$template/system.reg" ] && [ ! -e "$template.making" ] && [ ! -e "$WINEPREFIX" ]; then
+            echo "== copying it from $template"
+            run_step cp -a "$template" "$WINEPREFIX" {fd}>&- || rc=1
+        else
+            boot_prefix {fd}>&- || rc=1
+            if [ $rc -eq 0 ]; then
+                rm -rf "$template"
+                : >"$template.making"
+                run_step cp -a "$WINEPREFIX" "$template" {fd}>&- && rm -f "$template.making"
+            fi
+        fi
+        exec {fd}>&-
+        [ $rc -eq 0 ] || return 1
+    fi
+    rm -f "$WINEPREFIX.making"
+}
+
+boot_prefix() {
     local rc=0
     run_step timeout 300 wineboot -i >/dev/null 2>&1 || rc=$?
     [ $rc -eq 124 ] && echo "waited 300 s for wineboot to make $WINEPREFIX; it did not end" >&2
@@ -165,7 +201,6 @@ make_prefix() {
         echo "wineboot did not make $WINEPREFIX" >&2
         return 1
     }
-    rm -f "$WINEPREFIX.making"
 }
 
 # A persistent server for the prefix; it says so when none starts.
@@ -294,15 +329,14 @@ process_tree() {
     done
 }
 
-# Ends the running step and everything it started. The tree is stopped first, until it
-# stops growing, so that no process it starts meanwhile escapes; then every process of it
-# gets TERM and goes on (a test script ends its own session). After up to 30 s for the step
+# Ends a process and everything it started. The tree is stopped first, until it stops
+# growing, so that no process it starts meanwhile escapes; then every process of it gets
+# TERM and goes on (a test script ends its own session). After up to 30 s for the process
 # to end, what is left of the tree gets KILL.
-end_step() {
-    [ -n "$STEP_PID" ] || return 0
-    local tree="" next pid start i
+end_tree() {
+    local root=$1 tree="" next pid start i
     for i in $(seq 20); do
-        next=$(process_tree "$STEP_PID")
+        next=$(process_tree "$root")
         while read -r pid start; do
             [ -n "$start" ] && kill -STOP "$pid" 2>/dev/null
         done <<<"$next"
@@ -315,14 +349,52 @@ end_step() {
         kill -CONT "$pid" 2>/dev/null
     done <<<"$tree"
     for i in $(seq 300); do
-        kill -0 "$STEP_PID" 2>/dev/null || break
+        kill -0 "$root" 2>/dev/null || break
         sleep 0.1
     done
     while read -r pid start; do
         [ -n "$start" ] && [ "$(process_start "$pid")" = "$start" ] && kill -KILL "$pid" 2>/dev/null
     done <<<"$tree"
-    wait "$STEP_PID" 2>/dev/null || true
+    wait "$root" 2>/dev/null || true
+    return 0
+}
+
+# Ends the running step and everything it started.
+end_step() {
+    [ -n "$STEP_PID" ] || return 0
+    end_tree "$STEP_PID"
     STEP_PID=""
+    return 0
+}
+
+# Steps that run beside the script's own, each with its output in a file: a script starts
+# one with side_step <log file> <command...>, which gives its PID in SIDE_PID, and later
+# takes its exit code with wait_side_step <pid>. The session's end ends those still
+# running as it ends a step, with everything they started.
+SIDE_STEPS=()
+SIDE_PID=""
+side_step() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 &
+    SIDE_PID=$!
+    SIDE_STEPS+=("$SIDE_PID:$(process_start "$SIDE_PID")")
+}
+wait_side_step() {
+    local rc=0 entry kept=()
+    wait "$1" || rc=$?
+    for entry in "${SIDE_STEPS[@]}"; do
+        [ "${entry%%:*}" = "$1" ] || kept+=("$entry")
+    done
+    SIDE_STEPS=("${kept[@]}")
+    return $rc
+}
+end_side_steps() {
+    local entry
+    for entry in "${SIDE_STEPS[@]}"; do
+        [ "$(process_start "${entry%%:*}")" = "${entry#*:}" ] && end_tree "${entry%%:*}"
+    done
+    SIDE_STEPS=()
     return 0
 }
 
@@ -333,5 +405,5 @@ restart_wine() {
     wineserver -k >/dev/null 2>&1 || true
     wait_for_server 30 "the Wine server of $WINEPREFIX to end" || true
     start_server || return 1
-    "$WINE64" cmd /c exit >/dev/null 2>&1 || true
+    run_step "$WINE64" cmd /c exit >/dev/null 2>&1 || true
 }
