@@ -173,9 +173,8 @@ run_lanes() {
 }
 if [ $((${#long[@]} + ${#shared[@]})) -gt 0 ]; then
     printf '%s\n' "${long[@]}" "${shared[@]}" | grep -v '^$' >"$QUEUE/queue"
-    lanes=$LANES
-    [ $((${#long[@]} + ${#shared[@]})) -lt "$lanes" ] && lanes=$((${#long[@]} + ${#shared[@]}))
-    run_lanes "$lanes"
+    [ $((${#long[@]} + ${#shared[@]})) -lt "$LANES" ] && LANES=$((${#long[@]} + ${#shared[@]}))
+    run_lanes "$LANES"
 fi
 if [ ${#alone[@]} -gt 0 ]; then
     printf '%s\n' "${alone[@]}" >"$QUEUE/queue"

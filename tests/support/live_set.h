@@ -62,10 +62,11 @@ inline bool LiveRemove(LiveSet& set, std::uintptr_t h)
         if (set.slots[s] != h)
             continue;
         set.slots[s] = LIVE_DELETED;
-        for (std::size_t back = 0; back < set.size && set.slots[s] == LIVE_DELETED &&
-                                   set.slots[(s + 1) & mask] == LIVE_FREE;
-             ++back, s = (s + mask) & mask)
+        for (std::size_t back = 0; back < set.size; ++back, s = (s + mask) & mask) {
+            if (set.slots[s] != LIVE_DELETED || set.slots[(s + 1) & mask] != LIVE_FREE)
+                break;
             set.slots[s] = LIVE_FREE;
+        }
         return true;
     }
     return false;
