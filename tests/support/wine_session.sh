@@ -71,6 +71,8 @@ end_session() {
     return 0
 }
 trap end_session EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # A process that the caller started in the background, to be ended with the session.
 add_session_pid() {
@@ -79,8 +81,6 @@ add_session_pid() {
     SESSION_PIDS+=("$1")
     SESSION_STARTS[$1]=$start
 }
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 # A virtual X display of the given size (1280x1024 unless given), exported as DISPLAY.
 start_display() {
