@@ -70,7 +70,7 @@ while :; do
     ms=$(($(date +%s%N) / 1000000 - start_ms))
     seconds="$((ms / 1000)).$((ms % 1000 / 100))"
     if [ $rc -eq 0 ]; then
-        echo "ok   $name (${seconds} s)" >>"$out"
+        echo "ok   $name (${seconds} s, lane $LANE)" >>"$out"
         echo "ok|$seconds" >"$QUEUE/$name.result"
     else
         shot=""
@@ -83,7 +83,7 @@ while :; do
             # Whatever the driver left running would stand in the next case's way.
             restart_wine >>"$out" 2>&1
         fi
-        echo "FAIL $name (${seconds} s)$shot" >>"$out"
+        echo "FAIL $name (${seconds} s, lane $LANE)$shot" >>"$out"
         echo "FAIL|$seconds" >"$QUEUE/$name.result"
     fi
     say "$out"
