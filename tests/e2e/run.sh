@@ -143,7 +143,7 @@ QUEUE="$BUILD/e2e-lanes"
 rm -rf "$QUEUE"
 mkdir -p "$QUEUE"
 export MAROVIK_E2E_SCREEN=$SCREEN_SIZE
-chosen=()   # the chosen entries, in the table's order
+chosen=()   # the names of the chosen cases, in the table's order
 long=() shared=() alone=()
 for entry in "${CASES[@]}"; do
     IFS='|' read -r name locale args how <<<"$entry"
