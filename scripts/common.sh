@@ -8,6 +8,8 @@ MAROVIK_PACKAGES=(cmake g++ make clang-format python3 python3-numpy googletest l
                   clang libclang-rt-14-dev)
 WINDOWS_BUILD="$MAROVIK_ROOT/build/windows"
 export WINEPREFIX="${MAROVIK_WINEPREFIX:-$WINDOWS_BUILD/wineprefix}"
+# New prefixes are copies of the first one made (empty: each made by wineboot).
+export MAROVIK_PREFIX_TEMPLATE="${MAROVIK_PREFIX_TEMPLATE-$WINDOWS_BUILD/wineprefix-template}"
 source "$MAROVIK_ROOT/tests/support/wine_session.sh"
 
 log() { printf '\n== %s\n' "$*"; }

@@ -93,7 +93,7 @@ if [ -n "${DISPLAY:-}" ]; then
     log "starting $EXE on $DISPLAY"
     "$WINE64" "$EXE" &
     PROGRAM_PID=$!
-    SESSION_PIDS+=("$PROGRAM_PID")
+    add_session_pid "$PROGRAM_PID"
     wait_for_program
 fi
 
@@ -110,14 +110,14 @@ log "no display: running on the virtual display $DISPLAY"
 start_wine --desktop "$SIZE"
 "$WINE64" "$EXE" >/dev/null 2>&1 &
 PROGRAM_PID=$!
-SESSION_PIDS+=("$PROGRAM_PID")
+add_session_pid "$PROGRAM_PID"
 
 bmp="${SHOT%.png}.bmp"
 rm -f "$bmp"
 mkdir -p "$(dirname "$SHOT")"
 "$WINE64" "$DRIVER" capture "$(winpath "$bmp")" >/dev/null 2>&1 &
 CAPTURE_PID=$!
-SESSION_PIDS+=("$CAPTURE_PID")
+add_session_pid "$CAPTURE_PID"
 why=""
 deadline=$((SECONDS + SHOT_SECONDS))
 while :; do

@@ -135,6 +135,7 @@ struct StartRow {
     int crashes = 0;
     int hangs = 0;
     int failed = 0;  // calls the injector failed
+    int calls = 0;   // calls made before the first frame of a start without faults
 };
 
 constexpr wchar_t OPEN_FAILED[] = L"The lunar terrain viewer could not be opened.";
@@ -246,6 +247,7 @@ std::vector<StartRow> StartUpFaults()
             continue;
         StartRow row;
         row.call = i;
+        row.calls = made[i];
         for (int k = 1; k <= made[i]; ++k)
             TryStart(row, k);
         rows.push_back(row);
@@ -309,6 +311,7 @@ struct CallRow {
     int unrecovered = 0;    // frames that differed from the rebuilt frame of the same state
     int crashes = 0;
     int hangs = 0;
+    LONG calls = 0;  // calls made while the program ran, faulted or not
 };
 
 struct RunState {
@@ -432,18 +435,20 @@ int Leaked(RunState& r, const char* what)
     return std::max(more, 0);
 }
 
-// Ctrl+C with the window in front, and the wait until the program has handled it: the
-// message loop asks for Ctrl's state when the key arrives, and a sent message is answered
-// only after the copy that follows.
-void CopyNow(RunState& r, WORD key)
+// Ctrl+C or Ctrl+V with the window in front, and the wait until the program has handled
+// it: until it has made the given call of the copy or paste (by default GetKeyState, which
+// the message loop calls for Ctrl's state when the letter's key arrives); a sent message
+// is then answered only after the copy or paste. Without the first wait the sent message
+// could be answered between Ctrl's key and the letter's, and the faults be switched off
+// before the call they were meant for.
+void CopyNow(RunState& r, WORD key, int made = -1)
 {
     SetForegroundWindow(r.w);
     WaitUntil([&] { return FocusOf(r.f.p) != nullptr; }, EFFECT_MS);
-    const int asked = FaultCallIndex("GetKeyState");
+    const int asked = made >= 0 ? made : FaultCallIndex("GetKeyState");
     const LONG before = r.f.block->calls[asked];
     TypeChord(VK_CONTROL, key);
-    if (key == 'C')
-        WaitUntil([&] { return r.f.block->calls[asked] != before; }, EFFECT_MS);
+    WaitUntil([&] { return r.f.block->calls[asked] != before; }, EFFECT_MS);
     SendTo(r.w, WM_NULL, 0, 0);
 }
 
@@ -456,6 +461,19 @@ void AwaitCopied(RunState& r)
     WaitUntil([&] { return GetClipboardOwner() == r.w; }, EFFECT_MS);
     if (OpenClipboardSoon(ClipboardWindow()))
         CloseClipboard();
+}
+
+// A copy without faults over the driver's own text, and the copied text once the copy has
+// replaced it. A key that the program reads the keyboard state for can still be waiting
+// before the copy's, so the wait ends on the clipboard itself.
+std::wstring CopyWhole(RunState& r)
+{
+    CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
+    CopyNow(r, 'C', FaultCallIndex("GlobalAlloc"));
+    AwaitCopied(r);
+    std::wstring text;
+    WaitUntil([&] { return (text = ClipboardText()) != DRIVER_TEXT; }, EFFECT_MS);
+    return text;
 }
 
 // The icon's menu: opened through its callback; when it shows, dismissed with Escape. The
@@ -534,8 +552,8 @@ void Act(RunState& r, Trigger trigger, int call)
 {
     switch (trigger) {
     case Trigger::Paint: PostKey(r.w, VK_RIGHT); break;  // a view step: the raster is rebuilt in the next paint
-    case Trigger::Copy: CopyNow(r, 'C'); break;
-    case Trigger::Paste: CopyNow(r, 'V'); break;
+    case Trigger::Copy: CopyNow(r, 'C', call); break;
+    case Trigger::Paste: CopyNow(r, 'V', call); break;
     case Trigger::Tray: {
         // The re-add deletes, then adds: the add fails and the retry comes 3 s later.
         const LONG before = r.f.block->calls[call];
@@ -597,10 +615,7 @@ void SweepCalls(RunState& r)
         if (trigger == Trigger::Copy || trigger == Trigger::Paste) {
             // The clipboard is free for other programs, and the next copy, without faults, is
             // whole again.
-            CHECK(PutClipboardText(DRIVER_TEXT), "%s: another program cannot put its text on the clipboard", what);
-            CopyNow(r, 'C');
-            AwaitCopied(r);
-            const std::wstring text = ClipboardText();
+            const std::wstring text = CopyWhole(r);
             CHECK(text == r.table, "%s: the next copy gives %zu characters, not the %zu of the table", what,
                   text.size(), r.table.size());
         }
@@ -861,10 +876,7 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
     SampleTransect(r.profile, ScreenToGeo(PICK_A).point, ScreenToGeo(PICK_B).point, Terrain);
     const Image reference = PickTransect(r);
     CheckChartShows(reference, r.profile, "before the faults");
-    CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
-    CopyNow(r, 'C');
-    AwaitCopied(r);
-    r.table = ClipboardText();
+    r.table = CopyWhole(r);
     CheckTransectTable(r.table, r.profile, "the copy before the faults");
     PointerAway();
     Settle(r);
@@ -891,14 +903,13 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
             differ += after.px[i] != reference.px[i] ? 1 : 0;
         CHECK(after.w == reference.w && after.h == reference.h && differ == 0,
               "after the faults: the frame of the picks differs from the one before in %d pixels", differ);
-        PutClipboardText(DRIVER_TEXT);
-        CopyNow(r, 'C');
-        AwaitCopied(r);
-        const std::wstring text = ClipboardText();
+        const std::wstring text = CopyWhole(r);
         CheckTransectTable(text, r.profile, "the copy after the faults");
         CHECK(text == r.table, "after the faults: the copy differs from the one before");
         *leaked += Leaked(r, "after the faults");
     }
+    for (CallRow& row : r.rows)
+        row.calls = f.block->calls[row.call];
     PostMessageW(r.w, WM_COMMAND, 101, 0);
     DWORD code = 99;
     const bool ended = WaitExit(f.p, EFFECT_MS, &code);
@@ -921,19 +932,21 @@ void CaseFaults(std::uint64_t seed)
     RunningFaults(rows, seed, &leaked, &unrecovered, &crashes, &hangs);
 
     // One row per call for the report: call | when | failures injected | starts tried |
-    // crashes | hangs | objects leaked | frames not recovered.
+    // crashes | hangs | objects leaked | frames not recovered | calls made (the report's
+    // verdict on each call is drawn from these counts).
     for (const StartRow& r : starts)
         if (r.starts == 0)
-            Figure("faults.row", "%s | start-up | none: not called | 0 | 0 | 0 | - | -", FAULT_CALLS[r.call].name);
+            Figure("faults.row", "%s | start-up | none: not called | 0 | 0 | 0 | - | - | %d", FAULT_CALLS[r.call].name,
+                   r.calls);
         else
-            Figure("faults.row", "%s | start-up | %d | %d | %d | %d | - | -", FAULT_CALLS[r.call].name, r.failed,
-                   r.starts, r.crashes, r.hangs);
+            Figure("faults.row", "%s | start-up | %d | %d | %d | %d | - | - | %d", FAULT_CALLS[r.call].name, r.failed,
+                   r.starts, r.crashes, r.hangs, r.calls);
     for (const CallRow& r : rows) {
         char injected[64];
         std::snprintf(injected, sizeof injected, "%d alone, %d at random", r.sweep_failed, r.random_failed);
-        Figure("faults.row", "%s | running | %s | - | %d | %d | %d | %d", FAULT_CALLS[r.call].name,
+        Figure("faults.row", "%s | running | %s | - | %d | %d | %d | %d | %ld", FAULT_CALLS[r.call].name,
                r.swept || r.random_failed > 0 ? injected : "none: not imported", r.crashes, r.hangs, r.leaked,
-               r.unrecovered);
+               r.unrecovered, r.calls);
     }
     for (const StartRow& r : starts)
         Figure("faults.start", "%s: %d starts, %d normal, %d start-up errors, %d silent ends", FAULT_CALLS[r.call].name,

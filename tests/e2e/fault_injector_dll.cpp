@@ -19,6 +19,7 @@
 #include <cwchar>
 
 #include "tests/e2e/fault_plan.h"
+#include "tests/support/live_set.h"
 
 namespace {
 
@@ -71,43 +72,19 @@ bool ShouldFail(int i)
 // not in the set, so deleting them counts nothing.
 
 constexpr std::size_t LIVE_SLOTS = 1 << 14;
-ULONG_PTR Live[LIVE_SLOTS] = {};  // 0 free, 1 deleted, else a handle
-
-std::size_t SlotOf(ULONG_PTR h)
-{
-    return static_cast<std::size_t>((h >> 2) * 2654435761u) & (LIVE_SLOTS - 1);
-}
+std::uintptr_t LiveSlots[LIVE_SLOTS] = {};
+LiveSet Live{LiveSlots, LIVE_SLOTS};
 
 void AddLive(ULONG_PTR h, volatile LONG* counter)
 {
-    if (h == 0)
-        return;
-    std::size_t s = SlotOf(h);
-    for (std::size_t probe = 0; probe < LIVE_SLOTS; ++probe, s = (s + 1) & (LIVE_SLOTS - 1)) {
-        if (Live[s] == h)
-            return;  // the platform handed out a handle it already counts: not a second object
-        if (Live[s] <= 1) {
-            Live[s] = h;
-            InterlockedIncrement(counter);
-            return;
-        }
-    }
+    if (LiveAdd(Live, h))
+        InterlockedIncrement(counter);
 }
 
 void RemoveLive(ULONG_PTR h, volatile LONG* counter)
 {
-    if (h == 0)
-        return;
-    std::size_t s = SlotOf(h);
-    for (std::size_t probe = 0; probe < LIVE_SLOTS; ++probe, s = (s + 1) & (LIVE_SLOTS - 1)) {
-        if (Live[s] == 0)
-            return;
-        if (Live[s] == h) {
-            Live[s] = 1;
-            InterlockedDecrement(counter);
-            return;
-        }
-    }
+    if (LiveRemove(Live, h))
+        InterlockedDecrement(counter);
 }
 
 // ---------------------------------------------------------------------------------------

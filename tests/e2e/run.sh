@@ -15,10 +15,15 @@
 # case's MAROVIK_E2E_FAULT_SEED, each a new one per run unless given; MAROVIK_E2E_FRAMES, MAROVIK_E2E_MESSAGES, MAROVIK_E2E_CALLS and MAROVIK_E2E_TRAY_SECONDS shorten
 # those cases for a quick look (the report states what was run).
 #
-# One Xvfb, one Wine prefix of the build's own (<build>/e2e-wineprefix, in virtual-desktop
-# mode so that hiding is quick and the taskbar has a notification area) and one warm
-# server for the whole run. A failed case prints its checks and leaves its screenshot in
-# <build>/e2e-screenshots/<case>.png. Everything started here is ended here.
+# The cases run side by side in lanes (MAROVIK_E2E_LANES, 3 unless given; 1 runs them one
+# after the other), since most of a case's time is spent waiting for the program. Each
+# lane (tests/e2e/lane.sh) has its own Xvfb, its own Wine prefix of the build's
+# (<build>/e2e-wineprefix for the first, <build>/e2e-wineprefix-<n> for the others, in
+# virtual-desktop mode so that hiding is quick and the taskbar has a notification area)
+# and its own warm server, so that no case sees another's windows, clipboard, tray or
+# settings. A case's output is printed whole when it ends. A failed case prints its checks
+# and leaves its screenshot in <build>/e2e-screenshots/<case>.png. Everything started here
+# is ended here, also on Ctrl+C or TERM.
 set -uo pipefail
 
 if [ $# -lt 1 ]; then
@@ -34,6 +39,8 @@ if [ "${1:-}" = "--report" ]; then
 fi
 
 export WINEPREFIX="$BUILD/e2e-wineprefix"
+# The lanes' prefixes are copies of the first one made (empty: each made by wineboot).
+export MAROVIK_PREFIX_TEMPLATE="${MAROVIK_PREFIX_TEMPLATE-$BUILD/wineprefix-template}"
 PROGRAMS="$BUILD/e2e-programs"
 SHOTS="$BUILD/e2e-screenshots"
 DRIVER="$PROGRAMS/e2e_driver.exe"
@@ -44,19 +51,22 @@ DRIVER="$PROGRAMS/e2e_driver.exe"
 SCREEN_SIZE=3840x2160
 source "$(dirname "${BASH_SOURCE[0]}")/../support/wine_session.sh"
 
+LANES=${MAROVIK_E2E_LANES:-3}
 # The driver and the programs it drives (the test-pattern and damaged Marovik.exe); a
 # no-op when they are up to date.
-cmake --build "$BUILD" -j "$(nproc)" --target e2e_driver >/dev/null || {
+# MAROVIK_E2E_BUILT=1: the caller has built them (the test command, which builds in the
+# same folder beside this run).
+[ "${MAROVIK_E2E_BUILT:-}" = 1 ] || cmake --build "$BUILD" -j "$(nproc)" --target e2e_driver >/dev/null || {
     echo "building the end-to-end programs in $BUILD failed" >&2
     exit 1
 }
 
-start_display "$SCREEN_SIZE" || exit 1
-start_wine --desktop "$SCREEN_SIZE" || exit 1
 mkdir -p "$SHOTS"
 
 if [ "${1:-}" = "--screenshot" ]; then
     out=${2:?"--screenshot needs a file name"}
+    start_display "$SCREEN_SIZE" || exit 1
+    start_wine --desktop "$SCREEN_SIZE" || exit 1
     [ -f "$BUILD/Marovik.exe" ] || cmake --build "$BUILD" -j "$(nproc)" --target Marovik || exit 1
     bmp="$SHOTS/screenshot.bmp"
     rm -f "$bmp"
@@ -75,7 +85,15 @@ SEED=${MAROVIK_E2E_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
 # given (the test command fixes the random input's seed, not this one), beside a fixed one.
 FAULT_SEED=${MAROVIK_E2E_FAULT_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
 
-# name | LC_ALL for the driver and the programs it starts | driver arguments
+# One case a line: name | LC_ALL for the driver and the programs it starts | driver
+# arguments | how it shares the run. The last field is one of:
+#   (empty)  it may run beside other cases, each lane on its own display and prefix; taken
+#            in this table's order
+#   long     the same, for a case of a minute or more: the long ones are taken first, so
+#            that the lanes end about together
+#   alone    it runs with no other case beside it (one that measures time, or that the
+#            load of other cases would change), after the others
+# A case runs for at most 180 s (a long one 900 s) before it is ended as timed out.
 CASES=(
     "start||start"
     "dpi||dpi"
@@ -105,87 +123,130 @@ CASES=(
     "window||window"
     "taskbar-created-again||taskbar-created-again"
     "mutex-held||mutex-held"
-    "tray-minute||tray-minute ${MAROVIK_E2E_TRAY_SECONDS:-60}"
+    "tray-minute||tray-minute ${MAROVIK_E2E_TRAY_SECONDS:-60}|long"
     "junk-arguments||junk-arguments"
     "dpi-144||hostile-dpi 144"
     "dpi-192||hostile-dpi 192"
-    "long-run||long-run ${MAROVIK_E2E_FRAMES:-20000}"
-    "random-input||random-input $SEED ${MAROVIK_E2E_MESSAGES:-100000}"
-    "faults||faults $FAULT_SEED"
+    "long-run||long-run ${MAROVIK_E2E_FRAMES:-20000}|long"
+    "random-input||random-input $SEED ${MAROVIK_E2E_MESSAGES:-100000}|long"
+    "faults||faults $FAULT_SEED|long"
     "accessibility||accessibility"
     "accessibility-de|de_DE.UTF-8|accessibility-language"
     "accessibility-random||accessibility-random $SEED ${MAROVIK_E2E_CALLS:-3000}"
 )
 
 selected=("$@")
+if [ ${#selected[@]} -gt 0 ]; then
+    for name in "${selected[@]}"; do
+        known=false
+        for entry in "${CASES[@]}"; do
+            [ "${entry%%|*}" = "$name" ] && known=true
+        done
+        $known || { echo "no case named $name" >&2; exit 2; }
+    done
+fi
+# The lanes' queue, the cases' output and results; kept until the next run.
+QUEUE="$BUILD/e2e-lanes"
+rm -rf "$QUEUE"
+mkdir -p "$QUEUE"
+export MAROVIK_E2E_SCREEN=$SCREEN_SIZE
+chosen=()   # the names of the chosen cases, in the table's order
+long=() shared=() alone=()
+for entry in "${CASES[@]}"; do
+    IFS='|' read -r name locale args how <<<"$entry"
+    if [ ${#selected[@]} -gt 0 ] && [[ ! " ${selected[*]} " == *" $name "* ]]; then
+        continue
+    fi
+    chosen+=("$name")
+    case $how in
+    long) long+=("$name|$locale|900|$args") ;;
+    alone) alone+=("$name|$locale|180|$args") ;;
+    *) shared+=("$name|$locale|180|$args") ;;
+    esac
+done
+
+# Runs the queued cases in the given number of lanes, and waits for them all.
+run_lanes() {
+    local count=$1 lane pids=() pid
+    rm -f "$QUEUE/taken"
+    for lane in $(seq "$count"); do
+        bash "$(dirname "${BASH_SOURCE[0]}")/lane.sh" "$BUILD" "$lane" "$QUEUE" &
+        pids+=($!)
+        add_session_pid "$!"
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid"
+    done
+}
+if [ $((${#long[@]} + ${#shared[@]})) -gt 0 ]; then
+    printf '%s\n' "${long[@]}" "${shared[@]}" | grep -v '^$' >"$QUEUE/queue"
+    [ $((${#long[@]} + ${#shared[@]})) -lt "$LANES" ] && LANES=$((${#long[@]} + ${#shared[@]}))
+    run_lanes "$LANES"
+fi
+if [ ${#alone[@]} -gt 0 ]; then
+    printf '%s\n' "${alone[@]}" >"$QUEUE/queue"
+    run_lanes 1
+fi
+
 passed=0
 failed=0
 failed_names=()
 results=()   # "name|ok or FAIL|seconds"
 figures=()   # "name|figure line"
-output=$(mktemp)
-rc_file=$(mktemp)
-for entry in "${CASES[@]}"; do
-    IFS='|' read -r name locale args <<<"$entry"
-    if [ ${#selected[@]} -gt 0 ] && [[ ! " ${selected[*]} " == *" $name "* ]]; then
-        continue
+for name in "${chosen[@]}"; do
+    if IFS='|' read -r result seconds 2>/dev/null <"$QUEUE/$name.result"; then
+        :
+    else
+        # No lane ran it (none could start): a case not run is not a case passed.
+        result=FAIL seconds=0
+        echo "FAIL $name: not run"
     fi
-    read -r -a words <<<"$args"
-    rm -f "$SHOTS/$name.bmp" "$SHOTS/$name.png"
-    start_ms=$(($(date +%s%N) / 1000000))
-    case $name in
-    long-run | random-input | tray-minute | faults) limit=900 ;;
-    *) limit=180 ;;
-    esac
-    # In the background, so that a Ctrl+C or TERM is taken at once: the session's cleanup
-    # then ends the driver and the programs it started. A time-out ends the driver's whole
-    # process group, the programs it started with it, which also hold the output pipe.
-    : >"$rc_file"
-    (
-        LC_ALL=${locale:-en_US.UTF-8} MAROVIK_E2E_NAME=$name timeout $limit "$WINE64" "$DRIVER" "${words[0]}" \
-            "$(winpath "$PROGRAMS")" "$(winpath "$SHOTS")" "${words[@]:1}"
-        echo $? >"$rc_file"
-    ) | tee "$output" &
-    wait $!
-    rc=$(cat "$rc_file")
-    rc=${rc:-1}
-    while IFS= read -r line; do
-        figures+=("$name|${line#FIGURE }")
-    done < <(grep -a '^FIGURE ' "$output" | tr -d '\r')
-    ms=$(($(date +%s%N) / 1000000 - start_ms))
-    seconds="$((ms / 1000)).$((ms % 1000 / 100))"
-    if [ $rc -eq 0 ]; then
+    results+=("$name|$result|$seconds")
+    if [ "$result" = ok ]; then
         passed=$((passed + 1))
-        results+=("$name|ok|$seconds")
-        echo "ok   $name (${seconds} s)"
     else
         failed=$((failed + 1))
         failed_names+=("$name")
-        results+=("$name|FAIL|$seconds")
-        shot=""
-        if [ -f "$SHOTS/$name.bmp" ]; then
-            convert "$SHOTS/$name.bmp" "$SHOTS/$name.png" && rm -f "$SHOTS/$name.bmp"
-            shot=" - screenshot $SHOTS/$name.png"
-        fi
-        if [ $rc -eq 124 ]; then
-            # Whatever the driver left running would stand in the next case's way.
-            echo "FAIL $name: timed out"
-            restart_wine
-        fi
-        echo "FAIL $name (${seconds} s)$shot"
+    fi
+    if [ -f "$QUEUE/$name.out" ]; then
+        while IFS= read -r line; do
+            figures+=("$name|${line#FIGURE }")
+        done < <(grep -a '^FIGURE ' "$QUEUE/$name.out" | tr -d '\r')
     fi
 done
 
-rm -f "$output" "$rc_file"
-
-# What the faults case found to mend, by call; nothing for the others.
-mended() {
+# What the faults case found to mend, drawn from a row's counts: "call | when | failures
+# injected | starts tried | crashes | hangs | objects leaked | frames not recovered | calls
+# made". A call the program never made says so; one that crashed, hung, leaked or did not
+# recover says what is left to mend. Only why a call was not failed alone is written by
+# hand, and shown only when its counts say so.
+not_failed_alone() {
     case $1 in
-    SetTimer) echo "nothing; not failed alone, since it is called only after a refused add: a failed SetTimer then leaves no retry until the next \"TaskbarCreated\" (left as it is)" ;;
-    GetClipboardData) echo "nothing; the program does not call it yet" ;;
-    CreateSolidBrush | RegisterClassExW) echo "nothing; the program does not call it" ;;
-    *) echo "nothing needed" ;;
+    SetTimer) echo "called only after a refused add: a failed SetTimer then leaves no retry until the next \"TaskbarCreated\" (left as it is)" ;;
     esac
+}
+mended() {
+    local call when injected starts crashes hangs leaked unrecovered calls left=() why
+    IFS='|' read -r call when injected starts crashes hangs leaked unrecovered calls <<<"${1// | /|}"
+    if [ "${calls:-0}" = 0 ]; then
+        echo "nothing; the program does not call it"
+        return
+    fi
+    [ "$crashes" != 0 ] && left+=("$crashes crashes")
+    [ "$hangs" != 0 ] && left+=("$hangs hangs")
+    [ "$leaked" != 0 ] && [ "$leaked" != - ] && left+=("$leaked objects leaked")
+    [ "$unrecovered" != 0 ] && [ "$unrecovered" != - ] && left+=("$unrecovered frames not recovered")
+    if [ ${#left[@]} -gt 0 ]; then
+        local IFS=,
+        echo "to mend:${left[*]}" | sed 's/,/, /g; s/:/: /'
+        return
+    fi
+    if [ "$when" = running ] && [[ "$injected" == "0 alone"* ]]; then
+        why=$(not_failed_alone "$call")
+        echo "nothing; not failed alone${why:+, since it is $why}"
+        return
+    fi
+    echo "nothing needed"
 }
 
 write_report() {
@@ -195,11 +256,11 @@ write_report() {
         echo
         echo "Written by the end-to-end harness, not by hand: \`tests/e2e/run.sh <windows build> --report"
         echo "docs/RELIABILITY.md\` (tests/e2e/run.sh, tests/e2e/driver_main.cpp). Each case drives the"
-        echo "test-pattern Marovik.exe in a real window under Wine, on one Xvfb screen and Wine virtual"
-        echo "desktop of ${SCREEN_SIZE/x/ × }, and checks real pixels and exit codes."
+        echo "test-pattern Marovik.exe in a real window under Wine, on an Xvfb screen and Wine virtual"
+        echo "desktop of ${SCREEN_SIZE/x/ × } of its lane's own, and checks real pixels and exit codes."
         echo
         echo "- Run: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$BUILD" rev-parse --short HEAD 2>/dev/null || echo unknown),"
-        echo "  $("$WINE64" --version 2>/dev/null || echo 'Wine'), $(nproc) processors."
+        echo "  $("$WINE64" --version 2>/dev/null || echo 'Wine'), $(nproc) processors, $LANES lanes."
         echo "- Random input seed: $SEED (replay: \`MAROVIK_E2E_SEED=$SEED tests/e2e/run.sh <build> random-input\`)."
         echo "- Faults seed: $FAULT_SEED (replay: \`MAROVIK_E2E_FAULT_SEED=$FAULT_SEED tests/e2e/run.sh <build> faults\`)."
         echo
@@ -229,16 +290,16 @@ write_report() {
             echo "The \`faults\` case, per call of the fault injector (how below). The objects leaked and frames"
             echo "not recovered of a running call are those after it failed alone; the random runs' totals, in"
             echo "which all calls fail together, are the figures faults.running. Mended: what the program's"
-            echo "failure paths needed; that column is kept by hand in tests/e2e/run.sh."
+            echo "failure paths needed, drawn by tests/e2e/run.sh from the row's counts (calls made: by the"
+            echo "program before its first frame, for a start-up call; while it ran, for a running one)."
             echo
-            echo "| Call | When | Failures injected | Starts tried | Crashes | Hangs | Objects leaked | Frames not recovered | Mended |"
-            echo "|---|---|---|---|---|---|---|---|---|"
+            echo "| Call | When | Failures injected | Starts tried | Crashes | Hangs | Objects leaked | Frames not recovered | Calls made | Mended |"
+            echo "|---|---|---|---|---|---|---|---|---|---|"
             for entry in "${figures[@]}"; do
                 text=${entry#*|}
                 [ "${text%% *}" = faults.row ] || continue
                 row=${text#faults.row }
-                call=${row%% *}
-                echo "| $row | $(mended "$call") |"
+                echo "| $row | $(mended "$row") |"
             done
             echo
         fi

@@ -29,6 +29,8 @@ SHOT="$WORK/screenshot.png"
 SHOT_LIMIT=300
 # The seconds the script may take to end after the signal.
 END_LIMIT=60
+# ... when nothing it waits for is slow to end: the signal is taken at once.
+QUICK_LIMIT=20
 
 RUN_PID=""
 SECOND_PID=""
@@ -233,7 +235,11 @@ fail() {
 #   stale-server  a killed run left its claim and a Wine server behind, which are ended
 #   slow-cleanup  the clean-up is held (its display stopped) while two more signals come
 #   fresh-build   the signal comes while the program is being built in a new build folder
+#   fresh-prefix  the signal comes while Wine makes the prefix (its first run), and the
+#                 script must end within QUICK_LIMIT s; the next scenario runs in what is
+#                 left of that prefix
 SCENARIOS=(
+    "ended by TERM while Wine makes its prefix|creating the Wine prefix|TERM|fresh-prefix"
     "interrupted while it runs|press Ctrl+C to end it|INT|relative"
     "ended by TERM while it runs|press Ctrl+C to end it|TERM|second-run"
     "interrupted while Wine starts|running on the virtual display|INT|"
@@ -251,6 +257,14 @@ for entry in "${SCENARIOS[@]}"; do
         rm -rf "$FRESH_BUILD"
         build=$FRESH_BUILD
     fi
+    end_limit=$END_LIMIT
+    # New prefixes are copies of a template, unless the scenario is about wineboot.
+    template=(MAROVIK_PREFIX_TEMPLATE="$BUILD/wineprefix-template")
+    if has fresh-prefix; then
+        rm -rf "$PREFIX" "$PREFIX.making"
+        end_limit=$QUICK_LIMIT
+        template=(MAROVIK_PREFIX_TEMPLATE=)
+    fi
     if has stale-server; then
         # What a run killed with SIGKILL leaves: its claim on the prefix and a persistent
         # server that nothing ends.
@@ -261,7 +275,7 @@ for entry in "${SCENARIOS[@]}"; do
     has relative && shot_arg=$(basename "$SHOT")
     # A script started in the background from a script ignores SIGINT unless it is given
     # back: a user's Ctrl+C reaches it from a terminal.
-    (cd "$WORK" && exec env -u DISPLAY --default-signal=INT MAROVIK_WINDOWS_BUILD="$build" MAROVIK_WINEPREFIX="$PREFIX" \
+    (cd "$WORK" && exec env -u DISPLAY --default-signal=INT MAROVIK_WINDOWS_BUILD="$build" MAROVIK_WINEPREFIX="$PREFIX" "${template[@]}" \
         bash "$ROOT/scripts/run.sh" "$shot_arg" >"$LOG" 2>&1) &
     RUN_PID=$!
     start=$SECONDS
@@ -335,11 +349,11 @@ for entry in "${SCENARIOS[@]}"; do
         kill -CONT "$STOPPED_XVFB"
         STOPPED_XVFB=""
     fi
-    while kill -0 "$RUN_PID" 2>/dev/null && [ $((SECONDS - start)) -lt $END_LIMIT ]; do
+    while kill -0 "$RUN_PID" 2>/dev/null && [ $((SECONDS - start)) -lt $end_limit ]; do
         sleep 0.2
     done
     if kill -0 "$RUN_PID" 2>/dev/null; then
-        fail "$name" "still running $END_LIMIT s after SIG$signal"
+        fail "$name" "still running $end_limit s after SIG$signal"
         cleanup
         continue
     fi

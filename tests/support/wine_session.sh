@@ -6,7 +6,7 @@
 # The caller exports WINEPREFIX before it starts Wine. Sourcing installs the cleanup on
 # EXIT and turns INT and TERM into an exit (130 and 143), so that whichever way a script
 # ends, the processes it started through these helpers end with it. A script that starts
-# more processes of its own in the background adds their PIDs to SESSION_PIDS.
+# more processes of its own in the background adds each with add_session_pid.
 
 export WINEDEBUG=-all
 export WINEARCH=win64
@@ -19,6 +19,7 @@ WINE64=/usr/lib/wine/wine64
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 SESSION_PIDS=()
+declare -A SESSION_STARTS=()  # the start time of each, as /proc/<pid>/stat gives it
 XVFB_PID=""
 SESSION_DISPLAY=""  # the caller's DISPLAY before start_display
 SESSION_WINE=false
@@ -37,8 +38,11 @@ end_session() {
     [[ $- == *e* ]] && saved_errexit=true
     set +e
     end_step
+    end_side_steps
+    # Only a process that is still the one started: a PID of one that ended long ago may
+    # belong to another process by now.
     for pid in "${SESSION_PIDS[@]}"; do
-        kill "$pid" 2>/dev/null || true
+        [ "$(process_start "$pid")" = "${SESSION_STARTS[$pid]:-}" ] && kill "$pid" 2>/dev/null
     done
     if $SESSION_WINE; then
         wineserver -k >/dev/null 2>&1 || true
@@ -50,6 +54,7 @@ end_session() {
         wait "$pid" 2>/dev/null || true
     done
     SESSION_PIDS=()
+    SESSION_STARTS=()
     if [ -n "$XVFB_PID" ]; then
         kill "$XVFB_PID" 2>/dev/null || true
         wait "$XVFB_PID" 2>/dev/null || true
@@ -68,6 +73,14 @@ end_session() {
 trap end_session EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+
+# A process that the caller started in the background, to be ended with the session.
+add_session_pid() {
+    local start
+    start=$(process_start "$1") || return 0  # already gone
+    SESSION_PIDS+=("$1")
+    SESSION_STARTS[$1]=$start
+}
 
 # A virtual X display of the given size (1280x1024 unless given), exported as DISPLAY.
 start_display() {
@@ -115,13 +128,7 @@ start_wine() {
         wineserver -k >/dev/null 2>&1 || true
         wait_for_server 30 "the stale Wine server of $WINEPREFIX to end" || return 1
     fi
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        echo "== creating the Wine prefix $WINEPREFIX"
-        local rc=0
-        timeout --foreground 300 wineboot -i >/dev/null 2>&1 || rc=$?
-        [ $rc -eq 124 ] && echo "waited 300 s for wineboot to make $WINEPREFIX; it did not end" >&2
-        wait_for_server 60 "the Wine server that made $WINEPREFIX to end" || return 1
-    fi
+    prefix_made || make_prefix || return 1
     local ok=true
     if [ -n "$desktop" ]; then
         wine_reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f || ok=false
@@ -134,15 +141,71 @@ start_wine() {
     # The settings take effect in the next server.
     wait_for_server 30 "the Wine server of $WINEPREFIX to end after its settings" || return 1
     start_server || return 1
-    $ok && timeout --foreground 120 "$WINE64" cmd /c exit >/dev/null 2>&1 || {
+    $ok && run_step timeout 120 "$WINE64" cmd /c exit >/dev/null 2>&1 || {
         echo "Wine does not start programs in the prefix $WINEPREFIX" >&2
+        return 1
+    }
+}
+
+# A prefix is made when its system.reg is there and no mark <prefix>.making beside it
+# says that the run which began to make it did not get to the end: such a half-made
+# prefix is made again rather than used. Every Wine command here runs as a step, so that a
+# Ctrl+C or TERM is taken at once, also during the minute that a first run may take.
+#
+# With MAROVIK_PREFIX_TEMPLATE set, the first prefix made by wineboot is also kept there,
+# untouched, and every later new prefix is a copy of it: a second of copying instead of
+# half a minute or more of wineboot on a loaded machine. A script that makes prefixes
+# side by side waits meanwhile for the one that makes the template.
+prefix_made() { [ -f "$WINEPREFIX/system.reg" ] && [ ! -e "$WINEPREFIX.making" ]; }
+make_prefix() {
+    echo "== creating the Wine prefix $WINEPREFIX"
+    # Only a prefix that this helper began to make is removed; a prefix of the user's that
+    # lacks its system.reg is made in place.
+    [ -e "$WINEPREFIX.making" ] && rm -rf "$WINEPREFIX"
+    : >"$WINEPREFIX.making"
+    local template=${MAROVIK_PREFIX_TEMPLATE:-} fd rc=0
+    if [ -z "$template" ]; then
+        boot_prefix || return 1
+    else
+        exec {fd}>>"$template.lock" || return 1
+        # The wait runs as a step, so that a signal is taken at once.
+        while ! flock -n "$fd"; do
+            run_step flock -w 360 "$template.lock" true {fd}>&- && continue
+            echo "waited 360 s for the Wine prefix template $template; another script holds it" >&2
+            exec {fd}>&-
+            return 1
+        done
+        if [ -f "$template/system.reg" ] && [ ! -e "$template.making" ] && [ ! -e "$WINEPREFIX" ]; then
+            echo "== copying it from $template"
+            run_step cp -a "$template" "$WINEPREFIX" {fd}>&- || rc=1
+        else
+            boot_prefix {fd}>&- || rc=1
+            if [ $rc -eq 0 ]; then
+                rm -rf "$template"
+                : >"$template.making"
+                run_step cp -a "$WINEPREFIX" "$template" {fd}>&- && rm -f "$template.making"
+            fi
+        fi
+        exec {fd}>&-
+        [ $rc -eq 0 ] || return 1
+    fi
+    rm -f "$WINEPREFIX.making"
+}
+
+boot_prefix() {
+    local rc=0
+    run_step timeout 300 wineboot -i >/dev/null 2>&1 || rc=$?
+    [ $rc -eq 124 ] && echo "waited 300 s for wineboot to make $WINEPREFIX; it did not end" >&2
+    wait_for_server 60 "the Wine server that made $WINEPREFIX to end" || return 1
+    [ -f "$WINEPREFIX/system.reg" ] || {
+        echo "wineboot did not make $WINEPREFIX" >&2
         return 1
     }
 }
 
 # A persistent server for the prefix; it says so when none starts.
 start_server() {
-    wineserver -p >/dev/null 2>&1 && return 0
+    run_step wineserver -p >/dev/null 2>&1 && return 0
     echo "the Wine server of $WINEPREFIX did not start" >&2
     return 1
 }
@@ -150,7 +213,7 @@ start_server() {
 # Waits at most the given seconds for the prefix's server to end; says what it waited for
 # when it did not.
 wait_for_server() {
-    timeout "$1" wineserver -w >/dev/null 2>&1 && return 0
+    run_step timeout "$1" wineserver -w >/dev/null 2>&1 && return 0
     echo "waited $1 s for $2; it did not" >&2
     return 1
 }
@@ -180,8 +243,27 @@ prefix_owner() {
     [ -n "$pid" ] && [ "$pid" != "$$" ] && [ "$(process_start "$pid")" = "$start" ] && echo "$pid"
 }
 
-claim_prefix() {
-    $PREFIX_CLAIMED && return 0
+# The claim is taken under a lock (<prefix>.session.lock, flock), so that of two scripts
+# that claim at the same moment one wins and the other sees its claim: checking and then
+# writing without it, both would own the prefix, and the later one would end the other's
+# live server as stale. A stale claim is replaced under the same lock.
+with_claim_lock() {
+    local fd rc=0
+    exec {fd}>>"$(session_file).lock" || {
+        echo "cannot open $(session_file).lock" >&2
+        return 1
+    }
+    if ! flock -w 60 "$fd"; then
+        echo "waited 60 s for the lock $(session_file).lock; another script holds it" >&2
+        exec {fd}>&-
+        return 1
+    fi
+    "$@" || rc=$?
+    exec {fd}>&-
+    return $rc
+}
+
+take_claim() {
     local owner file
     file=$(session_file)
     if owner=$(prefix_owner); then
@@ -192,13 +274,23 @@ claim_prefix() {
         echo "cannot write $file" >&2
         return 1
     }
+}
+
+claim_prefix() {
+    $PREFIX_CLAIMED && return 0
+    with_claim_lock take_claim || return 1
     PREFIX_CLAIMED=true
+}
+
+drop_claim() {
+    local pid start
+    read -r pid start 2>/dev/null <"$(session_file)" && [ "$pid" = "$$" ] && rm -f "$(session_file)"
+    return 0
 }
 
 release_prefix() {
     $PREFIX_CLAIMED || return 0
-    local pid start
-    read -r pid start 2>/dev/null <"$(session_file)" && [ "$pid" = "$$" ] && rm -f "$(session_file)"
+    with_claim_lock drop_claim || true
     PREFIX_CLAIMED=false
     return 0
 }
@@ -237,15 +329,14 @@ process_tree() {
     done
 }
 
-# Ends the running step and everything it started. The tree is stopped first, until it
-# stops growing, so that no process it starts meanwhile escapes; then every process of it
-# gets TERM and goes on (a test script ends its own session). After up to 30 s for the step
+# Ends a process and everything it started. The tree is stopped first, until it stops
+# growing, so that no process it starts meanwhile escapes; then every process of it gets
+# TERM and goes on (a test script ends its own session). After up to 30 s for the process
 # to end, what is left of the tree gets KILL.
-end_step() {
-    [ -n "$STEP_PID" ] || return 0
-    local tree="" next pid start i
+end_tree() {
+    local root=$1 tree="" next pid start i
     for i in $(seq 20); do
-        next=$(process_tree "$STEP_PID")
+        next=$(process_tree "$root")
         while read -r pid start; do
             [ -n "$start" ] && kill -STOP "$pid" 2>/dev/null
         done <<<"$next"
@@ -258,23 +349,61 @@ end_step() {
         kill -CONT "$pid" 2>/dev/null
     done <<<"$tree"
     for i in $(seq 300); do
-        kill -0 "$STEP_PID" 2>/dev/null || break
+        kill -0 "$root" 2>/dev/null || break
         sleep 0.1
     done
     while read -r pid start; do
         [ -n "$start" ] && [ "$(process_start "$pid")" = "$start" ] && kill -KILL "$pid" 2>/dev/null
     done <<<"$tree"
-    wait "$STEP_PID" 2>/dev/null || true
+    wait "$root" 2>/dev/null || true
+    return 0
+}
+
+# Ends the running step and everything it started.
+end_step() {
+    [ -n "$STEP_PID" ] || return 0
+    end_tree "$STEP_PID"
     STEP_PID=""
     return 0
 }
 
-wine_reg() { timeout --foreground 120 "$WINE64" reg "$@" >/dev/null 2>&1; }
+# Steps that run beside the script's own, each with its output in a file: a script starts
+# one with side_step <log file> <command...>, which gives its PID in SIDE_PID, and later
+# takes its exit code with wait_side_step <pid>. The session's end ends those still
+# running as it ends a step, with everything they started.
+SIDE_STEPS=()
+SIDE_PID=""
+side_step() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 &
+    SIDE_PID=$!
+    SIDE_STEPS+=("$SIDE_PID:$(process_start "$SIDE_PID")")
+}
+wait_side_step() {
+    local rc=0 entry kept=()
+    wait "$1" || rc=$?
+    for entry in "${SIDE_STEPS[@]}"; do
+        [ "${entry%%:*}" = "$1" ] || kept+=("$entry")
+    done
+    SIDE_STEPS=("${kept[@]}")
+    return $rc
+}
+end_side_steps() {
+    local entry
+    for entry in "${SIDE_STEPS[@]}"; do
+        [ "$(process_start "${entry%%:*}")" = "${entry#*:}" ] && end_tree "${entry%%:*}"
+    done
+    SIDE_STEPS=()
+    return 0
+}
+
+wine_reg() { run_step timeout 120 "$WINE64" reg "$@" >/dev/null 2>&1; }
 
 # A fresh server for the same prefix and settings, after a program left processes behind.
 restart_wine() {
     wineserver -k >/dev/null 2>&1 || true
     wait_for_server 30 "the Wine server of $WINEPREFIX to end" || true
     start_server || return 1
-    "$WINE64" cmd /c exit >/dev/null 2>&1 || true
+    run_step "$WINE64" cmd /c exit >/dev/null 2>&1 || true
 }
