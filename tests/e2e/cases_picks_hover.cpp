@@ -58,9 +58,19 @@ void CasePicks()
     PointerTo(w, 400, 570);
     CHECK(WaitUntil([&] { return CaptureClient(w).At(on_map.x, on_map.y) != MINT; }, EFFECT_MS),
           "the hover square stays after leaving the chart");
-    PointerTo(w, CHART.left + offset + 40, CHART.top + 10);
-    CHECK(WaitUntil([&] { return CaptureClient(w).At(CHART.left + offset + 40, CHART.top + 1) == HEADER_BAND; },
-                    EFFECT_MS),
+    // Wine tracks the pointer's leaving with a timer of its own; on a loaded machine its
+    // leave can come after the pointer is back, and clears the hover as a real leave would.
+    // The pointer then moves on within the same column, as a hand would, until the line
+    // shows; a program that never hovers again still fails.
+    int moves = 0;
+    CHECK(WaitUntil(
+              [&] {
+                  if (moves % 20 == 0)
+                      PointerTo(w, CHART.left + offset + 40, CHART.top + 10 + (moves / 20) % 2);
+                  ++moves;
+                  return CaptureClient(w).At(CHART.left + offset + 40, CHART.top + 1) == HEADER_BAND;
+              },
+              EFFECT_MS),
           "hovering again shows no line");
     PointerAway();
     CHECK(WaitUntil([&] { return CaptureClient(w).At(CHART.left + offset + 40, CHART.top + 1) == CHART_BACKGROUND; },
