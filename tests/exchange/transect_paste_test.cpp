@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cwchar>
 #include <string>
 
@@ -40,6 +41,20 @@ struct PasteCase {
 PastedTransect Parse(const std::wstring& text)
 {
     return ParseTransectText(text.c_str(), text.size());
+}
+
+// Each text gives its two points exactly; the first that gives none ends the test.
+template <std::size_t N>
+void ExpectParsed(const PasteCase (&cases)[N])
+{
+    for (const PasteCase& c : cases) {
+        const PastedTransect p = Parse(c.text);
+        ASSERT_TRUE(p.valid) << c.what;
+        EXPECT_EQ(p.a.lon, c.a.lon) << c.what;
+        EXPECT_EQ(p.a.lat, c.a.lat) << c.what;
+        EXPECT_EQ(p.b.lon, c.b.lon) << c.what;
+        EXPECT_EQ(p.b.lat, c.b.lat) << c.what;
+    }
 }
 
 TEST(ParseTransectText, AcceptsTheTableAndFourNumbers)
@@ -97,14 +112,7 @@ TEST(ParseTransectText, AcceptsTheTableAndFourNumbers)
          {-180.0, 0.0}},
         {"longest text looked at", L"-18 7 9 4" + std::wstring(PASTE_TEXT_LIMIT - 9, L' '), {-18.0, 7.0}, {9.0, 4.0}},
     };
-    for (const PasteCase& c : cases) {
-        const PastedTransect p = Parse(c.text);
-        ASSERT_TRUE(p.valid) << c.what;
-        EXPECT_EQ(p.a.lon, c.a.lon) << c.what;
-        EXPECT_EQ(p.a.lat, c.a.lat) << c.what;
-        EXPECT_EQ(p.b.lon, c.b.lon) << c.what;
-        EXPECT_EQ(p.b.lat, c.b.lat) << c.what;
-    }
+    ExpectParsed(cases);
 }
 
 // Degrees, minutes and seconds as an encyclopaedia writes a landing site, with primes or
@@ -131,14 +139,7 @@ TEST(ParseTransectText, AcceptsDegreesMinutesAndSeconds)
         {"a longitude wrapped", L"190°30′E 0°N 359°30′W 0°N", {-169.5, 0.0}, {0.5, 0.0}},
         {"the pole", L"0 90°0′0″N 0 89°59′59.5″S", {0.0, 90.0}, {0.0, -89.999861111111111}},
     };
-    for (const PasteCase& c : cases) {
-        const PastedTransect p = Parse(c.text);
-        ASSERT_TRUE(p.valid) << c.what;
-        EXPECT_EQ(p.a.lon, c.a.lon) << c.what;
-        EXPECT_EQ(p.a.lat, c.a.lat) << c.what;
-        EXPECT_EQ(p.b.lon, c.b.lon) << c.what;
-        EXPECT_EQ(p.b.lat, c.b.lat) << c.what;
-    }
+    ExpectParsed(cases);
 }
 
 // A negative zero would be a point the map never gives, and "-0" is no other place.
