@@ -26,15 +26,6 @@ std::wstring AwaitCopy()
     return text;
 }
 
-// The clipboard's text once the program has copied: it then owns the clipboard, which the
-// driver took before, so a copy of the same text as before still shows.
-std::wstring AwaitCopyBy(HWND program_window)
-{
-    if (!WaitUntil([&] { return GetClipboardOwner() == program_window; }, EFFECT_MS))
-        return L"(no copy came)";
-    return ClipboardText();
-}
-
 // Real keys are handled in order: once a later key's effect is on the screen, the keys
 // before it have been handled too. An arrow key steps the view and so changes the frame.
 bool KeysHandled(HWND w, DWORD timeout_ms)
@@ -42,13 +33,6 @@ bool KeysHandled(HWND w, DWORD timeout_ms)
     const Image before = SettledClient(w);
     TypeKey(VK_RIGHT);
     return WaitUntil([&] { return CaptureClient(w).px != before.px; }, timeout_ms);
-}
-
-std::wstring Decimals(double v, int decimals)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%.*f", decimals, v);
-    return text;
 }
 
 // A number in C syntax that fills the whole field; ok turns false otherwise.
@@ -59,26 +43,6 @@ double Parsed(const std::wstring& field, bool& ok)
     if (field.empty() || end != field.c_str() + field.size())
         ok = false;
     return v;
-}
-
-std::vector<std::vector<std::wstring>> SplitTable(const std::wstring& text)
-{
-    std::vector<std::vector<std::wstring>> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find(L"\r\n", at);
-        if (end == std::wstring::npos)
-            end = text.size();
-        std::vector<std::wstring> fields(1);
-        for (std::size_t i = at; i < end; ++i) {
-            if (text[i] == L'\t')
-                fields.emplace_back();
-            else
-                fields.back().push_back(text[i]);
-        }
-        lines.push_back(std::move(fields));
-        at = end + 2;
-    }
-    return lines;
 }
 
 // The driver's own reading of the slopes: Horn's 3 x 3 gradient of the sample's cell on the

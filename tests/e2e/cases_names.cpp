@@ -22,33 +22,12 @@ constexpr GeoPoint TYCHO = {-11.22, -43.3};
 constexpr GeoPoint ABUL_WAFA = {116.63, 0.96};
 constexpr GeoPoint MARE_IMBRIUM = {-14.91, 34.72};
 
-std::wstring Decimals(double v, int decimals)
-{
-    wchar_t text[64];
-    std::swprintf(text, 64, L"%.*f", decimals, v);
-    return text;
-}
-
 // The copied table holds this profile: one line per sample after the header, with the
 // sample's distance, longitude, latitude and elevation (the copy and paste cases check the
 // rest of the table's form).
 void CheckTable(const std::wstring& text, const ElevationProfile& profile, const char* what)
 {
-    std::vector<std::vector<std::wstring>> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find(L"\r\n", at);
-        if (end == std::wstring::npos)
-            end = text.size();
-        std::vector<std::wstring> fields(1);
-        for (std::size_t i = at; i < end; ++i) {
-            if (text[i] == L'\t')
-                fields.emplace_back();
-            else
-                fields.back().push_back(text[i]);
-        }
-        lines.push_back(fields);
-        at = end + 2;
-    }
+    const std::vector<std::vector<std::wstring>> lines = SplitTable(text);
     const std::size_t n = profile.samples.size();
     CHECK(lines.size() == n + 1, "%s: %zu lines copied, not a header and %zu samples", what, lines.size(), n);
     if (lines.size() != n + 1 || n < 2)
@@ -66,14 +45,6 @@ void CheckTable(const std::wstring& text, const ElevationProfile& profile, const
             Fail("%s: line %zu is not the sample at (%.6f, %.6f), %.1f m", what, i + 2, s.lon, s.lat, s.elevation_m);
     }
     CHECK(bad == 0, "%s: %d of %zu sample lines differ from the sampler's profile", what, bad, n);
-}
-
-// Once the program owns the clipboard again after the driver's text: its copy.
-std::wstring AwaitCopyBy(HWND program_window)
-{
-    if (!WaitUntil([&] { return GetClipboardOwner() == program_window; }, EFFECT_MS))
-        return L"(no copy came)";
-    return ClipboardText();
 }
 
 // The text on the clipboard, Ctrl+V, then Ctrl+C: keys are handled in order, so the copy

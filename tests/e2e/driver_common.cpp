@@ -623,3 +623,37 @@ std::wstring ClipboardText()
     CloseClipboard();
     return text;
 }
+
+std::wstring AwaitCopyBy(HWND program_window)
+{
+    if (!WaitUntil([&] { return GetClipboardOwner() == program_window; }, EFFECT_MS))
+        return L"(no copy came)";
+    return ClipboardText();
+}
+
+std::vector<std::vector<std::wstring>> SplitTable(const std::wstring& text)
+{
+    std::vector<std::vector<std::wstring>> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find(L"\r\n", at);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::vector<std::wstring> fields(1);
+        for (std::size_t i = at; i < end; ++i) {
+            if (text[i] == L'\t')
+                fields.emplace_back();
+            else
+                fields.back().push_back(text[i]);
+        }
+        lines.push_back(std::move(fields));
+        at = end + 2;
+    }
+    return lines;
+}
+
+std::wstring Decimals(double v, int decimals)
+{
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%.*f", decimals, v);
+    return text;
+}

@@ -210,6 +210,16 @@ bool PutClipboardText(const std::wstring& text);
 // The clipboard's Unicode text; "(the clipboard stays held)" when it cannot be opened.
 std::wstring ClipboardText();
 
+// The clipboard's text once the program has copied: it then owns the clipboard, which the
+// driver took before, so a copy of the same text as before still shows.
+std::wstring AwaitCopyBy(HWND program_window);
+
+// A copied table as its lines (ended by CR LF) of tab-separated fields.
+std::vector<std::vector<std::wstring>> SplitTable(const std::wstring& text);
+
+// v with the given number of decimals, as the copied table writes it.
+std::wstring Decimals(double v, int decimals);
+
 // ---------------------------------------------------------------------------------------
 // Geometry of the first frame at 96 DPI (800 x 582 client)
 
