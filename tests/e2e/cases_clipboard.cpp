@@ -186,12 +186,9 @@ double AnonymousMib(unsigned pid)
 void CaseCopy()
 {
     ScopedProgram s;
-    if (!StartShown(s.p))
+    if (!StartFocused(s.p))
         return;
     const HWND w = s.p.window;
-    PointerAway();
-    SetForegroundWindow(w);
-    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, EFFECT_MS), "the main window does not start with the focus");
     UseStartView();
     LoadPatternTerrain();
     ElevationProfile start;
@@ -335,12 +332,9 @@ Texel MapProbe(HWND w)
 void CasePaste()
 {
     ScopedProgram s;
-    if (!StartShown(s.p))
+    if (!StartFocused(s.p))
         return;
     const HWND w = s.p.window;
-    PointerAway();
-    SetForegroundWindow(w);
-    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, EFFECT_MS), "the main window does not start with the focus");
     UseStartView();
     LoadPatternTerrain();
     ElevationProfile start;
@@ -522,12 +516,9 @@ void CasePaste()
 void CaseStartSlopes()
 {
     ScopedProgram s;
-    if (!StartShown(s.p, L".."))
+    if (!StartFocused(s.p, L".."))
         return;
     const HWND w = s.p.window;
-    PointerAway();
-    SetForegroundWindow(w);
-    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, EFFECT_MS), "the main window does not start with the focus");
     CHECK(PutClipboardText(DRIVER_TEXT), "the driver cannot put its own text on the clipboard");
     TypeChord(VK_CONTROL, 'C');
     const std::vector<std::vector<std::wstring>> lines = SplitTable(AwaitCopyBy(w));
@@ -867,12 +858,9 @@ void CaseCopyFigure(const std::wstring& language)
 {
     const bool german = language == L"de";
     ScopedProgram s;
-    if (!StartShown(s.p))
+    if (!StartFocused(s.p))
         return;
     const HWND w = s.p.window;
-    PointerAway();
-    SetForegroundWindow(w);
-    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, EFFECT_MS), "the main window does not start with the focus");
     UseStartView();
     LoadPatternTerrain();
     ElevationProfile start;

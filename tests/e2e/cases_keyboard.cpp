@@ -7,15 +7,12 @@
 void CaseKeyboard()
 {
     ScopedProgram s;
-    if (!StartShown(s.p))
+    if (!StartFocused(s.p))
         return;
     const HWND w = s.p.window;
-    PointerAway();
-    SetForegroundWindow(w);
     const HWND out = GetDlgItem(w, 102);
     const HWND in = GetDlgItem(w, 103);
     const HWND full = GetDlgItem(w, 104);
-    CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, EFFECT_MS), "the main window does not start with the focus");
 
     const struct {
         bool shift;

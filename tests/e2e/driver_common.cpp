@@ -373,6 +373,17 @@ HWND FocusOf(const Program& p)
     return info.hwndFocus;
 }
 
+bool StartFocused(Program& p, const wchar_t* variant)
+{
+    if (!StartShown(p, variant))
+        return false;
+    const HWND w = p.window;
+    PointerAway();
+    SetForegroundWindow(w);
+    CHECK(WaitUntil([&] { return FocusOf(p) == w; }, EFFECT_MS), "the main window does not start with the focus");
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // The frame's expected contents
 

@@ -191,6 +191,10 @@ void TypeKey(WORD key, bool shift = false);
 void TypeChord(WORD modifier, WORD key);
 HWND FocusOf(const Program& p);
 
+// Starts the variant shown, with the pointer away from it and the focus on its main window
+// (a failure when the focus does not come); false when it did not start.
+bool StartFocused(Program& p, const wchar_t* variant = L"pattern");
+
 // ---------------------------------------------------------------------------------------
 // The clipboard, as any other program uses it
 
