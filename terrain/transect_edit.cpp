@@ -1,5 +1,6 @@
 #include "terrain/transect_edit.h"
 
+#include "terrain/light_state.h"
 #include "terrain/map_view.h"
 #include "terrain/transect.h"
 #include "terrain/window_state.h"
@@ -17,10 +18,12 @@ void PickPoint(GeoPoint p)
     if (AwaitingB == 0) {
         PointA = p;
         Profile.samples.clear();
+        RefreshProfileSun();
         AwaitingB = 1;
     } else {
         PointB = p;
         SampleTransect(Profile, PointA, PointB, Terrain);
+        RefreshProfileSun();
         AwaitingB = 0;
         ++TransectsCompleted;
     }
@@ -33,6 +36,7 @@ void PlaceTransect(GeoPoint a, GeoPoint b)
     PointA = a;
     PointB = b;
     SampleTransect(Profile, PointA, PointB, Terrain);
+    RefreshProfileSun();
     AwaitingB = 0;
     ++TransectsCompleted;
     if (PointInRect(MapRect, GeoToScreen(a)) && PointInRect(MapRect, GeoToScreen(b)))

@@ -1,0 +1,78 @@
+#include "terrain/light_state.h"
+
+#include "terrain/datasets.h"
+#include "terrain/transect.h"
+#include "terrain/window_state.h"
+
+bool LightOn = false;
+bool LightMomentSet = false;
+UtcSeconds LightMoment = 0;
+SunPosition Sun = {};
+std::vector<SampleSun> ProfileSun;
+
+namespace {
+
+// The grid's highest cell, found once: the grid never changes while the program runs.
+double MaxElevation()
+{
+    static const double highest = GridMaxElevation(Terrain.elevation);
+    return highest;
+}
+
+void ShowMoment(UtcSeconds moment)
+{
+    LightMoment = moment;
+    LightMomentSet = true;
+    Sun = SunAt(moment);
+    LightOn = true;
+    MapDirty = true;
+    RefreshProfileSun();
+    AskForRepaint();
+}
+
+}  // namespace
+
+void RefreshProfileSun()
+{
+    if (!LightOn || Profile.samples.empty()) {
+        ProfileSun.clear();
+        return;
+    }
+    ComputeProfileSun(Profile, Sun, Terrain.elevation, MaxElevation(), ProfileSun);
+}
+
+void ToggleLight(UtcSeconds now)
+{
+    if (LightOn) {
+        LightOn = false;
+        ProfileSun.clear();
+        MapDirty = true;
+        AskForRepaint();
+        return;
+    }
+    if (!LightMomentSet) {
+        now = now < MOMENT_FIRST ? MOMENT_FIRST : now > MOMENT_LAST ? MOMENT_LAST : now;
+        ShowMoment(now);
+    } else {
+        ShowMoment(LightMoment);
+    }
+}
+
+bool SetLightMoment(UtcSeconds moment)
+{
+    if (moment < MOMENT_FIRST || moment > MOMENT_LAST)
+        return false;
+    ShowMoment(moment);
+    return true;
+}
+
+bool StepLightMoment(std::int64_t seconds)
+{
+    if (!LightOn)
+        return false;
+    const UtcSeconds next = LightMoment + seconds;
+    if (next < MOMENT_FIRST || next > MOMENT_LAST)
+        return false;
+    ShowMoment(next);
+    return true;
+}

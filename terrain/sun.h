@@ -1,0 +1,29 @@
+// Where the Sun stands, seen from the Moon's centre, at a moment in UTC, in the frame of the
+// maps (the mean Earth / polar axis frame of the elevation and relief grids).
+#pragma once
+
+#include <cstdint>
+
+// A moment: whole seconds since 1970-01-01 00:00 UTC, leap seconds not counted (as the
+// platform's clocks count). The program's moments lie within 1900-01-01 00:00:00 and
+// 2100-12-31 23:59:59 UTC.
+using UtcSeconds = std::int64_t;
+constexpr UtcSeconds MOMENT_FIRST = -2208988800;  // 1900-01-01 00:00:00 UTC
+constexpr UtcSeconds MOMENT_LAST = 4133980799;    // 2100-12-31 23:59:59 UTC
+
+struct SunPosition {
+    // Unit vector toward the Sun's centre: x toward longitude 0 on the equator, y toward 90
+    // east, z toward the north pole (the axes of UnitVector in terrain/sphere.h).
+    double x, y, z;
+    double subsolar_lon;  // degrees, [-180, 180)
+    double subsolar_lat;  // degrees
+    double colongitude;   // 90 - subsolar_lon, degrees in [0, 360)
+};
+
+// TT - UTC in seconds at a UTC moment: the leap seconds plus 32.184 s from 1972 on, a
+// published Delta T table before.
+double TtMinusUtcSeconds(UtcSeconds moment);
+
+// The Sun's direction at the moment, light time included (the Sun where it was when the
+// light that arrives at the moment left it).
+SunPosition SunAt(UtcSeconds moment);
