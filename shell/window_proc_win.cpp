@@ -3,6 +3,7 @@
 #include "shell/accessible_win.h"
 #include "shell/app_state.h"
 #include "shell/shell_win.h"
+#include "terrain/light_state.h"
 #include "terrain/load_dataset_win.h"
 
 #include <cstdlib>
@@ -112,9 +113,37 @@ std::int32_t HoverKeyStep()
     return GetKeyState(VK_SHIFT) < 0 ? HoverPageStep(static_cast<std::int32_t>(Profile.samples.size())) : 1;
 }
 
+// The system clock as a moment: FILETIME counts 100 ns steps from 1601-01-01 UTC.
+UtcSeconds NowUtc()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<UtcSeconds>(ticks / 10000000ULL) - 11644473600LL;
+}
+
+// A day with Shift, an hour without; a step that would leave the moments' range beeps.
+void StepMomentKey(int direction)
+{
+    if (!LightOn)
+        return;
+    const std::int64_t step = GetKeyState(VK_SHIFT) < 0 ? 86400 : 3600;
+    if (!StepLightMoment(direction * step))
+        MessageBeep(MB_ICONWARNING);
+}
+
 // False for keys that are not the window's.
 bool OnKeyDown(WPARAM key)
 {
+    const bool modified = GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
+    if (!modified) {
+        switch (key) {
+        case 'L': ToggleLight(NowUtc()); return true;
+        case VK_OEM_PERIOD: StepMomentKey(1); return true;
+        case VK_OEM_COMMA: StepMomentKey(-1); return true;
+        default: break;
+        }
+    }
     switch (key) {
     case VK_NEXT: StepHover(HoverKeyStep()); return true;
     case VK_PRIOR: StepHover(-HoverKeyStep()); return true;
