@@ -2,7 +2,7 @@
 #   cmake -DCLANG_FORMAT=<program> -DROOT=<source root> -P CheckStyle.cmake
 # Fix what it names with: clang-format -i <file>
 set(sources "")
-foreach(folder IN ITEMS terrain render exchange shell resources tests benchmarks tools)
+foreach(folder IN ITEMS terrain numbers render exchange shell resources tests benchmarks tools)
     file(GLOB_RECURSE found "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.h")
     list(APPEND sources ${found})
 endforeach()

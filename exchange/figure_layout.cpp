@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "render/number_format.h"
+#include "numbers/number_format.h"
 #include "terrain/window_state.h"
 
 namespace {
@@ -41,40 +41,6 @@ FigureAxis AxisWithStep(double low, double high, int mantissa, int exponent)
 // Values a ten-thousandth of a step away from a tick count as on it, so that a length of
 // exactly 800 km ends on the tick 800 although 800 / 100 is computed in binary.
 constexpr double ON_TICK = 1e-4;
-
-// Whether a number's text shows anything but zeros: a sign is shown only then.
-bool HasNonZeroDigit(const wchar_t* text)
-{
-    for (; *text != 0; ++text)
-        if (*text >= L'1' && *text <= L'9')
-            return true;
-    return false;
-}
-
-// FormatNumbers of one value, with U+2212 for its minus sign.
-std::wstring Formatted(const wchar_t* format, double value)
-{
-    wchar_t buffer[64];
-    const double args[] = {value};
-    FormatNumbers(buffer, 64, format, args);
-    std::wstring text;
-    for (const wchar_t* c = buffer; *c != 0; ++c)
-        text.push_back(*c == L'-' ? L'\u2212' : *c);
-    return text;
-}
-
-// "7.000° N" or "18.000° W": the size with 3 decimals and its hemisphere letter; a value
-// that rounds to zero takes the positive letter.
-std::wstring Hemisphere(double value, wchar_t positive, wchar_t negative)
-{
-    wchar_t buffer[64];
-    const double args[] = {std::fabs(value)};
-    FormatNumbers(buffer, 64, L"%.3f", args);
-    std::wstring text = buffer;
-    text += L"\u00b0 ";
-    text.push_back(value < 0.0 && HasNonZeroDigit(buffer) ? negative : positive);
-    return text;
-}
 
 PixelRect Scaled96(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
 {
@@ -143,19 +109,14 @@ FigureAxis ElevationAxis(double min_m, double max_m)
 
 std::wstring TickLabel(const FigureAxis& axis, std::int64_t k)
 {
-    const wchar_t* const formats[] = {L"%.0f", L"%.1f", L"%.2f", L"%.3f", L"%.4f", L"%.5f", L"%.6f"};
-    const int decimals = axis.decimals < 6 ? axis.decimals : 6;
-    std::wstring text = Formatted(formats[decimals], TickValue(axis, k));
-    if (!text.empty() && text[0] == L'\u2212' && !HasNonZeroDigit(text.c_str()))
-        text.erase(0, 1);
-    return text;
+    return NumberText(TickValue(axis, k), std::min(axis.decimals, 6), TRUE_MINUS);
 }
 
 namespace {
 
 std::wstring EndText(const ProfileSample& s, const wchar_t* name)
 {
-    const std::wstring position = Hemisphere(s.lat, L'N', L'S') + L" " + Hemisphere(s.lon, L'E', L'W');
+    const std::wstring position = HemisphereText(s.lat, 3, L'N', L'S') + L" " + HemisphereText(s.lon, 3, L'E', L'W');
     if (name == nullptr || name[0] == L'\0')
         return position;
     return std::wstring(name) + L" (" + position + L")";
@@ -167,8 +128,9 @@ std::wstring FigureTitle(const ElevationProfile& profile, const wchar_t* a_name,
 {
     std::wstring title = L"A " + EndText(profile.samples.front(), a_name);
     title += L" \u2013 B " + EndText(profile.samples.back(), b_name);
-    title += L" \u00b7 " + Formatted(L"%.1f", profile.length_km) + L" km \u00b7 ";
-    title += Formatted(L"%+.0f", profile.min_m) + L" \u2026 " + Formatted(L"%+.0f", profile.max_m) + L" m";
+    title += L" \u00b7 " + NumberText(profile.length_km, 1) + L" km \u00b7 ";
+    title += SignedNumberText(profile.min_m, 0, TRUE_MINUS) + L" \u2026 " +
+             SignedNumberText(profile.max_m, 0, TRUE_MINUS) + L" m";
     return title;
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "render/number_format.h"
+#include "numbers/number_format.h"
 #include "terrain/sphere.h"
 
 const wchar_t PROFILE_TABLE_HEADER[] =
@@ -14,28 +14,6 @@ namespace {
 // Steps shorter than this central angle (about 2 micrometres on the Moon) are taken for
 // none: the sampler's own limit below which two points give no direction.
 constexpr double NO_STEP_RADIANS = 1e-12;
-
-// Room for any finite double at these precisions: 309 integer digits, a sign, a point and
-// the decimals.
-constexpr std::size_t FIELD_CAPACITY = 400;
-
-// A reader that parses "-0.00" gets a negative zero at best and a text at worst; a value
-// that shows as zero shows as plain zero.
-void AppendNumber(std::wstring& text, const wchar_t* format, double value)
-{
-    wchar_t field[FIELD_CAPACITY];
-    const double args[] = {value};
-    const std::size_t length = FormatNumbers(field, FIELD_CAPACITY, format, args);
-    std::size_t first = 0;
-    if (field[0] == L'-') {
-        bool all_zero = true;
-        for (std::size_t i = 1; i < length && all_zero; ++i)
-            all_zero = field[i] == L'0' || field[i] == L'.';
-        if (all_zero)
-            first = 1;
-    }
-    text.append(field + first, length - first);
-}
 
 struct Direction {
     bool defined;
@@ -90,22 +68,22 @@ std::wstring ProfileTableText(const ElevationProfile& profile, ByteSpan elevatio
         // The product and quotient need not give length_km back on the last line, and
         // its third decimal must agree with the status line.
         const double distance_km = i + 1 == n ? profile.length_km : profile.length_km * static_cast<double>(i) / last;
-        AppendNumber(text, L"%.3f", distance_km);
+        AppendNumber(text, distance_km, 3);
         text += L'\t';
-        AppendNumber(text, L"%.6f", s.lon);
+        AppendNumber(text, s.lon, 6);
         text += L'\t';
-        AppendNumber(text, L"%.6f", s.lat);
+        AppendNumber(text, s.lat, 6);
         text += L'\t';
-        AppendNumber(text, L"%.1f", s.elevation_m);
+        AppendNumber(text, s.elevation_m, 1);
         text += L'\t';
         const TerrainGradient g = ElevationGradientAt(elevation, s.lon, s.lat);
         const Direction d = PathDirection(profile, i);
         if (d.defined) {
             const double rise = g.east * d.sin_azimuth + g.north * d.cos_azimuth;
-            AppendNumber(text, L"%.2f", RadToDeg(std::atan(rise)));
+            AppendNumber(text, RadToDeg(std::atan(rise)), 2);
         }
         text += L'\t';
-        AppendNumber(text, L"%.2f", RadToDeg(std::atan(std::hypot(g.east, g.north))));
+        AppendNumber(text, RadToDeg(std::atan(std::hypot(g.east, g.north))), 2);
         text += L"\r\n";
     }
     return text;

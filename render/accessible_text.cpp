@@ -2,37 +2,10 @@
 
 #include <cmath>
 
-#include "render/number_format.h"
+#include "numbers/number_format.h"
 #include "shell/texts.h"
 
 namespace {
-
-std::wstring Number(const wchar_t* format, double value)
-{
-    wchar_t out[400] = {};
-    const double args[] = {value};
-    FormatNumbers(out, 400, format, args);
-    return out;
-}
-
-// True when the formatted number has no digit but zeros.
-bool AllZeros(const std::wstring& digits)
-{
-    for (const wchar_t c : digits) {
-        if (c != L'0' && c != L'.')
-            return false;
-    }
-    return true;
-}
-
-// The magnitude with 2 decimals and the letter for its side: `positive` when the value is
-// above zero or rounds to zero, `negative` otherwise.
-std::wstring Coordinate(double value, wchar_t positive, wchar_t negative)
-{
-    const std::wstring digits = Number(L"%.2f", std::fabs(value));
-    const wchar_t letter = value < 0.0 && !AllZeros(digits) ? negative : positive;
-    return digits + L"\u00b0 " + letter;
-}
 
 std::wstring AppendPlace(std::wstring text, const wchar_t* place)
 {
@@ -45,7 +18,7 @@ std::wstring AppendPlace(std::wstring text, const wchar_t* place)
 
 std::wstring ZoomText(double zoom)
 {
-    std::wstring text = Number(L"%.2f", zoom);
+    std::wstring text = NumberText(zoom, 2);
     while (!text.empty() && text.back() == L'0')
         text.pop_back();
     if (!text.empty() && text.back() == L'.')
@@ -75,9 +48,9 @@ std::wstring FillTemplate(const wchar_t* pattern, std::span<const std::wstring> 
 std::wstring PositionText(GeoPoint p, const wchar_t* place)
 {
     const wchar_t* letters = LocalizedText(TXT_ACC_HEMISPHERES);  // north, south, east, west
-    std::wstring text = Coordinate(p.lat, letters[0], letters[1]);
+    std::wstring text = HemisphereText(p.lat, 2, letters[0], letters[1]);
     text += L' ';
-    text += Coordinate(p.lon, letters[2], letters[3]);
+    text += HemisphereText(p.lon, 2, letters[2], letters[3]);
     return AppendPlace(text, place);
 }
 
@@ -92,10 +65,7 @@ std::wstring PlacePhrase(const Gazetteer& g, GeoPoint p)
 
 std::wstring MetresText(double metres)
 {
-    const std::wstring digits = Number(L"%.0f", std::fabs(metres));
-    if (metres < 0.0 && !AllZeros(digits))
-        return L"\u2212" + digits;
-    return digits;
+    return NumberText(metres, 0, TRUE_MINUS);
 }
 
 std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, const MapPlaceNames& places)
@@ -121,7 +91,7 @@ std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_
         return LocalizedText(TXT_CLICK_TO_FINISH);
     const std::size_t n = profile.samples.size();
     if (hover_index < 0 || static_cast<std::size_t>(hover_index) >= n) {
-        const std::wstring pieces[] = {Number(L"%.1f", profile.length_km), MetresText(profile.min_m),
+        const std::wstring pieces[] = {NumberText(profile.length_km, 1), MetresText(profile.min_m),
                                        MetresText(profile.max_m)};
         std::wstring text = FillTemplate(LocalizedText(TXT_ACC_SUMMARY), pieces);
         const struct {
@@ -140,7 +110,7 @@ std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_
     const ProfileSample& s = profile.samples[static_cast<std::size_t>(hover_index)];
     const double last = n > 1 ? static_cast<double>(n - 1) : 1.0;
     const std::wstring pieces[] = {std::to_wstring(hover_index + 1), std::to_wstring(n),
-                                   Number(L"%.1f", profile.length_km * hover_index / last), MetresText(s.elevation_m),
+                                   NumberText(profile.length_km * hover_index / last, 1), MetresText(s.elevation_m),
                                    PositionText({s.lon, s.lat}, place)};
     return FillTemplate(LocalizedText(TXT_ACC_SAMPLE), pieces);
 }

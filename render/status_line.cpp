@@ -1,6 +1,6 @@
 #include "render/status_line.h"
 
-#include "render/number_format.h"
+#include "numbers/number_format.h"
 #include "shell/texts.h"
 #include "terrain/transect.h"
 #include "terrain/transect_edit.h"

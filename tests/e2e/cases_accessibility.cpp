@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "render/number_format.h"
+#include "numbers/number_format.h"
 #include "tests/e2e/driver_common.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/number_format.h"
+#include "numbers/number_format.h"
 #include "exchange/profile_table.h"
 #include "tests/render/utf16.h"
 

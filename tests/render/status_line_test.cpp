@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "render/number_format.h"
+#include "numbers/number_format.h"
 #include "render/status_line.h"
 #include "shell/texts.h"
 #include "tests/support/test_terrain.h"
