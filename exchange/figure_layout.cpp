@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "numbers/number_format.h"
-#include "terrain/window_state.h"
+#include "terrain/mul_div.h"
 
 namespace {
 
@@ -42,9 +42,15 @@ FigureAxis AxisWithStep(double low, double high, int mantissa, int exponent)
 // exactly 800 km ends on the tick 800 although 800 / 100 is computed in binary.
 constexpr double ON_TICK = 1e-4;
 
-PixelRect Scaled96(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
+// A 96-DPI quantity at the figure's DPI.
+std::int32_t AtDpi(const FigureLayout& f, std::int32_t v)
 {
-    return {ScaleToDpi(left), ScaleToDpi(top), ScaleToDpi(right), ScaleToDpi(bottom)};
+    return MulDivRounded(v, f.dpi, 96);
+}
+
+PixelRect Scaled96(const FigureLayout& f, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
+{
+    return {AtDpi(f, left), AtDpi(f, top), AtDpi(f, right), AtDpi(f, bottom)};
 }
 
 std::int32_t Rounded(double v)
@@ -134,33 +140,33 @@ std::wstring FigureTitle(const ElevationProfile& profile, const wchar_t* a_name,
     return title;
 }
 
-FigureLayout ComputeFigureLayout(const ElevationProfile& profile)
+FigureLayout ComputeFigureLayout(const ElevationProfile& profile, int dpi)
 {
     FigureLayout f{};
-    f.width = ScaleToDpi(FIGURE_WIDTH);
-    f.height = ScaleToDpi(FIGURE_HEIGHT);
-    f.plot = Scaled96(96, 92, 1168, 508);
+    f.dpi = dpi;
+    f.width = AtDpi(f, FIGURE_WIDTH);
+    f.height = AtDpi(f, FIGURE_HEIGHT);
+    f.plot = Scaled96(f, 96, 92, 1168, 508);
     f.distance = DistanceAxis(profile.length_km);
     f.elevation = ElevationAxis(profile.min_m, profile.max_m);
-    f.tick_length = ScaleToDpi(6);
+    f.tick_length = AtDpi(f, 6);
     f.title = FigureTitle(profile);
-    f.title_rect = Scaled96(24, 12, FIGURE_WIDTH - 24, 52);
-    f.elevation_title_rect = Scaled96(24, 56, FIGURE_WIDTH / 2, 84);
-    f.distance_title_rect = Scaled96(96, 546, 1168, 572);
-    f.credit_rect = Scaled96(FIGURE_WIDTH / 2, 574, FIGURE_WIDTH - 16, 596);
+    f.title_rect = Scaled96(f, 24, 12, FIGURE_WIDTH - 24, 52);
+    f.elevation_title_rect = Scaled96(f, 24, 56, FIGURE_WIDTH / 2, 84);
+    f.distance_title_rect = Scaled96(f, 96, 546, 1168, 572);
+    f.credit_rect = Scaled96(f, FIGURE_WIDTH / 2, 574, FIGURE_WIDTH - 16, 596);
 
-    const std::int32_t label_top = f.plot.bottom + f.tick_length + ScaleToDpi(4);
+    const std::int32_t label_top = f.plot.bottom + f.tick_length + AtDpi(f, 4);
     for (std::int64_t k = f.distance.first_tick; k <= f.distance.last_tick; ++k) {
         const std::int32_t x = Rounded(FigureX(f, TickValue(f.distance, k)));
-        f.distance_ticks.push_back({x,
-                                    TickLabel(f.distance, k),
-                                    {x - ScaleToDpi(60), label_top, x + ScaleToDpi(60), label_top + ScaleToDpi(24)}});
+        f.distance_ticks.push_back(
+            {x, TickLabel(f.distance, k), {x - AtDpi(f, 60), label_top, x + AtDpi(f, 60), label_top + AtDpi(f, 24)}});
     }
-    const std::int32_t label_right = f.plot.left - f.tick_length - ScaleToDpi(4);
+    const std::int32_t label_right = f.plot.left - f.tick_length - AtDpi(f, 4);
     for (std::int64_t k = f.elevation.first_tick; k <= f.elevation.last_tick; ++k) {
         const std::int32_t y = Rounded(FigureY(f, TickValue(f.elevation, k)));
         f.elevation_ticks.push_back(
-            {y, TickLabel(f.elevation, k), {ScaleToDpi(4), y - ScaleToDpi(12), label_right, y + ScaleToDpi(12)}});
+            {y, TickLabel(f.elevation, k), {AtDpi(f, 4), y - AtDpi(f, 12), label_right, y + AtDpi(f, 12)}});
     }
     return f;
 }
@@ -222,10 +228,10 @@ bool AddFigureNames(FigureLayout& layout, const ElevationProfile& profile, const
 {
     if (profile.samples.empty())
         return true;
-    const std::int32_t pad = ScaleToDpi(2);
-    const std::int32_t gap = ScaleToDpi(6);
-    const std::int32_t row_bottom = layout.plot.top - ScaleToDpi(2);
-    const std::int32_t row_top = row_bottom - ScaleToDpi(20);
+    const std::int32_t pad = AtDpi(layout, 2);
+    const std::int32_t gap = AtDpi(layout, 6);
+    const std::int32_t row_bottom = layout.plot.top - AtDpi(layout, 2);
+    const std::int32_t row_top = row_bottom - AtDpi(layout, 20);
     const PixelRect title = {layout.elevation_title_rect.left, layout.elevation_title_rect.top,
                              layout.elevation_title_rect.left + std::max(elevation_title_width, 0),
                              layout.elevation_title_rect.bottom};

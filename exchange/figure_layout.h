@@ -1,6 +1,6 @@
 // The profile as a figure for a report: the picture that a copy puts beside the table, laid
-// out in the figure's own logical units (pixels of a ScaleToDpi(1200) x ScaleToDpi(600)
-// picture). Axes with ticks at 1, 2 or 5 times a power of ten, their labels, the title
+// out in the figure's own logical units (pixels of a 1200 x 600 picture at 96 DPI, scaled
+// to the DPI the caller gives). Axes with ticks at 1, 2 or 5 times a power of ten, their labels, the title
 // line and the area's outline; the drawing calls themselves are render/figure_win.cpp.
 #pragma once
 
@@ -61,6 +61,7 @@ struct FigureTick {
 };
 
 struct FigureLayout {
+    int dpi;  // what every 96-DPI quantity of the figure is scaled to
     std::int32_t width;
     std::int32_t height;
     // The frame's lines: value edges of both axes lie on them.
@@ -104,8 +105,8 @@ constexpr std::size_t FIGURE_MOST_PLACES = 12;
 // side measures it; negative when it cannot be measured.
 using FigureTextWidth = std::int32_t (*)(const void* context, const std::wstring& text);
 
-// The layout of a non-empty profile's figure at the current Dpi, without names.
-FigureLayout ComputeFigureLayout(const ElevationProfile& profile);
+// The layout of a non-empty profile's figure at a DPI, without names.
+FigureLayout ComputeFigureLayout(const ElevationProfile& profile, int dpi);
 
 // The names of a figure added to its layout: both ends' names into the title, and the
 // crossed places as labels above the plot, each centred on its distance and joined to a

@@ -123,7 +123,7 @@ std::int32_t SelectedFontWidth(const void* context, const std::wstring& text)
 
 bool LayOutFigure(HDC dc, const ElevationProfile& profile, const FigureNames& names, FigureLayout& layout)
 {
-    layout = ComputeFigureLayout(profile);
+    layout = ComputeFigureLayout(profile, Dpi);
     if (names.a.empty() && names.b.empty() && names.crossed.empty())
         return true;
     if (names.crossed.empty())

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "terrain/geo_types.h"
+#include "terrain/mul_div.h"
 
 // Map and chart panels in client pixels; zero until the first layout, written only by
 // the layout.
@@ -27,12 +28,6 @@ inline void AskForRepaint()
     if (RepaintRequest != nullptr)
         RepaintRequest();
 }
-
-// a * b / c with the product in 64 bits and the quotient rounded to the nearest integer,
-// halves away from zero; -1 when c is 0 or the result does not fit in 32 bits. These
-// are the platform's MulDiv rules, written here so that the core computes the same
-// pixels on every platform.
-std::int32_t MulDivRounded(std::int32_t a, std::int32_t b, std::int32_t c);
 
 // A 96-DPI pixel quantity at the system DPI.
 inline std::int32_t ScaleToDpi(std::int32_t v)

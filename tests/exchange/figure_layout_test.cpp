@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "exchange/figure_layout.h"
-#include "terrain/window_state.h"
+#include "terrain/mul_div.h"
 #include "tests/render/utf16.h"
 #include "tests/support/gazetteer_fixture.h"
 
@@ -167,11 +167,7 @@ TEST(FigureTitle, NamesBothEndsTheLengthAndTheRange)
         EXPECT_EQ(Utf16(FigureTitle(c.profile).c_str()), std::u16string(c.title));
 }
 
-class FigureAtDpi : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override { Dpi = GetParam(); }
-    void TearDown() override { Dpi = 96; }
-};
+class FigureAtDpi : public ::testing::TestWithParam<int> { };
 
 // The transform puts both axes' ends on the frame, each vertex within half a unit of its
 // sample, the closing corners on the bottom edge; the ticks sit where their values do.
@@ -186,9 +182,10 @@ TEST_P(FigureAtDpi, VerticesAndTicksFollowTheAxes)
         hi = std::max(hi, s.elevation_m);
     }
     const ElevationProfile p = Profile(samples, 30.3, lo, hi);
-    const FigureLayout f = ComputeFigureLayout(p);
-    EXPECT_EQ(f.width, ScaleToDpi(1200));
-    EXPECT_EQ(f.height, ScaleToDpi(600));
+    const int dpi = GetParam();
+    const FigureLayout f = ComputeFigureLayout(p, dpi);
+    EXPECT_EQ(f.width, MulDivRounded(1200, dpi, 96));
+    EXPECT_EQ(f.height, MulDivRounded(600, dpi, 96));
     EXPECT_EQ(FigureX(f, 0.0), f.plot.left);
     EXPECT_EQ(FigureX(f, 30.3), f.plot.right);
     EXPECT_EQ(FigureY(f, f.elevation.low), f.plot.bottom);
@@ -324,7 +321,7 @@ TEST(FigurePlaces, LargestFirstNoOverlapInsideThePlotAtMostTwelve)
     };
     for (const PlacesCase& c : cases) {
         const ElevationProfile profile = PlainPath();
-        FigureLayout layout = ComputeFigureLayout(profile);
+        FigureLayout layout = ComputeFigureLayout(profile, 96);
         const std::vector<FigureTick> numbers = layout.distance_ticks;
         FigureNames names;
         names.crossed = c.places;
@@ -367,13 +364,13 @@ TEST(FigurePlaces, LargestFirstNoOverlapInsideThePlotAtMostTwelve)
 TEST(FigurePlaces, AWidthThatCannotBeMeasuredLeavesTheLayoutAsItWas)
 {
     const ElevationProfile profile = PlainPath();
-    FigureLayout layout = ComputeFigureLayout(profile);
+    FigureLayout layout = ComputeFigureLayout(profile, 96);
     FigureNames names;
     names.a = L"Copernicus";
     names.crossed = {{L"Mare Nubium", 500.0}, {L"Pitatus!", 300.0}};
     FakeFont font;
     EXPECT_FALSE(AddFigureNames(layout, profile, names, 90, FakeWidth, &font));
-    EXPECT_EQ(layout.distance_ticks.size(), ComputeFigureLayout(profile).distance_ticks.size());
+    EXPECT_EQ(layout.distance_ticks.size(), ComputeFigureLayout(profile, 96).distance_ticks.size());
     EXPECT_EQ(layout.title, FigureTitle(profile));
 }
 

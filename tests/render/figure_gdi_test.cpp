@@ -47,7 +47,7 @@ protected:
     {
         ResetSharedState();
         SampleTransect(Profile, PointA, PointB, Terrain);
-        layout_ = ComputeFigureLayout(Profile);
+        layout_ = ComputeFigureLayout(Profile, Dpi);
         ASSERT_TRUE(OpenSurface(surface_, layout_.width, layout_.height));
     }
     void TearDown() override { CloseSurface(surface_); }
