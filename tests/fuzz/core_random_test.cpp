@@ -19,6 +19,7 @@
 #include "exchange/transect_paste.h"
 #include "exchange/name_paste.h"
 #include "tests/support/gazetteer_fixture.h"
+#include "tests/support/exact_block.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ TEST(CoreRandomOperations, KeepTheirInvariants)
         }
         case 12: {  // a paste of any text
             const std::wstring text = r.PasteText();
-            const PastedTransect p = ParseTransectText(text.c_str(), text.size());
+            const PastedTransect p = ParseTransectText(ExactBlock(text.data(), text.size()).get(), text.size());
             if (!p.valid)
                 break;
             for (const GeoPoint g : {p.a, p.b}) {
@@ -277,7 +278,7 @@ TEST(CoreRandomOperations, KeepTheirInvariants)
             if (Profile.samples.empty() || !r.Chance(20))
                 break;
             const std::wstring text = ProfileTableText(Profile, Terrain.elevation);
-            const PastedTransect p = ParseTransectText(text.c_str(), text.size());
+            const PastedTransect p = ParseTransectText(ExactBlock(text.data(), text.size()).get(), text.size());
             const ProfileSample& first = Profile.samples.front();
             const ProfileSample& last = Profile.samples.back();
             // The table has 6 decimals; a latitude beyond a pole (only the random picks
@@ -346,7 +347,8 @@ TEST(CoreRandom, NamePastesAndDamagedGazetteers)
         if (r.Chance(20))
             text.insert(static_cast<std::size_t>(r.Int(0, static_cast<std::int32_t>(text.size()))), 1,
                         static_cast<wchar_t>(r.Int(0, 0xFFFF)));
-        const PastedTransect p = ParseNamedTransect(text.c_str(), text.size(), FixtureLookUp, &fixture);
+        const PastedTransect p =
+            ParseNamedTransect(ExactBlock(text.data(), text.size()).get(), text.size(), FixtureLookUp, &fixture);
         if (p.valid) {
             for (const GeoPoint g : {p.a, p.b}) {
                 const std::int32_t holder = FeatureHolding(fixture, g);
@@ -370,8 +372,7 @@ TEST(CoreRandom, NamePastesAndDamagedGazetteers)
                 break;
         }
         // An exact copy of the block in its own allocation, so that a read beyond it is seen.
-        const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[block.size() + 1]);
-        std::copy(block.begin(), block.end(), exact.get());
+        const std::unique_ptr<std::uint8_t[]> exact = ExactBlock(block.data(), block.size());
         Gazetteer g;
         if (!OpenGazetteer({exact.get(), block.size()}, g)) {
             ASSERT_EQ(g.count, 0u) << "seed " << seed << " step " << step;
@@ -379,7 +380,8 @@ TEST(CoreRandom, NamePastesAndDamagedGazetteers)
         }
         for (std::uint32_t i = 0; i < g.count; ++i) {
             const GazetteerFeature f = FeatureAt(g, i);
-            ASSERT_EQ(FindFeatureByName(g, f.name.c_str(), f.name.size()), static_cast<std::int32_t>(i))
+            ASSERT_EQ(FindFeatureByName(g, ExactBlock(f.name.data(), f.name.size()).get(), f.name.size()),
+                      static_cast<std::int32_t>(i))
                 << "seed " << seed << " step " << step;
         }
         FeatureHolding(g, {r.Longitude(), r.Latitude()});

@@ -24,6 +24,7 @@
 #include "exchange/transect_paste.h"
 #include "terrain/datasets.h"
 #include "terrain/sphere.h"
+#include "tests/support/exact_block.h"
 #include "tests/support/test_terrain.h"
 
 namespace {
@@ -57,19 +58,15 @@ std::u16string FromWtf8(const std::uint8_t* data, std::size_t size)
 }
 
 // The parser's verdict on the units, read from a heap block of exactly their length.
-PastedTransect Parse(const std::u16string& units)
-{
-    const std::unique_ptr<wchar_t[]> text(new wchar_t[units.size() + 1]);
-    for (std::size_t i = 0; i < units.size(); ++i)
-        text[i] = static_cast<wchar_t>(units[i]);
-    return ParseTransectText(units.empty() ? nullptr : text.get(), units.size());
-}
-
 PastedTransect Parse(const std::wstring& text)
 {
-    const std::unique_ptr<wchar_t[]> block(new wchar_t[text.size() + 1]);
-    std::wmemcpy(block.get(), text.data(), text.size());
-    return ParseTransectText(block.get(), text.size());
+    const std::unique_ptr<wchar_t[]> block = ExactBlock(text.data(), text.size());
+    return ParseTransectText(text.empty() ? nullptr : block.get(), text.size());
+}
+
+PastedTransect Parse(const std::u16string& units)
+{
+    return Parse(std::wstring(units.begin(), units.end()));
 }
 
 [[noreturn]] void Fault(const char* what, const PastedTransect& p)
