@@ -46,6 +46,59 @@ bool IsBlank(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == static_cast<wchar_t>(0xA0);
 }
 
+// A combining mark of U+0300 ... U+036F: some sources write "Ande\u030Cl" for "Anděl".
+bool IsCombiningMark(std::uint32_t c)
+{
+    return c >= 0x300 && c <= 0x36F;
+}
+
+// The right and left single quotation marks and the modifier letter apostrophe, which word
+// processors and web pages put where a name has its apostrophe (d'Alembert).
+std::uint32_t PlainApostrophe(std::uint32_t c)
+{
+    return c == 0x2019 || c == 0x2018 || c == 0x2BC ? 0x27 : c;
+}
+
+// The folded form of a name, one code unit at a time, without building it: combining marks
+// dropped, blanks around the name left out and each run of blanks inside it (marks between
+// them included) one space, the apostrophes as one, then every unit by FoldChar. The data
+// tool folds by the same rule (fold_name). Units is anything that gives a name's i-th
+// code unit, of the block or of a pasted text.
+template <typename Units>
+struct FoldCursor {
+    Units units;
+    std::size_t at;
+    std::size_t end;
+
+    static bool Skipped(std::uint32_t c) { return IsCombiningMark(c) || IsBlank(static_cast<wchar_t>(c)); }
+
+    FoldCursor(Units u, std::size_t length) : units(u), at(0), end(length)
+    {
+        while (at < end && Skipped(units(at)))
+            ++at;
+        while (end > at && Skipped(units(end - 1)))
+            --end;
+    }
+
+    // The next folded unit, or -1 after the last.
+    std::int64_t Next()
+    {
+        while (at < end) {
+            const std::uint32_t c = units(at++);
+            if (IsCombiningMark(c))
+                continue;
+            if (IsBlank(static_cast<wchar_t>(c))) {
+                // The run cannot reach the end: the end is not skipped.
+                while (Skipped(units(at)))
+                    ++at;
+                return L' ';
+            }
+            return FoldChar(PlainApostrophe(c));
+        }
+        return -1;
+    }
+};
+
 std::uint32_t ReadU32(const std::uint8_t* p)
 {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -87,33 +140,33 @@ NameRange NameOf(ByteSpan block, std::uint32_t count, std::uint32_t i)
     return {names + static_cast<std::size_t>(start) * 2, static_cast<std::size_t>(end - start)};
 }
 
-// <0, 0 or >0 as the folded name compares with the folded key, code unit by code unit.
-int CompareFolded(NameRange name, const std::wstring& key)
-{
-    const std::size_t n = std::min(name.length, key.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t a = FoldChar(ReadU16(name.units + 2 * i));
-        const std::uint32_t b = static_cast<std::uint32_t>(key[i]);
-        if (a != b)
-            return a < b ? -1 : 1;
-    }
-    if (name.length == key.size())
-        return 0;
-    return name.length < key.size() ? -1 : 1;
-}
+struct BlockUnits {
+    const std::uint8_t* units;
+    std::uint32_t operator()(std::size_t i) const { return ReadU16(units + 2 * i); }
+};
 
-int CompareFoldedNames(NameRange a, NameRange b)
+struct TextUnits {
+    const wchar_t* text;
+    std::uint32_t operator()(std::size_t i) const { return static_cast<std::uint32_t>(text[i]); }
+};
+
+// <0, 0 or >0 as the first folded name compares with the second, code unit by code unit.
+template <typename A, typename B>
+int CompareFolded(FoldCursor<A> a, FoldCursor<B> b)
 {
-    const std::size_t n = std::min(a.length, b.length);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t x = FoldChar(ReadU16(a.units + 2 * i));
-        const std::uint32_t y = FoldChar(ReadU16(b.units + 2 * i));
+    for (;;) {
+        const std::int64_t x = a.Next();
+        const std::int64_t y = b.Next();
         if (x != y)
             return x < y ? -1 : 1;
+        if (x < 0)
+            return 0;
     }
-    if (a.length == b.length)
-        return 0;
-    return a.length < b.length ? -1 : 1;
+}
+
+FoldCursor<BlockUnits> Folded(NameRange name)
+{
+    return FoldCursor<BlockUnits>(BlockUnits{name.units}, name.length);
 }
 
 double DiameterKm(const Gazetteer& g, std::uint32_t i)
@@ -161,7 +214,7 @@ bool OpenGazetteer(ByteSpan block, Gazetteer& out)
             if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF))
                 return false;
         }
-        if (i > 0 && CompareFoldedNames(NameOf(block, n, i - 1), name) >= 0)
+        if (i > 0 && CompareFolded(Folded(NameOf(block, n, i - 1)), Folded(name)) >= 0)
             return false;
     }
 
@@ -184,28 +237,27 @@ bool OpenGazetteer(ByteSpan block, Gazetteer& out)
 
 std::wstring FoldFeatureName(const wchar_t* text, std::size_t length)
 {
-    std::size_t begin = 0;
-    std::size_t end = text == nullptr ? 0 : length;
-    while (begin < end && IsBlank(text[begin]))
-        ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
-        --end;
-    std::wstring folded(end - begin, L' ');
-    for (std::size_t i = begin; i < end; ++i)
-        folded[i - begin] = static_cast<wchar_t>(FoldChar(static_cast<std::uint32_t>(text[i])));
+    std::wstring folded;
+    if (text == nullptr)
+        return folded;
+    FoldCursor<TextUnits> cursor(TextUnits{text}, length);
+    for (std::int64_t c = cursor.Next(); c >= 0; c = cursor.Next())
+        folded.push_back(static_cast<wchar_t>(c));
     return folded;
 }
 
 std::int32_t FindFeatureByName(const Gazetteer& g, const wchar_t* text, std::size_t length)
 {
-    const std::wstring key = FoldFeatureName(text, length);
-    if (key.empty() || g.count == 0)
+    if (text == nullptr || g.count == 0)
+        return -1;
+    const FoldCursor<TextUnits> key(TextUnits{text}, length);
+    if (key.at == key.end)
         return -1;
     std::uint32_t low = 0;
     std::uint32_t high = g.count;
     while (low < high) {
         const std::uint32_t mid = low + (high - low) / 2;
-        const int c = CompareFolded(NameOf(g.block, g.count, mid), key);
+        const int c = CompareFolded(Folded(NameOf(g.block, g.count, mid)), key);
         if (c == 0)
             return static_cast<std::int32_t>(mid);
         if (c < 0)

@@ -48,9 +48,12 @@ struct PathCrossing {
 // any check leaves `out` empty and gives false. Nothing outside the block is ever read.
 bool OpenGazetteer(ByteSpan block, Gazetteer& out);
 
-// The name folded for matching: blanks (space, no-break space, tab, CR, LF) around it
-// removed, A-Z and the Latin letters with diacritics of U+00C0 ... U+017F as their
-// lower-case base letter, every other character as it is.
+// The name folded for matching, as names arrive from web pages and documents: combining
+// marks (U+0300 ... U+036F) left out, so that a letter written with them folds like the
+// composed one; U+2019, U+2018 and U+02BC as the apostrophe; blanks (space, no-break
+// space, tab, CR, LF) around it removed and each run of them inside it one space; then A-Z
+// and the Latin letters with diacritics of U+00C0 ... U+017F as their lower-case base
+// letter, every other character as it is. The data tool folds by the same rule.
 std::wstring FoldFeatureName(const wchar_t* text, std::size_t length);
 
 // The feature whose folded name equals the folded text, or -1.

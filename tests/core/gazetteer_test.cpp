@@ -43,6 +43,44 @@ void PutU32At(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
 
 }  // namespace
 
+struct FoldingCase {
+    const char16_t* text;
+    const char16_t* folded;
+};
+
+// The table the data tool's tests read too: both folds give the same keys.
+const FoldingCase FOLDING_CASES[] = {
+#include "tests/support/name_folding_cases.inc"
+};
+
+std::wstring Wide(const char16_t* text)
+{
+    std::wstring out;
+    for (; *text != 0; ++text)
+        out.push_back(static_cast<wchar_t>(*text));
+    return out;
+}
+
+TEST(Gazetteer, FoldsNamesAsTheSharedTableSays)
+{
+    for (const FoldingCase& c : FOLDING_CASES) {
+        const std::wstring text = Wide(c.text);
+        const std::wstring folded = Wide(c.folded);
+        EXPECT_EQ(FoldFeatureName(text.c_str(), text.size()), folded) << text.size() << " units";
+        // The block's names fold by the same rule as the texts looked up: a feature named as
+        // the text (where a block may hold it: no blanks around it, no control characters)
+        // is found by the text and by its folded form.
+        if (folded.empty() || text.front() == L' ' || text.find_first_of(L"\t\r\n") != std::wstring::npos)
+            continue;
+        if (text.back() == L' ' || text.front() == L'\u00a0' || text.back() == L'\u00a0')
+            continue;
+        const std::vector<std::uint8_t> block = GazetteerBlock({{text, 0.0, 0.0, 10.0}, {L"Zz", 1.0, 1.0, 1.0}});
+        const Gazetteer g = Opened(block);
+        EXPECT_EQ(Find(g, folded), Find(g, text)) << text.size() << " units";
+        EXPECT_GE(Find(g, folded), 0) << text.size() << " units";
+    }
+}
+
 TEST(Gazetteer, FindsANameWithoutCaseDiacriticsAndBlanksAround)
 {
     const std::vector<std::uint8_t> block = GazetteerBlock(FixtureFeatures());
@@ -63,12 +101,14 @@ TEST(Gazetteer, FindsANameWithoutCaseDiacriticsAndBlanksAround)
         {L"Tycho", L"Tycho"},
         {L"Coper", nullptr},
         {L"Copernicus B", nullptr},
-        {L"Abul  Wafa", nullptr},  // the blanks inside a name count
+        {L"Abul \u00a0 Wafa", L"Abul W\u00e1fa"},  // a run of blanks inside is one space
+        {L"AbulWafa", nullptr},                    // but a blank is not nothing
         {L"AlBiruni", nullptr},
         {L"Zzz", nullptr},
         {L"", nullptr},
         {L" \t ", nullptr},
-        {L"Tycho\u0301", nullptr},
+        {L"Tycho\u0301", L"Tycho"},
+        {L"Ande\u030Cl", L"And\u011bl"},
     };
     for (const auto& c : cases) {
         const std::int32_t i = Find(g, c.text);

@@ -30,6 +30,7 @@ import hashlib
 import json
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -372,8 +373,22 @@ def fold_char(c):
     return c
 
 
+# What a name may hold as it arrives from web pages and documents: blanks, of which a run
+# inside a name is one space and none count around it; combining marks (U+0300 ... U+036F),
+# left out so that a letter written with them folds like the composed one; and the
+# apostrophes that word processors put for the name's own.
+NAME_BLANKS = " \t\r\n\u00a0"
+APOSTROPHES = {"\u2019": "'", "\u2018": "'", "\u02bc": "'"}
+
+
 def fold_name(name):
-    return "".join(fold_char(c) for c in name)
+    """The name as the program matches it (terrain/gazetteer.cpp folds by the same rule,
+    and both are tested on tests/support/name_folding_cases.inc): marks left out, blanks
+    around it removed and each run inside it one space, the apostrophes as one, then every
+    character by fold_char."""
+    plain = "".join(c for c in name if not 0x300 <= ord(c) <= 0x36F)
+    plain = re.sub("[" + NAME_BLANKS + "]+", " ", plain).strip(" ")
+    return "".join(fold_char(APOSTROPHES.get(c, c)) for c in plain)
 
 
 def hundredths(text, what, name):

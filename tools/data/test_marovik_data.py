@@ -6,9 +6,11 @@ the stored value v that it lands on in the 5760 x 2880 grid, and that the colour
 keeps north up with longitude 0 at column 4096.
 """
 
+import codecs
 import csv
 import math
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -315,6 +317,35 @@ def export_csv(folder, rows):
             f.write('"%s","Moon",%s,%s,%s,"Planetographic  +East  -180 - 180","%s","1970","",\n'
                     % (name, diameter, lat, lon, status))
     return path
+
+
+FOLDING_CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "support",
+                             "name_folding_cases.inc")
+
+
+def folding_cases():
+    """The pairs of the table that the program's tests include as C++: (text, folded)."""
+    with open(FOLDING_CASES, encoding="ascii") as f:
+        text = f.read()
+    literal = r'u"((?:[^"\\]|\\.)*)"'
+    pairs = re.findall(r"^\{" + literal + r", " + literal + r"\},$", text, re.MULTILINE)
+    return [(codecs.decode(a, "unicode_escape"), codecs.decode(b, "unicode_escape")) for a, b in pairs]
+
+
+class NameFoldingTest(unittest.TestCase):
+    def test_names_fold_as_the_shared_table_says(self):
+        cases = folding_cases()
+        self.assertGreater(len(cases), 20)
+        for text, folded in cases:
+            self.assertEqual(marovik_data.fold_name(text), folded, ascii(text))
+
+    def test_a_decomposed_duplicate_is_refused(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            out = os.path.join(tmp, "gazetteer.bin")
+            export_csv(tmp, [("And\u011bl", "35", "2.1", "12.4", "Approved"),
+                             ("Ande\u030cl", "5", "2", "2", "Approved")])
+            self.assertEqual(marovik_data.main(["gazetteer", "--search", tmp, out]), 1)
+            self.assertFalse(os.path.exists(out))
 
 
 class GazetteerTest(unittest.TestCase):
