@@ -188,6 +188,66 @@ PixelRect ClientRect()
 // ---------------------------------------------------------------------------------------
 // The client object
 
+// What every method starts with. The answer's places are cleared first, so that a client
+// never reads what they held before; nothing of the window is read once it is gone; every
+// place must be given; and a child must be one of ours.
+struct Opening {
+    HRESULT refused;  // S_OK when the method may answer
+    LONG child;       // the child asked about, CHILDID_SELF for a method without one
+};
+
+void Clear(BSTR* out)
+{
+    *out = nullptr;
+}
+void Clear(VARIANT* out)
+{
+    VariantInit(out);
+}
+void Clear(IDispatch** out)
+{
+    *out = nullptr;
+}
+void Clear(ITypeInfo** out)
+{
+    *out = nullptr;
+}
+void Clear(long* out)
+{
+    *out = 0;
+}
+void Clear(UINT* out)
+{
+    *out = 0;
+}
+
+template <typename... Out>
+HRESULT OpenPlaces(Out*... out)
+{
+    ((out != nullptr ? Clear(out) : void()), ...);
+    if (!Connected)
+        return CO_E_OBJNOTCONNECTED;
+    if (((out == nullptr) || ...))
+        return E_POINTER;
+    return S_OK;
+}
+
+template <typename... Out>
+Opening Open(Out*... out)
+{
+    return {OpenPlaces(out...), CHILDID_SELF};
+}
+
+template <typename... Out>
+Opening Open(const VARIANT& childId, Out*... out)
+{
+    const HRESULT hr = OpenPlaces(out...);
+    if (FAILED(hr))
+        return {hr, -1};
+    const LONG child = ChildOf(childId);
+    return {child < 0 ? E_INVALIDARG : S_OK, child};
+}
+
 // A COM object is deleted by its own Release, never through the interface, so the
 // interface's plain destructor is right here.
 #if defined(__GNUC__)
@@ -224,18 +284,16 @@ struct ClientAccessible final : IAccessible {
     // Clients call the methods directly; nothing is offered by name.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (count == nullptr)
-            return E_POINTER;
+        const Opening o = Open(count);
+        if (FAILED(o.refused))
+            return o.refused;
         *count = 0;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override
     {
-        if (info != nullptr)
-            *info = nullptr;
-        return Connected ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
+        const Opening o = Open(info);
+        return FAILED(o.refused) ? o.refused : E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
     {
@@ -248,49 +306,38 @@ struct ClientAccessible final : IAccessible {
 
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (parent == nullptr)
-            return E_POINTER;
-        *parent = nullptr;
+        const Opening o = Open(parent);
+        if (FAILED(o.refused))
+            return o.refused;
         return AccessibleObjectFromWindow(MainWindow, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
                                           reinterpret_cast<void**>(parent));
     }
 
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (count == nullptr)
-            return E_POINTER;
+        const Opening o = Open(count);
+        if (FAILED(o.refused))
+            return o.refused;
         *count = ACC_CHILD_COUNT;
         return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT childId, IDispatch** child) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (child == nullptr)
-            return E_POINTER;
-        *child = nullptr;
-        const LONG id = ChildOf(childId);
-        if (id <= CHILDID_SELF)
-            return E_INVALIDARG;
-        if (!IsButton(id))
+        const Opening o = Open(childId, child);
+        if (FAILED(o.refused) || o.child == CHILDID_SELF)
+            return FAILED(o.refused) ? o.refused : E_INVALIDARG;
+        if (!IsButton(o.child))
             return S_FALSE;  // a simple element: the client asks this object about it
-        return ButtonAccessible(id, __uuidof(IDispatch), reinterpret_cast<void**>(child));
+        return ButtonAccessible(o.child, __uuidof(IDispatch), reinterpret_cast<void**>(child));
     }
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT childId, BSTR* name) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (name == nullptr)
-            return E_POINTER;
-        *name = nullptr;
-        const LONG id = ChildOf(childId);
-        switch (id) {
+        const Opening o = Open(childId, name);
+        if (FAILED(o.refused))
+            return o.refused;
+        switch (o.child) {
         case CHILDID_SELF: {
             wchar_t title[128] = {};
             GetWindowTextW(MainWindow, title, 128);
@@ -299,31 +346,22 @@ struct ClientAccessible final : IAccessible {
         case ACC_CHILD_MAP: return PutText(LocalizedText(TXT_MAP_TITLE), name);
         case ACC_CHILD_CHART: return PutText(LocalizedText(TXT_PROFILE_TITLE), name);
         case ACC_CHILD_STATUS: return PutText(StatusText(), name);
-        default: break;
+        default: return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->get_accName(self, name); });
         }
-        if (IsButton(id))
-            return AskButton(id, [&](IAccessible* b, VARIANT self) { return b->get_accName(self, name); });
-        return E_INVALIDARG;
     }
 
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT childId, BSTR* value) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (value == nullptr)
-            return E_POINTER;
-        *value = nullptr;
-        const LONG id = ChildOf(childId);
-        switch (id) {
+        const Opening o = Open(childId, value);
+        if (FAILED(o.refused))
+            return o.refused;
+        switch (o.child) {
         case CHILDID_SELF:
         case ACC_CHILD_STATUS: return S_FALSE;  // the status line's text is its name
         case ACC_CHILD_MAP: return PutText(MapValue(Places::Named), value);
         case ACC_CHILD_CHART: return PutText(ChartValue(Places::Named), value);
-        default: break;
+        default: return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->get_accValue(self, value); });
         }
-        if (IsButton(id))
-            return AskButton(id, [&](IAccessible* b, VARIANT self) { return b->get_accValue(self, value); });
-        return E_INVALIDARG;
     }
 
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT childId, BSTR* text) override { return NoText(childId, text); }
@@ -334,45 +372,30 @@ struct ClientAccessible final : IAccessible {
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT childId, BSTR* text) override
     {
-        if (Connected && text != nullptr && IsButton(ChildOf(childId))) {
-            *text = nullptr;
-            return AskButton(ChildOf(childId),
-                             [&](IAccessible* b, VARIANT self) { return b->get_accDefaultAction(self, text); });
-        }
-        return NoText(childId, text);
+        const Opening o = Open(childId, text);
+        if (FAILED(o.refused) || !IsButton(o.child))
+            return FAILED(o.refused) ? o.refused : S_FALSE;
+        return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->get_accDefaultAction(self, text); });
     }
 
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT childId, long* topic) override
     {
-        if (file != nullptr)
-            *file = nullptr;
-        if (topic != nullptr)
-            *topic = 0;
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (file == nullptr || topic == nullptr)
-            return E_POINTER;
-        return ChildOf(childId) < 0 ? E_INVALIDARG : DISP_E_MEMBERNOTFOUND;
+        const Opening o = Open(childId, file, topic);
+        return FAILED(o.refused) ? o.refused : DISP_E_MEMBERNOTFOUND;
     }
 
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT childId, VARIANT* role) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (role == nullptr)
-            return E_POINTER;
-        VariantInit(role);
-        const LONG id = ChildOf(childId);
+        const Opening o = Open(childId, role);
+        if (FAILED(o.refused))
+            return o.refused;
         LONG value = 0;
-        switch (id) {
+        switch (o.child) {
         case CHILDID_SELF: value = ROLE_SYSTEM_CLIENT; break;
         case ACC_CHILD_MAP: value = ROLE_SYSTEM_GRAPHIC; break;
         case ACC_CHILD_CHART: value = ROLE_SYSTEM_CHART; break;
         case ACC_CHILD_STATUS: value = ROLE_SYSTEM_STATICTEXT; break;
-        default:
-            if (IsButton(id))
-                return AskButton(id, [&](IAccessible* b, VARIANT self) { return b->get_accRole(self, role); });
-            return E_INVALIDARG;
+        default: return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->get_accRole(self, role); });
         }
         role->vt = VT_I4;
         role->lVal = value;
@@ -381,20 +404,15 @@ struct ClientAccessible final : IAccessible {
 
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT childId, VARIANT* state) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (state == nullptr)
-            return E_POINTER;
-        VariantInit(state);
-        const LONG id = ChildOf(childId);
-        if (id < 0)
-            return E_INVALIDARG;
-        if (IsButton(id))
-            return AskButton(id, [&](IAccessible* b, VARIANT self) { return b->get_accState(self, state); });
+        const Opening o = Open(childId, state);
+        if (FAILED(o.refused))
+            return o.refused;
+        if (IsButton(o.child))
+            return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->get_accState(self, state); });
         LONG value = IsWindowVisible(MainWindow) ? 0 : STATE_SYSTEM_INVISIBLE;
-        if (id == ACC_CHILD_MAP || id == ACC_CHILD_STATUS)
+        if (o.child == ACC_CHILD_MAP || o.child == ACC_CHILD_STATUS)
             value |= STATE_SYSTEM_READONLY;
-        if (id == ACC_CHILD_CHART) {
+        if (o.child == ACC_CHILD_CHART) {
             value |= STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_READONLY;
             if (GetFocus() == MainWindow)
                 value |= STATE_SYSTEM_FOCUSED;
@@ -406,11 +424,9 @@ struct ClientAccessible final : IAccessible {
 
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (focus == nullptr)
-            return E_POINTER;
-        VariantInit(focus);
+        const Opening o = Open(focus);
+        if (FAILED(o.refused))
+            return o.refused;
         const HWND window = GetFocus();
         if (window == MainWindow)
             return PutChild(ACC_CHILD_CHART, focus);
@@ -422,25 +438,19 @@ struct ClientAccessible final : IAccessible {
 
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (selection == nullptr)
-            return E_POINTER;
-        VariantInit(selection);
-        return S_FALSE;
+        const Opening o = Open(selection);
+        return FAILED(o.refused) ? o.refused : S_FALSE;
     }
 
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT childId) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        const LONG id = ChildOf(childId);
-        if (id < 0)
-            return E_INVALIDARG;
-        if (IsButton(id))
-            return AskButton(id, [&](IAccessible* b, VARIANT self) { return b->accSelect(flags, self); });
+        const Opening o = Open(childId);
+        if (FAILED(o.refused))
+            return o.refused;
+        if (IsButton(o.child))
+            return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->accSelect(flags, self); });
         // The chart has the focus along with the window.
-        if (id == ACC_CHILD_CHART && flags == SELFLAG_TAKEFOCUS) {
+        if (o.child == ACC_CHILD_CHART && flags == SELFLAG_TAKEFOCUS) {
             SetFocus(MainWindow);
             return S_OK;
         }
@@ -449,36 +459,28 @@ struct ClientAccessible final : IAccessible {
 
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT childId) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (left == nullptr || top == nullptr || width == nullptr || height == nullptr)
-            return E_POINTER;
-        *left = *top = *width = *height = 0;
-        const LONG id = ChildOf(childId);
-        switch (id) {
+        const Opening o = Open(childId, left, top, width, height);
+        if (FAILED(o.refused))
+            return o.refused;
+        switch (o.child) {
         case CHILDID_SELF: return PutScreenRect(ClientRect(), left, top, width, height);
         case ACC_CHILD_MAP: return PutScreenRect(MapRect, left, top, width, height);
         case ACC_CHILD_CHART: return PutScreenRect(ProfileRect, left, top, width, height);
         case ACC_CHILD_STATUS: return PutScreenRect(StatusRect(), left, top, width, height);
-        default: break;
-        }
-        if (IsButton(id))
+        default:
             return AskButton(
-                id, [&](IAccessible* b, VARIANT self) { return b->accLocation(left, top, width, height, self); });
-        return E_INVALIDARG;
+                o.child, [&](IAccessible* b, VARIANT self) { return b->accLocation(left, top, width, height, self); });
+        }
     }
 
     HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (end == nullptr)
-            return E_POINTER;
-        VariantInit(end);
-        const LONG id = ChildOf(start);
-        if (id < 0 || direction < NAVDIR_UP || direction > NAVDIR_LASTCHILD)
+        const Opening o = Open(start, end);
+        if (FAILED(o.refused))
+            return o.refused;
+        if (direction < NAVDIR_UP || direction > NAVDIR_LASTCHILD)
             return E_INVALIDARG;
-        if (id == CHILDID_SELF) {
+        if (o.child == CHILDID_SELF) {
             // The client's siblings are the window's business, its children are ours.
             if (direction == NAVDIR_FIRSTCHILD)
                 return PutChild(ACC_CHILD_MAP, end);
@@ -486,20 +488,18 @@ struct ClientAccessible final : IAccessible {
                 return PutChild(ACC_CHILD_FULL_MAP, end);
             return S_FALSE;
         }
-        if (direction == NAVDIR_NEXT && id < ACC_CHILD_COUNT)
-            return PutChild(id + 1, end);
-        if (direction == NAVDIR_PREVIOUS && id > ACC_CHILD_MAP)
-            return PutChild(id - 1, end);
+        if (direction == NAVDIR_NEXT && o.child < ACC_CHILD_COUNT)
+            return PutChild(o.child + 1, end);
+        if (direction == NAVDIR_PREVIOUS && o.child > ACC_CHILD_MAP)
+            return PutChild(o.child - 1, end);
         return S_FALSE;  // no element that way
     }
 
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* hit) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (hit == nullptr)
-            return E_POINTER;
-        VariantInit(hit);
+        const Opening o = Open(hit);
+        if (FAILED(o.refused))
+            return o.refused;
         for (LONG child = ACC_CHILD_ZOOM_OUT; child <= ACC_CHILD_FULL_MAP; ++child) {
             RECT r = {};
             const HWND button = ButtonOf(child);
@@ -523,14 +523,10 @@ struct ClientAccessible final : IAccessible {
 
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT childId) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        const LONG id = ChildOf(childId);
-        if (id < 0)
-            return E_INVALIDARG;
-        if (IsButton(id))
-            return AskButton(id, [&](IAccessible* b, VARIANT self) { return b->accDoDefaultAction(self); });
-        return DISP_E_MEMBERNOTFOUND;
+        const Opening o = Open(childId);
+        if (FAILED(o.refused) || !IsButton(o.child))
+            return FAILED(o.refused) ? o.refused : DISP_E_MEMBERNOTFOUND;
+        return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->accDoDefaultAction(self); });
     }
 
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override
@@ -546,12 +542,8 @@ private:
     // The texts that no element here has.
     static HRESULT NoText(const VARIANT& childId, BSTR* text)
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (text == nullptr)
-            return E_POINTER;
-        *text = nullptr;
-        return ChildOf(childId) < 0 ? E_INVALIDARG : S_FALSE;
+        const Opening o = Open(childId, text);
+        return FAILED(o.refused) ? o.refused : S_FALSE;
     }
 };
 #if defined(__GNUC__)
