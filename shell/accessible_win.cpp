@@ -115,16 +115,23 @@ LONG ChildOf(const VARIANT& v)
     return v.lVal;
 }
 
-// The system's own object of a button: that of its client area, which is the push button
-// itself (name, role, state, default action), whatever the system makes of the window
-// around it.
-HRESULT ButtonAccessible(LONG child, REFIID riid, void** out)
+// The system's own objects of a button. Its window object (OBJID_WINDOW) is what a child
+// window is among its parent's children, as the system's own client objects hand them out,
+// so that the way down and the way up (the window object's parent is this client object)
+// meet. Its client object (OBJID_CLIENT) is the push button itself: name, role, state and
+// default action.
+HRESULT ButtonObject(LONG child, LONG object, REFIID riid, void** out)
 {
     *out = nullptr;
     const HWND button = ButtonOf(child);
     if (button == nullptr)
         return E_INVALIDARG;
-    return AccessibleObjectFromWindow(button, static_cast<DWORD>(OBJID_CLIENT), riid, out);
+    return AccessibleObjectFromWindow(button, static_cast<DWORD>(object), riid, out);
+}
+
+HRESULT ButtonWindowObject(LONG child, IDispatch** out)
+{
+    return ButtonObject(child, OBJID_WINDOW, __uuidof(IDispatch), reinterpret_cast<void**>(out));
 }
 
 // A question about a button goes to the button's own object, about itself.
@@ -132,7 +139,7 @@ template <typename Ask>
 HRESULT AskButton(LONG child, Ask ask)
 {
     IAccessible* button = nullptr;
-    const HRESULT hr = ButtonAccessible(child, __uuidof(IAccessible), reinterpret_cast<void**>(&button));
+    const HRESULT hr = ButtonObject(child, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&button));
     if (FAILED(hr) || button == nullptr)
         return FAILED(hr) ? hr : E_FAIL;
     VARIANT self;
@@ -149,7 +156,7 @@ HRESULT PutChild(LONG child, VARIANT* out)
 {
     if (IsButton(child)) {
         IDispatch* button = nullptr;
-        const HRESULT hr = ButtonAccessible(child, __uuidof(IDispatch), reinterpret_cast<void**>(&button));
+        const HRESULT hr = ButtonWindowObject(child, &button);
         if (FAILED(hr) || button == nullptr)
             return FAILED(hr) ? hr : E_FAIL;
         out->vt = VT_DISPATCH;
@@ -183,6 +190,102 @@ PixelRect ClientRect()
     RECT client = {};
     GetClientRect(MainWindow, &client);
     return {client.left, client.top, client.right, client.bottom};
+}
+
+// ---------------------------------------------------------------------------------------
+// The platform's description of IAccessible, for the clients that call by name: read from
+// the accessibility type library on the first such call, kept until the window goes.
+
+const GUID LIBID_ACCESSIBILITY = {0x1ea4dbf0, 0x3c3b, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+ITypeInfo* TypeInfo = nullptr;
+bool TypeInfoAsked = false;
+
+ITypeInfo* AccessibleTypeInfo()
+{
+    if (!TypeInfoAsked) {
+        TypeInfoAsked = true;
+        ITypeLib* library = nullptr;
+        if (SUCCEEDED(LoadRegTypeLib(LIBID_ACCESSIBILITY, 1, 1, LOCALE_NEUTRAL, &library)) && library != nullptr) {
+            if (FAILED(library->GetTypeInfoOfGuid(__uuidof(IAccessible), &TypeInfo)))
+                TypeInfo = nullptr;
+            library->Release();
+        }
+    }
+    return TypeInfo;
+}
+
+void ForgetTypeInfo()
+{
+    if (TypeInfo != nullptr)
+        TypeInfo->Release();
+    TypeInfo = nullptr;
+    TypeInfoAsked = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Dynamic Annotation: what the platform's own objects tell beside what they know of
+// themselves. The − and + buttons are named by what they do, their captions being mere
+// signs; the status line is a polite live region, without which readers built on UI
+// Automation ignore its live-region events. The annotations hold from WM_CREATE, before any
+// client can ask, to WM_DESTROY, before the buttons go; a failure leaves the platform's
+// own answers, and nothing else depends on them.
+
+const GUID CLSID_ACC_PROP_SERVICES = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+const GUID IID_ACC_PROP_SERVICES = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+const GUID PROPID_NAME = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
+const GUID PROPID_LIVE_SETTING = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr LONG LIVE_SETTING_POLITE = 1;
+
+IAccPropServices* Annotations = nullptr;
+
+bool SetUpCom()
+{
+    if (!ComReady && SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        ComReady = true;
+    return ComReady;
+}
+
+constexpr DWORD CLIENT_OBJECT = static_cast<DWORD>(OBJID_CLIENT);
+
+// In the language shown; again when it changes.
+void NameZoomButtons()
+{
+    if (Annotations == nullptr)
+        return;
+    Annotations->SetHwndPropStr(ZoomOutButton, CLIENT_OBJECT, CHILDID_SELF, PROPID_NAME,
+                                LocalizedText(TXT_ACC_ZOOM_OUT));
+    Annotations->SetHwndPropStr(ZoomInButton, CLIENT_OBJECT, CHILDID_SELF, PROPID_NAME, LocalizedText(TXT_ACC_ZOOM_IN));
+}
+
+void Annotate()
+{
+    if (!SetUpCom())
+        return;
+    if (FAILED(CoCreateInstance(CLSID_ACC_PROP_SERVICES, nullptr, CLSCTX_INPROC_SERVER, IID_ACC_PROP_SERVICES,
+                                reinterpret_cast<void**>(&Annotations)))) {
+        Annotations = nullptr;
+        return;
+    }
+    NameZoomButtons();
+    VARIANT polite;
+    VariantInit(&polite);
+    polite.vt = VT_I4;
+    polite.lVal = LIVE_SETTING_POLITE;
+    Annotations->SetHwndProp(MainWindow, CLIENT_OBJECT, static_cast<DWORD>(ACC_CHILD_STATUS), PROPID_LIVE_SETTING,
+                             polite);
+}
+
+void ClearAnnotations()
+{
+    if (Annotations == nullptr)
+        return;
+    Annotations->ClearHwndProps(ZoomOutButton, CLIENT_OBJECT, CHILDID_SELF, &PROPID_NAME, 1);
+    Annotations->ClearHwndProps(ZoomInButton, CLIENT_OBJECT, CHILDID_SELF, &PROPID_NAME, 1);
+    Annotations->ClearHwndProps(MainWindow, CLIENT_OBJECT, static_cast<DWORD>(ACC_CHILD_STATUS), &PROPID_LIVE_SETTING,
+                                1);
+    Annotations->Release();
+    Annotations = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -281,27 +384,55 @@ struct ClientAccessible final : IAccessible {
         return static_cast<ULONG>(left);
     }
 
-    // Clients call the methods directly; nothing is offered by name.
+    // Late-bound clients and scripts read the tree by name, through the platform's own
+    // description of IAccessible; without it, only the direct calls are offered.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
     {
         const Opening o = Open(count);
         if (FAILED(o.refused))
             return o.refused;
-        *count = 0;
+        *count = AccessibleTypeInfo() != nullptr ? 1 : 0;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) override
     {
         const Opening o = Open(info);
-        return FAILED(o.refused) ? o.refused : E_NOTIMPL;
+        if (FAILED(o.refused))
+            return o.refused;
+        ITypeInfo* type = AccessibleTypeInfo();
+        if (type == nullptr)
+            return E_NOTIMPL;
+        if (index != 0)
+            return DISP_E_BADINDEX;
+        type->AddRef();
+        *info = type;
+        return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
     {
-        return Connected ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
+        const Opening o = Open();
+        if (FAILED(o.refused))
+            return o.refused;
+        ITypeInfo* type = AccessibleTypeInfo();
+        if (type == nullptr)
+            return E_NOTIMPL;
+        if (!IsEqualIID(riid, GUID{}))
+            return DISP_E_UNKNOWNINTERFACE;
+        return DispGetIDsOfNames(type, names, count, ids);
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                     EXCEPINFO* exception, UINT* wrong_argument) override
     {
-        return Connected ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
+        const Opening o = Open();
+        if (FAILED(o.refused))
+            return o.refused;
+        ITypeInfo* type = AccessibleTypeInfo();
+        if (type == nullptr)
+            return E_NOTIMPL;
+        if (!IsEqualIID(riid, GUID{}))
+            return DISP_E_UNKNOWNINTERFACE;
+        return DispInvoke(static_cast<IAccessible*>(this), type, member, flags, params, result, exception,
+                          wrong_argument);
     }
 
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override
@@ -329,7 +460,7 @@ struct ClientAccessible final : IAccessible {
             return FAILED(o.refused) ? o.refused : E_INVALIDARG;
         if (!IsButton(o.child))
             return S_FALSE;  // a simple element: the client asks this object about it
-        return ButtonAccessible(o.child, __uuidof(IDispatch), reinterpret_cast<void**>(child));
+        return ButtonWindowObject(o.child, child);
     }
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT childId, BSTR* name) override
@@ -449,10 +580,11 @@ struct ClientAccessible final : IAccessible {
             return o.refused;
         if (IsButton(o.child))
             return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->accSelect(flags, self); });
-        // The chart has the focus along with the window.
+        // The chart has the focus along with the window. The platform may refuse it (the
+        // window is not in the foreground's thread, or a hook vetoes it): the client hears so.
         if (o.child == ACC_CHILD_CHART && flags == SELFLAG_TAKEFOCUS) {
             SetFocus(MainWindow);
-            return S_OK;
+            return GetFocus() == MainWindow ? S_OK : E_FAIL;
         }
         return DISP_E_MEMBERNOTFOUND;
     }
@@ -598,11 +730,8 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam)
     // The id comes as a 32-bit value, sign-extended or not.
     if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT) || !Connected)
         return DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
-    if (!ComReady) {
-        if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
-            return DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
-        ComReady = true;
-    }
+    if (!SetUpCom())
+        return DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
     if (ClientObject == nullptr)
         ClientObject = new ClientAccessible();
     const LRESULT answer = LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(ClientObject));
@@ -613,6 +742,7 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam)
 
 void ConnectAccessible()
 {
+    Annotate();
     Connected = true;
     ToldSources = CurrentSources();
     ToldMapValue = MapValue(Places::Without);
@@ -623,6 +753,8 @@ void ConnectAccessible()
 void DisconnectAccessible()
 {
     Connected = false;
+    ClearAnnotations();
+    ForgetTypeInfo();
     if (ClientObject != nullptr) {
         // The clients' connections go; a client's next call gets an error from its proxy.
         CoDisconnectObject(static_cast<IAccessible*>(ClientObject), 0);
@@ -659,8 +791,11 @@ void AnnounceChanges()
     std::wstring chart = ChartValue(Places::Without);
     std::wstring status = StatusText();
     if (now.language != before.language) {
+        NameZoomButtons();
         Notify(EVENT_OBJECT_NAMECHANGE, ACC_CHILD_MAP);
         Notify(EVENT_OBJECT_NAMECHANGE, ACC_CHILD_CHART);
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, ZoomOutButton, OBJID_CLIENT, CHILDID_SELF);
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, ZoomInButton, OBJID_CLIENT, CHILDID_SELF);
     }
     if (map != ToldMapValue)
         Notify(EVENT_OBJECT_VALUECHANGE, ACC_CHILD_MAP);
