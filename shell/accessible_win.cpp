@@ -115,16 +115,23 @@ LONG ChildOf(const VARIANT& v)
     return v.lVal;
 }
 
-// The system's own object of a button: that of its client area, which is the push button
-// itself (name, role, state, default action), whatever the system makes of the window
-// around it.
-HRESULT ButtonAccessible(LONG child, REFIID riid, void** out)
+// The system's own objects of a button. Its window object (OBJID_WINDOW) is what a child
+// window is among its parent's children, as the system's own client objects hand them out,
+// so that the way down and the way up (the window object's parent is this client object)
+// meet. Its client object (OBJID_CLIENT) is the push button itself: name, role, state and
+// default action.
+HRESULT ButtonObject(LONG child, LONG object, REFIID riid, void** out)
 {
     *out = nullptr;
     const HWND button = ButtonOf(child);
     if (button == nullptr)
         return E_INVALIDARG;
-    return AccessibleObjectFromWindow(button, static_cast<DWORD>(OBJID_CLIENT), riid, out);
+    return AccessibleObjectFromWindow(button, static_cast<DWORD>(object), riid, out);
+}
+
+HRESULT ButtonWindowObject(LONG child, IDispatch** out)
+{
+    return ButtonObject(child, OBJID_WINDOW, __uuidof(IDispatch), reinterpret_cast<void**>(out));
 }
 
 // A question about a button goes to the button's own object, about itself.
@@ -132,7 +139,7 @@ template <typename Ask>
 HRESULT AskButton(LONG child, Ask ask)
 {
     IAccessible* button = nullptr;
-    const HRESULT hr = ButtonAccessible(child, __uuidof(IAccessible), reinterpret_cast<void**>(&button));
+    const HRESULT hr = ButtonObject(child, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&button));
     if (FAILED(hr) || button == nullptr)
         return FAILED(hr) ? hr : E_FAIL;
     VARIANT self;
@@ -149,7 +156,7 @@ HRESULT PutChild(LONG child, VARIANT* out)
 {
     if (IsButton(child)) {
         IDispatch* button = nullptr;
-        const HRESULT hr = ButtonAccessible(child, __uuidof(IDispatch), reinterpret_cast<void**>(&button));
+        const HRESULT hr = ButtonWindowObject(child, &button);
         if (FAILED(hr) || button == nullptr)
             return FAILED(hr) ? hr : E_FAIL;
         out->vt = VT_DISPATCH;
@@ -186,7 +193,163 @@ PixelRect ClientRect()
 }
 
 // ---------------------------------------------------------------------------------------
+// The platform's description of IAccessible, for the clients that call by name: read from
+// the accessibility type library on the first such call, kept until the window goes.
+
+const GUID LIBID_ACCESSIBILITY = {0x1ea4dbf0, 0x3c3b, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+ITypeInfo* TypeInfo = nullptr;
+bool TypeInfoAsked = false;
+
+ITypeInfo* AccessibleTypeInfo()
+{
+    if (!TypeInfoAsked) {
+        TypeInfoAsked = true;
+        ITypeLib* library = nullptr;
+        if (SUCCEEDED(LoadRegTypeLib(LIBID_ACCESSIBILITY, 1, 1, LOCALE_NEUTRAL, &library)) && library != nullptr) {
+            if (FAILED(library->GetTypeInfoOfGuid(__uuidof(IAccessible), &TypeInfo)))
+                TypeInfo = nullptr;
+            library->Release();
+        }
+    }
+    return TypeInfo;
+}
+
+void ForgetTypeInfo()
+{
+    if (TypeInfo != nullptr)
+        TypeInfo->Release();
+    TypeInfo = nullptr;
+    TypeInfoAsked = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Dynamic Annotation: what the platform's own objects tell beside what they know of
+// themselves. The − and + buttons are named by what they do, their captions being mere
+// signs; the status line is a polite live region, without which readers built on UI
+// Automation ignore its live-region events. The annotations hold from WM_CREATE, before any
+// client can ask, to WM_DESTROY, before the buttons go; a failure leaves the platform's
+// own answers, and nothing else depends on them.
+
+const GUID CLSID_ACC_PROP_SERVICES = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+const GUID IID_ACC_PROP_SERVICES = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+const GUID PROPID_NAME = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
+const GUID PROPID_LIVE_SETTING = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+constexpr LONG LIVE_SETTING_POLITE = 1;
+
+IAccPropServices* Annotations = nullptr;
+
+bool SetUpCom()
+{
+    if (!ComReady && SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        ComReady = true;
+    return ComReady;
+}
+
+constexpr DWORD CLIENT_OBJECT = static_cast<DWORD>(OBJID_CLIENT);
+
+// In the language shown; again when it changes.
+void NameZoomButtons()
+{
+    if (Annotations == nullptr)
+        return;
+    Annotations->SetHwndPropStr(ZoomOutButton, CLIENT_OBJECT, CHILDID_SELF, PROPID_NAME,
+                                LocalizedText(TXT_ACC_ZOOM_OUT));
+    Annotations->SetHwndPropStr(ZoomInButton, CLIENT_OBJECT, CHILDID_SELF, PROPID_NAME, LocalizedText(TXT_ACC_ZOOM_IN));
+}
+
+void Annotate()
+{
+    if (!SetUpCom())
+        return;
+    if (FAILED(CoCreateInstance(CLSID_ACC_PROP_SERVICES, nullptr, CLSCTX_INPROC_SERVER, IID_ACC_PROP_SERVICES,
+                                reinterpret_cast<void**>(&Annotations)))) {
+        Annotations = nullptr;
+        return;
+    }
+    NameZoomButtons();
+    VARIANT polite;
+    VariantInit(&polite);
+    polite.vt = VT_I4;
+    polite.lVal = LIVE_SETTING_POLITE;
+    Annotations->SetHwndProp(MainWindow, CLIENT_OBJECT, static_cast<DWORD>(ACC_CHILD_STATUS), PROPID_LIVE_SETTING,
+                             polite);
+}
+
+void ClearAnnotations()
+{
+    if (Annotations == nullptr)
+        return;
+    Annotations->ClearHwndProps(ZoomOutButton, CLIENT_OBJECT, CHILDID_SELF, &PROPID_NAME, 1);
+    Annotations->ClearHwndProps(ZoomInButton, CLIENT_OBJECT, CHILDID_SELF, &PROPID_NAME, 1);
+    Annotations->ClearHwndProps(MainWindow, CLIENT_OBJECT, static_cast<DWORD>(ACC_CHILD_STATUS), &PROPID_LIVE_SETTING,
+                                1);
+    Annotations->Release();
+    Annotations = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
 // The client object
+
+// What every method starts with. The answer's places are cleared first, so that a client
+// never reads what they held before; nothing of the window is read once it is gone; every
+// place must be given; and a child must be one of ours.
+struct Opening {
+    HRESULT refused;  // S_OK when the method may answer
+    LONG child;       // the child asked about, CHILDID_SELF for a method without one
+};
+
+void Clear(BSTR* out)
+{
+    *out = nullptr;
+}
+void Clear(VARIANT* out)
+{
+    VariantInit(out);
+}
+void Clear(IDispatch** out)
+{
+    *out = nullptr;
+}
+void Clear(ITypeInfo** out)
+{
+    *out = nullptr;
+}
+void Clear(long* out)
+{
+    *out = 0;
+}
+void Clear(UINT* out)
+{
+    *out = 0;
+}
+
+template <typename... Out>
+HRESULT OpenPlaces(Out*... out)
+{
+    ((out != nullptr ? Clear(out) : void()), ...);
+    if (!Connected)
+        return CO_E_OBJNOTCONNECTED;
+    if (((out == nullptr) || ...))
+        return E_POINTER;
+    return S_OK;
+}
+
+template <typename... Out>
+Opening Open(Out*... out)
+{
+    return {OpenPlaces(out...), CHILDID_SELF};
+}
+
+template <typename... Out>
+Opening Open(const VARIANT& childId, Out*... out)
+{
+    const HRESULT hr = OpenPlaces(out...);
+    if (FAILED(hr))
+        return {hr, -1};
+    const LONG child = ChildOf(childId);
+    return {child < 0 ? E_INVALIDARG : S_OK, child};
+}
 
 // A COM object is deleted by its own Release, never through the interface, so the
 // interface's plain destructor is right here.
@@ -221,76 +384,91 @@ struct ClientAccessible final : IAccessible {
         return static_cast<ULONG>(left);
     }
 
-    // Clients call the methods directly; nothing is offered by name.
+    // Late-bound clients and scripts read the tree by name, through the platform's own
+    // description of IAccessible; without it, only the direct calls are offered.
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (count == nullptr)
-            return E_POINTER;
-        *count = 0;
+        const Opening o = Open(count);
+        if (FAILED(o.refused))
+            return o.refused;
+        *count = AccessibleTypeInfo() != nullptr ? 1 : 0;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) override
     {
-        if (info != nullptr)
-            *info = nullptr;
-        return Connected ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
+        const Opening o = Open(info);
+        if (FAILED(o.refused))
+            return o.refused;
+        ITypeInfo* type = AccessibleTypeInfo();
+        if (type == nullptr)
+            return E_NOTIMPL;
+        if (index != 0)
+            return DISP_E_BADINDEX;
+        type->AddRef();
+        *info = type;
+        return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
     {
-        return Connected ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
+        const Opening o = Open();
+        if (FAILED(o.refused))
+            return o.refused;
+        ITypeInfo* type = AccessibleTypeInfo();
+        if (type == nullptr)
+            return E_NOTIMPL;
+        if (!IsEqualIID(riid, GUID{}))
+            return DISP_E_UNKNOWNINTERFACE;
+        return DispGetIDsOfNames(type, names, count, ids);
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                     EXCEPINFO* exception, UINT* wrong_argument) override
     {
-        return Connected ? E_NOTIMPL : CO_E_OBJNOTCONNECTED;
+        const Opening o = Open();
+        if (FAILED(o.refused))
+            return o.refused;
+        ITypeInfo* type = AccessibleTypeInfo();
+        if (type == nullptr)
+            return E_NOTIMPL;
+        if (!IsEqualIID(riid, GUID{}))
+            return DISP_E_UNKNOWNINTERFACE;
+        return DispInvoke(static_cast<IAccessible*>(this), type, member, flags, params, result, exception,
+                          wrong_argument);
     }
 
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (parent == nullptr)
-            return E_POINTER;
-        *parent = nullptr;
+        const Opening o = Open(parent);
+        if (FAILED(o.refused))
+            return o.refused;
         return AccessibleObjectFromWindow(MainWindow, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
                                           reinterpret_cast<void**>(parent));
     }
 
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (count == nullptr)
-            return E_POINTER;
+        const Opening o = Open(count);
+        if (FAILED(o.refused))
+            return o.refused;
         *count = ACC_CHILD_COUNT;
         return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT childId, IDispatch** child) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (child == nullptr)
-            return E_POINTER;
-        *child = nullptr;
-        const LONG id = ChildOf(childId);
-        if (id <= CHILDID_SELF)
-            return E_INVALIDARG;
-        if (!IsButton(id))
+        const Opening o = Open(childId, child);
+        if (FAILED(o.refused) || o.child == CHILDID_SELF)
+            return FAILED(o.refused) ? o.refused : E_INVALIDARG;
+        if (!IsButton(o.child))
             return S_FALSE;  // a simple element: the client asks this object about it
-        return ButtonAccessible(id, __uuidof(IDispatch), reinterpret_cast<void**>(child));
+        return ButtonWindowObject(o.child, child);
     }
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT childId, BSTR* name) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (name == nullptr)
-            return E_POINTER;
-        *name = nullptr;
-        const LONG id = ChildOf(childId);
-        switch (id) {
+        const Opening o = Open(childId, name);
+        if (FAILED(o.refused))
+            return o.refused;
+        switch (o.child) {
         case CHILDID_SELF: {
             wchar_t title[128] = {};
             GetWindowTextW(MainWindow, title, 128);
@@ -299,31 +477,22 @@ struct ClientAccessible final : IAccessible {
         case ACC_CHILD_MAP: return PutText(LocalizedText(TXT_MAP_TITLE), name);
         case ACC_CHILD_CHART: return PutText(LocalizedText(TXT_PROFILE_TITLE), name);
         case ACC_CHILD_STATUS: return PutText(StatusText(), name);
-        default: break;
+        default: return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->get_accName(self, name); });
         }
-        if (IsButton(id))
-            return AskButton(id, [&](IAccessible* b, VARIANT self) { return b->get_accName(self, name); });
-        return E_INVALIDARG;
     }
 
     HRESULT STDMETHODCALLTYPE get_accValue(VARIANT childId, BSTR* value) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (value == nullptr)
-            return E_POINTER;
-        *value = nullptr;
-        const LONG id = ChildOf(childId);
-        switch (id) {
+        const Opening o = Open(childId, value);
+        if (FAILED(o.refused))
+            return o.refused;
+        switch (o.child) {
         case CHILDID_SELF:
         case ACC_CHILD_STATUS: return S_FALSE;  // the status line's text is its name
         case ACC_CHILD_MAP: return PutText(MapValue(Places::Named), value);
         case ACC_CHILD_CHART: return PutText(ChartValue(Places::Named), value);
-        default: break;
+        default: return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->get_accValue(self, value); });
         }
-        if (IsButton(id))
-            return AskButton(id, [&](IAccessible* b, VARIANT self) { return b->get_accValue(self, value); });
-        return E_INVALIDARG;
     }
 
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT childId, BSTR* text) override { return NoText(childId, text); }
@@ -334,45 +503,30 @@ struct ClientAccessible final : IAccessible {
     }
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT childId, BSTR* text) override
     {
-        if (Connected && text != nullptr && IsButton(ChildOf(childId))) {
-            *text = nullptr;
-            return AskButton(ChildOf(childId),
-                             [&](IAccessible* b, VARIANT self) { return b->get_accDefaultAction(self, text); });
-        }
-        return NoText(childId, text);
+        const Opening o = Open(childId, text);
+        if (FAILED(o.refused) || !IsButton(o.child))
+            return FAILED(o.refused) ? o.refused : S_FALSE;
+        return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->get_accDefaultAction(self, text); });
     }
 
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT childId, long* topic) override
     {
-        if (file != nullptr)
-            *file = nullptr;
-        if (topic != nullptr)
-            *topic = 0;
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (file == nullptr || topic == nullptr)
-            return E_POINTER;
-        return ChildOf(childId) < 0 ? E_INVALIDARG : DISP_E_MEMBERNOTFOUND;
+        const Opening o = Open(childId, file, topic);
+        return FAILED(o.refused) ? o.refused : DISP_E_MEMBERNOTFOUND;
     }
 
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT childId, VARIANT* role) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (role == nullptr)
-            return E_POINTER;
-        VariantInit(role);
-        const LONG id = ChildOf(childId);
+        const Opening o = Open(childId, role);
+        if (FAILED(o.refused))
+            return o.refused;
         LONG value = 0;
-        switch (id) {
+        switch (o.child) {
         case CHILDID_SELF: value = ROLE_SYSTEM_CLIENT; break;
         case ACC_CHILD_MAP: value = ROLE_SYSTEM_GRAPHIC; break;
         case ACC_CHILD_CHART: value = ROLE_SYSTEM_CHART; break;
         case ACC_CHILD_STATUS: value = ROLE_SYSTEM_STATICTEXT; break;
-        default:
-            if (IsButton(id))
-                return AskButton(id, [&](IAccessible* b, VARIANT self) { return b->get_accRole(self, role); });
-            return E_INVALIDARG;
+        default: return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->get_accRole(self, role); });
         }
         role->vt = VT_I4;
         role->lVal = value;
@@ -381,20 +535,15 @@ struct ClientAccessible final : IAccessible {
 
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT childId, VARIANT* state) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (state == nullptr)
-            return E_POINTER;
-        VariantInit(state);
-        const LONG id = ChildOf(childId);
-        if (id < 0)
-            return E_INVALIDARG;
-        if (IsButton(id))
-            return AskButton(id, [&](IAccessible* b, VARIANT self) { return b->get_accState(self, state); });
+        const Opening o = Open(childId, state);
+        if (FAILED(o.refused))
+            return o.refused;
+        if (IsButton(o.child))
+            return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->get_accState(self, state); });
         LONG value = IsWindowVisible(MainWindow) ? 0 : STATE_SYSTEM_INVISIBLE;
-        if (id == ACC_CHILD_MAP || id == ACC_CHILD_STATUS)
+        if (o.child == ACC_CHILD_MAP || o.child == ACC_CHILD_STATUS)
             value |= STATE_SYSTEM_READONLY;
-        if (id == ACC_CHILD_CHART) {
+        if (o.child == ACC_CHILD_CHART) {
             value |= STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_READONLY;
             if (GetFocus() == MainWindow)
                 value |= STATE_SYSTEM_FOCUSED;
@@ -406,11 +555,9 @@ struct ClientAccessible final : IAccessible {
 
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (focus == nullptr)
-            return E_POINTER;
-        VariantInit(focus);
+        const Opening o = Open(focus);
+        if (FAILED(o.refused))
+            return o.refused;
         const HWND window = GetFocus();
         if (window == MainWindow)
             return PutChild(ACC_CHILD_CHART, focus);
@@ -422,63 +569,50 @@ struct ClientAccessible final : IAccessible {
 
     HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (selection == nullptr)
-            return E_POINTER;
-        VariantInit(selection);
-        return S_FALSE;
+        const Opening o = Open(selection);
+        return FAILED(o.refused) ? o.refused : S_FALSE;
     }
 
     HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT childId) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        const LONG id = ChildOf(childId);
-        if (id < 0)
-            return E_INVALIDARG;
-        if (IsButton(id))
-            return AskButton(id, [&](IAccessible* b, VARIANT self) { return b->accSelect(flags, self); });
-        // The chart has the focus along with the window.
-        if (id == ACC_CHILD_CHART && flags == SELFLAG_TAKEFOCUS) {
+        const Opening o = Open(childId);
+        if (FAILED(o.refused))
+            return o.refused;
+        if (IsButton(o.child))
+            return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->accSelect(flags, self); });
+        // The chart has the focus along with the window. The platform may refuse it (the
+        // window is not in the foreground's thread, or a hook vetoes it): the client hears so.
+        if (o.child == ACC_CHILD_CHART && flags == SELFLAG_TAKEFOCUS) {
             SetFocus(MainWindow);
-            return S_OK;
+            return GetFocus() == MainWindow ? S_OK : E_FAIL;
         }
         return DISP_E_MEMBERNOTFOUND;
     }
 
     HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT childId) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (left == nullptr || top == nullptr || width == nullptr || height == nullptr)
-            return E_POINTER;
-        *left = *top = *width = *height = 0;
-        const LONG id = ChildOf(childId);
-        switch (id) {
+        const Opening o = Open(childId, left, top, width, height);
+        if (FAILED(o.refused))
+            return o.refused;
+        switch (o.child) {
         case CHILDID_SELF: return PutScreenRect(ClientRect(), left, top, width, height);
         case ACC_CHILD_MAP: return PutScreenRect(MapRect, left, top, width, height);
         case ACC_CHILD_CHART: return PutScreenRect(ProfileRect, left, top, width, height);
         case ACC_CHILD_STATUS: return PutScreenRect(StatusRect(), left, top, width, height);
-        default: break;
-        }
-        if (IsButton(id))
+        default:
             return AskButton(
-                id, [&](IAccessible* b, VARIANT self) { return b->accLocation(left, top, width, height, self); });
-        return E_INVALIDARG;
+                o.child, [&](IAccessible* b, VARIANT self) { return b->accLocation(left, top, width, height, self); });
+        }
     }
 
     HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (end == nullptr)
-            return E_POINTER;
-        VariantInit(end);
-        const LONG id = ChildOf(start);
-        if (id < 0 || direction < NAVDIR_UP || direction > NAVDIR_LASTCHILD)
+        const Opening o = Open(start, end);
+        if (FAILED(o.refused))
+            return o.refused;
+        if (direction < NAVDIR_UP || direction > NAVDIR_LASTCHILD)
             return E_INVALIDARG;
-        if (id == CHILDID_SELF) {
+        if (o.child == CHILDID_SELF) {
             // The client's siblings are the window's business, its children are ours.
             if (direction == NAVDIR_FIRSTCHILD)
                 return PutChild(ACC_CHILD_MAP, end);
@@ -486,20 +620,18 @@ struct ClientAccessible final : IAccessible {
                 return PutChild(ACC_CHILD_FULL_MAP, end);
             return S_FALSE;
         }
-        if (direction == NAVDIR_NEXT && id < ACC_CHILD_COUNT)
-            return PutChild(id + 1, end);
-        if (direction == NAVDIR_PREVIOUS && id > ACC_CHILD_MAP)
-            return PutChild(id - 1, end);
+        if (direction == NAVDIR_NEXT && o.child < ACC_CHILD_COUNT)
+            return PutChild(o.child + 1, end);
+        if (direction == NAVDIR_PREVIOUS && o.child > ACC_CHILD_MAP)
+            return PutChild(o.child - 1, end);
         return S_FALSE;  // no element that way
     }
 
     HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* hit) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (hit == nullptr)
-            return E_POINTER;
-        VariantInit(hit);
+        const Opening o = Open(hit);
+        if (FAILED(o.refused))
+            return o.refused;
         for (LONG child = ACC_CHILD_ZOOM_OUT; child <= ACC_CHILD_FULL_MAP; ++child) {
             RECT r = {};
             const HWND button = ButtonOf(child);
@@ -523,14 +655,10 @@ struct ClientAccessible final : IAccessible {
 
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT childId) override
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        const LONG id = ChildOf(childId);
-        if (id < 0)
-            return E_INVALIDARG;
-        if (IsButton(id))
-            return AskButton(id, [&](IAccessible* b, VARIANT self) { return b->accDoDefaultAction(self); });
-        return DISP_E_MEMBERNOTFOUND;
+        const Opening o = Open(childId);
+        if (FAILED(o.refused) || !IsButton(o.child))
+            return FAILED(o.refused) ? o.refused : DISP_E_MEMBERNOTFOUND;
+        return AskButton(o.child, [&](IAccessible* b, VARIANT self) { return b->accDoDefaultAction(self); });
     }
 
     HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override
@@ -546,12 +674,8 @@ private:
     // The texts that no element here has.
     static HRESULT NoText(const VARIANT& childId, BSTR* text)
     {
-        if (!Connected)
-            return CO_E_OBJNOTCONNECTED;
-        if (text == nullptr)
-            return E_POINTER;
-        *text = nullptr;
-        return ChildOf(childId) < 0 ? E_INVALIDARG : S_FALSE;
+        const Opening o = Open(childId, text);
+        return FAILED(o.refused) ? o.refused : S_FALSE;
     }
 };
 #if defined(__GNUC__)
@@ -606,11 +730,8 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam)
     // The id comes as a 32-bit value, sign-extended or not.
     if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT) || !Connected)
         return DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
-    if (!ComReady) {
-        if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
-            return DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
-        ComReady = true;
-    }
+    if (!SetUpCom())
+        return DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
     if (ClientObject == nullptr)
         ClientObject = new ClientAccessible();
     const LRESULT answer = LresultFromObject(__uuidof(IAccessible), wParam, static_cast<IAccessible*>(ClientObject));
@@ -621,6 +742,7 @@ LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam)
 
 void ConnectAccessible()
 {
+    Annotate();
     Connected = true;
     ToldSources = CurrentSources();
     ToldMapValue = MapValue(Places::Without);
@@ -631,6 +753,8 @@ void ConnectAccessible()
 void DisconnectAccessible()
 {
     Connected = false;
+    ClearAnnotations();
+    ForgetTypeInfo();
     if (ClientObject != nullptr) {
         // The clients' connections go; a client's next call gets an error from its proxy.
         CoDisconnectObject(static_cast<IAccessible*>(ClientObject), 0);
@@ -667,8 +791,11 @@ void AnnounceChanges()
     std::wstring chart = ChartValue(Places::Without);
     std::wstring status = StatusText();
     if (now.language != before.language) {
+        NameZoomButtons();
         Notify(EVENT_OBJECT_NAMECHANGE, ACC_CHILD_MAP);
         Notify(EVENT_OBJECT_NAMECHANGE, ACC_CHILD_CHART);
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, ZoomOutButton, OBJID_CLIENT, CHILDID_SELF);
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, ZoomInButton, OBJID_CLIENT, CHILDID_SELF);
     }
     if (map != ToldMapValue)
         Notify(EVENT_OBJECT_VALUECHANGE, ACC_CHILD_MAP);

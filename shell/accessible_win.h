@@ -14,17 +14,21 @@ constexpr LONG ACC_CHILD_ZOOM_IN = 5;
 constexpr LONG ACC_CHILD_FULL_MAP = 6;
 constexpr LONG ACC_CHILD_COUNT = 6;
 
-// The answer to WM_GETOBJECT: the client object for OBJID_CLIENT, set up with COM on the
-// first such request; DefWindowProcW's answer for every other id, before the window is
-// complete, after it is destroyed and when anything of the set-up fails.
+// The answer to WM_GETOBJECT: the client object for OBJID_CLIENT, made on the first such
+// request (COM is set up then if WM_CREATE could not); DefWindowProcW's answer for every
+// other id, before the object is connected, after it is destroyed and when anything of the
+// set-up fails.
 LRESULT AnswerGetObject(HWND window, WPARAM wParam, LPARAM lParam);
 
-// Once the window is complete (end of WM_CREATE): the object may answer from now on, and
-// the texts it reports are taken as the start from which changes are told.
+// In WM_CREATE, once the buttons exist and before the notification icon is added (whose
+// exchange with the shell lets other programs' requests in): COM is set up, the buttons and
+// the status line are annotated, the object may answer from now on, and the texts it
+// reports are taken as the start from which changes are told.
 void ConnectAccessible();
 
 // WM_DESTROY: from now on every method of the object answers CO_E_OBJNOTCONNECTED and
-// reads nothing of the window; clients that still hold it keep only that.
+// reads nothing of the window; clients that still hold it keep only that. The annotations
+// are cleared while the buttons still exist.
 void DisconnectAccessible();
 
 // After the message loop: COM is ended if the first request set it up.

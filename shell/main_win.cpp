@@ -66,6 +66,11 @@ void RunMessageLoop(HWND main_window)
             SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
             continue;
         }
+        // The same for the window's keys that mean nothing to a button.
+        if (msg.message == WM_KEYDOWN && ButtonForwardsKey(msg.wParam) && GetParent(msg.hwnd) == main_window) {
+            SendMessageW(main_window, WM_KEYDOWN, msg.wParam, msg.lParam);
+            continue;
+        }
         // Taken here, like Tab and Enter, because a focused button gets the key message
         // instead of the window.
         if (msg.message == WM_KEYDOWN && IsCopyKey(msg.wParam) &&

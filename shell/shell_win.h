@@ -12,6 +12,11 @@ extern HICON SmallIcon;
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void HandleCommand(int id);
 
+// The window's keys that act the same while one of its buttons has the focus: the message
+// loop hands them from the button to the window. The arrows, Enter, Tab and Space stay the
+// button's (or the loop's).
+bool ButtonForwardsKey(WPARAM key);
+
 // The modal start-up error dialog; returns when the user has dismissed it, also when a
 // quit request was pending.
 void ShowStartupError(HINSTANCE instance);

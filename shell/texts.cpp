@@ -49,6 +49,10 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     {L"NSEW", L"NSEO", L"NSEO", L"NSOW"},
     /* TXT_ACC_IN_PLACE */
     {L"in {0}", L"en {0}", L"dans {0}", L"in {0}"},
+    /* TXT_ACC_ZOOM_OUT */
+    {L"Zoom out", L"Alejar", L"Zoom arri\u00e8re", L"Verkleinern"},
+    /* TXT_ACC_ZOOM_IN */
+    {L"Zoom in", L"Acercar", L"Zoom avant", L"Vergr\u00f6\u00dfern"},
     /* TXT_FIGURE_DISTANCE */
     {L"Distance from A (km)", L"Distancia desde A (km)", L"Distance depuis A (km)", L"Entfernung von A (km)"},
     /* TXT_FIGURE_ELEVATION */

@@ -26,6 +26,8 @@ enum TextKey {
     TXT_ACC_SAMPLE,       // {0} the sample's number, {1} the count, {2} km from A, {3} elevation, {4} position
     TXT_ACC_HEMISPHERES,  // the four letters for north, south, east and west, in this order
     TXT_ACC_IN_PLACE,     // {0} the name of the feature that holds a position
+    TXT_ACC_ZOOM_OUT,     // what the "−" button is called
+    TXT_ACC_ZOOM_IN,      // what the "+" button is called
     TXT_FIGURE_DISTANCE,
     TXT_FIGURE_ELEVATION,
     TEXT_KEY_COUNT

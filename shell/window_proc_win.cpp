@@ -63,8 +63,10 @@ LRESULT OnCreate(HWND window)
 
     TaskbarCreatedMessage = RegisterWindowMessageW(L"TaskbarCreated");
     LayoutPanels();
-    AddTrayIcon();
+    // Before the icon: adding it exchanges messages with the shell, and a client asking for
+    // the object meanwhile must be given the window's own.
     ConnectAccessible();
+    AddTrayIcon();
     return 0;
 }
 
@@ -161,6 +163,23 @@ bool OnKeyDown(WPARAM key)
     default: return false;
     }
 }
+
+}  // namespace
+
+bool ButtonForwardsKey(WPARAM key)
+{
+    switch (key) {
+    case VK_NEXT:
+    case VK_PRIOR:
+    case VK_ESCAPE:
+    case 'L':
+    case VK_OEM_PERIOD:
+    case VK_OEM_COMMA: return true;
+    default: return false;
+    }
+}
+
+namespace {
 
 void OnTimer()
 {

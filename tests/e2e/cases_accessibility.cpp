@@ -16,6 +16,7 @@
 
 #include "numbers/number_format.h"
 #include "tests/e2e/driver_common.h"
+#include "tests/e2e/faulted_program.h"
 
 namespace {
 
@@ -143,14 +144,33 @@ IAccessible* ObjectIn(const VARIANT& v)
     return acc;
 }
 
-// Its name, for a child that is an object; "(not an object)" otherwise.
+// A button is handed out as its window object, as AccessibleObjectFromWindow(button,
+// OBJID_WINDOW) gives it: the window it names is the button, and it is not the button's
+// client object (a client, or on Windows a push button). Under this Wine a window object
+// answers no question of its own (E_NOTIMPL), so the button's name is read from its client
+// object. "(not an object)" for anything else.
 std::wstring ObjectName(const VARIANT& v)
 {
     IAccessible* acc = ObjectIn(v);
     if (acc == nullptr)
         return L"(not an object)";
-    const std::wstring name = NameOf(acc, CHILDID_SELF);
+    HWND window = nullptr;
+    const HRESULT named = WindowFromAccessibleObject(acc, &window);
+    VARIANT role;
+    VariantInit(&role);
+    const HRESULT asked = acc->get_accRole(Child(CHILDID_SELF), &role);
     acc->Release();
+    if (FAILED(named) || window == nullptr)
+        return L"(an object of no window)";
+    if (SUCCEEDED(asked) && role.vt == VT_I4 && role.lVal != ROLE_SYSTEM_WINDOW)
+        return L"(not a window object)";
+    IAccessible* client = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&client))) ||
+        client == nullptr)
+        return L"(a window without a client object)";
+    const std::wstring name = NameOf(client, CHILDID_SELF);
+    client->Release();
     return name;
 }
 
@@ -210,6 +230,8 @@ struct Words {
     const wchar_t* point_a;
     const wchar_t* point_b;
     const wchar_t* in_place;  // the name of the feature that holds a position
+    const wchar_t* zoom_out;  // the annotated names of the - and + buttons
+    const wchar_t* zoom_in;
 };
 
 constexpr Words ENGLISH = {L"Lunar terrain",
@@ -221,7 +243,9 @@ constexpr Words ENGLISH = {L"Lunar terrain",
                            L"Centre %ls, zoom %ls\u00d7",
                            L"point A %ls",
                            L"point B %ls",
-                           L"in %ls"};
+                           L"in %ls",
+                           L"Zoom out",
+                           L"Zoom in"};
 constexpr Words GERMAN = {L"Mondrelief",
                           L"H\u00f6henprofil",
                           L"Vollkarte",
@@ -231,7 +255,9 @@ constexpr Words GERMAN = {L"Mondrelief",
                           L"Mitte %ls, Zoom %ls\u00d7",
                           L"Punkt A %ls",
                           L"Punkt B %ls",
-                          L"in %ls"};
+                          L"in %ls",
+                          L"Verkleinern",
+                          L"Vergr\u00f6\u00dfern"};
 
 std::wstring Fill(const wchar_t* format, std::initializer_list<std::wstring> pieces)
 {
@@ -373,8 +399,11 @@ struct ComSession {
 };
 
 // The program started, shown, focused and with the pointer away, and its client object.
+// It runs with the fault injector, faults off, whose stand-in for the annotation service
+// writes down the program's calls to it and answers those that `annotations` names as
+// Windows does (the others get this Wine's refusal).
 struct Session {
-    ScopedProgram s;
+    FaultedProgram s;
     IAccessible* acc = nullptr;
     ~Session()
     {
@@ -383,10 +412,19 @@ struct Session {
     }
 };
 
-bool Open(Session& session)
+bool Open(Session& session, LONG annotations = ANNOTATIONS_PASSED_ON)
 {
-    if (!StartShown(session.s.p))
+    Program& p = session.s.p;
+    if (!LaunchFaulted(session.s, FAULTS_OFF, -1, 0, nullptr, L"pattern", annotations))
         return false;
+    if (!WaitUntil([&] { return (p.window = TopWindowOf(p.pi.dwProcessId, WINDOW_CLASS)) != nullptr; }, EFFECT_MS)) {
+        Fail("the program opens no window");
+        return false;
+    }
+    if (!WaitPainted(p))
+        return false;
+    p.quit_message = WM_COMMAND;
+    p.quit_wparam = 101;
     PointerAway();
     SetForegroundWindow(session.s.p.window);
     CHECK(WaitUntil([&] { return FocusOf(session.s.p) == session.s.p.window; }, EFFECT_MS),
@@ -413,13 +451,16 @@ void CheckTree(IAccessible* acc, const Words& words, const ElevationProfile& pro
           static_cast<unsigned long>(hr));
     for (LONG i = 0; i < 3 && i < got; ++i)
         CHECK(children[i].vt == VT_I4 && children[i].lVal == i + 1, "child %ld is not the element %ld", i + 1, i + 1);
+    // The - and + buttons are called by what they do where the platform takes the
+    // annotation (Windows); this Wine refuses it and gives the captions.
     const wchar_t* buttons[3] = {L"\u2212", L"+", words.full_map};
+    const wchar_t* annotated[3] = {words.zoom_out, words.zoom_in, words.full_map};
     for (LONG i = 3; i < 6 && i < got; ++i) {
         CHECK(children[i].vt == VT_DISPATCH, "child %ld is not an object", i + 1);
-        CHECK(ObjectName(children[i]) == buttons[i - 3], "child %ld is called \"%s\"", i + 1,
-              Say(ObjectName(children[i])).c_str());
-        CHECK(NameOf(acc, i + 1) == buttons[i - 3], "the client names child %ld \"%s\"", i + 1,
-              Say(NameOf(acc, i + 1)).c_str());
+        const std::wstring name = ObjectName(children[i]);
+        CHECK(name == buttons[i - 3] || name == annotated[i - 3], "child %ld is called \"%s\"", i + 1,
+              Say(name).c_str());
+        CHECK(NameOf(acc, i + 1) == name, "the client names child %ld \"%s\"", i + 1, Say(NameOf(acc, i + 1)).c_str());
     }
     for (VARIANT& v : children)
         VariantClear(&v);
@@ -529,7 +570,55 @@ void CheckPlacesAndHits(IAccessible* acc, HWND w)
     }
 }
 
-void CheckFocus(IAccessible* acc, const Program& p)
+// The window's keys that a focused button hands on, typed while - has the focus: the
+// sample steps and Escape as the chart's value shows them, and the light mode's keys, which
+// show nothing of their own here, as the calls of the window's key handling (it asks for
+// the modifier keys; the button's own handling does not call the program).
+void CheckKeysFromAButton(IAccessible* acc, const Program& p, const FaultBlock* block, const ElevationProfile& profile)
+{
+    const HWND minus = GetDlgItem(p.window, 102);
+    const int n = static_cast<int>(profile.samples.size());
+    const int page = (n - 1 + 9) / 10;
+    const struct {
+        WORD key;
+        bool shift;
+        int index;  // afterwards; -1 none
+        const char* what;
+    } steps[] = {
+        {VK_NEXT, false, 0, "PageDown"},       {VK_NEXT, true, page, "Shift+PageDown"},
+        {VK_PRIOR, false, page - 1, "PageUp"}, {VK_PRIOR, true, 0, "Shift+PageUp"},
+        {VK_ESCAPE, false, -1, "Escape"},
+    };
+    const int told = CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD);
+    for (const auto& step : steps) {
+        TypeKey(step.key, step.shift);
+        const std::wstring value =
+            step.index < 0 ? SummarySentence(ENGLISH, profile) : SampleSentence(ENGLISH, profile, step.index);
+        CHECK(WaitUntil([&] { return ValueOf(acc, CHART_CHILD) == value; }, EFFECT_MS),
+              "%s with - focused: the chart's value is \"%s\", not \"%s\"", step.what,
+              Say(ValueOf(acc, CHART_CHILD)).c_str(), Say(value).c_str());
+    }
+    // Told as from the window, one change each: the steps below count on it.
+    const int count = static_cast<int>(sizeof steps / sizeof steps[0]);
+    CHECK(WaitForEvent(EVENT_OBJECT_VALUECHANGE, CHART_CHILD, told + count) &&
+              WaitForEvent(EVENT_OBJECT_NAMECHANGE, STATUS_CHILD, told + count),
+          "the steps with - focused were told %d and %d times, not %d",
+          CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD) - told, CountOf(EVENT_OBJECT_NAMECHANGE, STATUS_CHILD) - told,
+          count);
+    const int asks = FaultCallIndex("GetKeyState");
+    for (const WORD key : {static_cast<WORD>('L'), static_cast<WORD>(VK_OEM_PERIOD), static_cast<WORD>(VK_OEM_COMMA),
+                           static_cast<WORD>('L')}) {
+        const LONG before = block->calls[asks];
+        TypeKey(key);
+        CHECK(WaitUntil([&] { return block->calls[asks] > before; }, EFFECT_MS),
+              "the key %#x with - focused did not reach the window", key);
+    }
+    CHECK(FocusOf(p) == minus, "the keys moved the focus off -");
+    CHECK(ValueOf(acc, MAP_CHILD) == StartMapValue(ENGLISH, L"1"), "the keys on - changed the view: \"%s\"",
+          Say(ValueOf(acc, MAP_CHILD)).c_str());
+}
+
+void CheckFocus(IAccessible* acc, const Program& p, const FaultBlock* block, const ElevationProfile& profile)
 {
     VARIANT v;
     VariantInit(&v);
@@ -547,11 +636,61 @@ void CheckFocus(IAccessible* acc, const Program& p)
           Say(ObjectName(v)).c_str());
     VariantClear(&v);
     CHECK((StateOf(acc, CHART_CHILD) & STATE_SYSTEM_FOCUSED) == 0, "the chart is focused while - is");
+    CheckKeysFromAButton(acc, p, block, profile);
 
     const int before = CountOf(EVENT_OBJECT_FOCUS, CHART_CHILD);
     TypeKey(VK_TAB, true);
     CHECK(WaitUntil([&] { return FocusOf(p) == p.window; }, EFFECT_MS), "Shift+Tab did not return to the window");
     CHECK(WaitForEvent(EVENT_OBJECT_FOCUS, CHART_CHILD, before + 1), "no focus event for the chart");
+}
+
+// The calls the program made to the annotation service, read once it has ended: as the
+// window is made, the - and + buttons' client objects named in the language shown and the
+// status line (child 3 of the window's client object) a polite live region; as it is
+// destroyed, the same cleared while the buttons still exist. `taken` (AnnotationPlan bits)
+// are the calls the stand-in answered as Windows does; the others got this Wine's refusal,
+// and the rest of the case is what the program does with that.
+void CheckAnnotations(const FaultBlock* block, HWND w, HWND minus, HWND plus, const Words& words, LONG taken)
+{
+    const GUID name = {0x608d3df8, 0x8128, 0x4aa7, {0xa4, 0x28, 0xf5, 0x5e, 0x49, 0x26, 0x72, 0x91}};
+    const GUID live = {0xc12bcd8e, 0x2a8e, 0x4950, {0x8a, 0xe7, 0x36, 0x25, 0x11, 0x1d, 0x58, 0xeb}};
+    const DWORD client = static_cast<DWORD>(OBJID_CLIENT);
+    const struct {
+        LONG method;
+        HWND window;
+        DWORD child;
+        const GUID* property;
+        const wchar_t* text;
+        LONG taken_by;  // the plan bit that has the stand-in answer it
+    } expected[] = {
+        {ANNOTATION_SET_STRING, minus, CHILDID_SELF, &name, words.zoom_out, ANNOTATIONS_NAMES_TAKEN},
+        {ANNOTATION_SET_STRING, plus, CHILDID_SELF, &name, words.zoom_in, ANNOTATIONS_NAMES_TAKEN},
+        {ANNOTATION_SET_VALUE, w, STATUS_CHILD, &live, nullptr, ANNOTATIONS_LIVE_TAKEN},
+        {ANNOTATION_CLEAR, minus, CHILDID_SELF, &name, nullptr, 0},
+        {ANNOTATION_CLEAR, plus, CHILDID_SELF, &name, nullptr, 0},
+        {ANNOTATION_CLEAR, w, STATUS_CHILD, &live, nullptr, 0},
+    };
+    constexpr LONG count = sizeof expected / sizeof expected[0];
+    CHECK(block->annotation_count == count, "%ld annotation calls, not %ld", block->annotation_count, count);
+    for (LONG i = 0; i < count && i < block->annotation_count; ++i) {
+        const AnnotationCall& c = block->annotations[i];
+        const auto& e = expected[i];
+        const bool right = c.method == e.method && c.window == reinterpret_cast<std::intptr_t>(e.window) &&
+                           c.object == client && c.child == static_cast<DWORD>(e.child) &&
+                           IsEqualGUID(c.property, *e.property) && c.window_exists == 1 &&
+                           (e.method != ANNOTATION_CLEAR || c.properties == 1) &&
+                           (e.text == nullptr || std::wstring(c.text) == e.text) &&
+                           (e.method != ANNOTATION_SET_VALUE || (c.value_type == VT_I4 && c.value == 1));
+        CHECK(right,
+              "annotation call %ld: method %ld on %#llx (%s), object %#lx, child %lu, \"%s\", value type %ld value "
+              "%ld",
+              i + 1, c.method, static_cast<unsigned long long>(c.window), c.window_exists ? "there" : "gone",
+              static_cast<unsigned long>(c.object), static_cast<unsigned long>(c.child), Say(c.text).c_str(),
+              c.value_type, c.value);
+        if (e.taken_by != 0)
+            CHECK((taken & e.taken_by) != 0 ? c.answer == S_OK : FAILED(c.answer),
+                  "annotation call %ld was answered %08lX", i + 1, static_cast<unsigned long>(c.answer));
+    }
 }
 
 // A screen reader that is already running asks for the object as soon as the window
@@ -606,11 +745,14 @@ void CaseAccessibility()
     ComSession com;
     CHECK(com.ok, "the driver has no COM");
     CheckEarlyRequest();
+    // The buttons' names are taken as on Windows, the live region refused as by this Wine.
     Session session;
-    if (!Open(session))
+    if (!Open(session, ANNOTATIONS_NAMES_TAKEN))
         return;
     const Program& p = session.s.p;
     const HWND w = p.window;
+    const HWND minus = GetDlgItem(w, 102);
+    const HWND plus = GetDlgItem(w, 103);
     IAccessible* acc = session.acc;
     EventHook events(w, p.pi.dwProcessId);
     CHECK(events.hook != nullptr, "SetWinEventHook failed");
@@ -622,7 +764,7 @@ void CaseAccessibility()
 
     CheckTree(acc, ENGLISH, profile);
     CheckPlacesAndHits(acc, w);
-    CheckFocus(acc, p);
+    CheckFocus(acc, p, session.s.block, profile);
 
     // The keys step through the samples: the chart's value, the status line's name and
     // pixels, the square on the map, and one event of each kind per change.
@@ -646,7 +788,7 @@ void CaseAccessibility()
         {VK_PRIOR, true, n - 1 - page, "Shift+PageUp from the last"},
         {VK_ESCAPE, false, -1, "Escape at the end"},
     };
-    int changes = 0;
+    int changes = CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD);  // those of the keys on -
     int index = -1;
     for (const auto& step : steps) {
         if (step.index != index)
@@ -772,6 +914,7 @@ void CaseAccessibility()
     PostMessageW(w, WM_COMMAND, 101, 0);
     DWORD code = 1;
     CHECK(WaitExit(session.s.p, EFFECT_MS, &code) && code == 0, "Quit with a client attached ended with %lu", code);
+    CheckAnnotations(session.s.block, w, minus, plus, ENGLISH, ANNOTATIONS_NAMES_TAKEN);
     long count = 0;
     const HRESULT after = acc->get_accChildCount(&count);
     CHECK(FAILED(after), "the object of the ended program still answers (%08lX)", static_cast<unsigned long>(after));
@@ -784,10 +927,14 @@ void CaseAccessibility()
 void CaseAccessibilityLanguage()
 {
     ComSession com;
+    // The live region taken as on Windows, the buttons' names refused as by this Wine.
     Session session;
-    if (!Open(session))
+    if (!Open(session, ANNOTATIONS_LIVE_TAKEN))
         return;
     IAccessible* acc = session.acc;
+    const HWND w = session.s.p.window;
+    const HWND minus = GetDlgItem(w, 102);
+    const HWND plus = GetDlgItem(w, 103);
     LoadPatternTerrain();
     ElevationProfile profile;
     SampleTransect(profile, DEFAULT_POINT_A, DEFAULT_POINT_B, Terrain);
@@ -801,6 +948,10 @@ void CaseAccessibilityLanguage()
           "awaiting B the status line is called \"%s\"", Say(NameOf(acc, STATUS_CHILD)).c_str());
     CHECK(ValueOf(acc, CHART_CHILD) == L"Klicken Sie f\u00fcr den zweiten Punkt auf die Karte.",
           "awaiting B the chart's value is \"%s\"", Say(ValueOf(acc, CHART_CHILD)).c_str());
+    PostMessageW(w, WM_COMMAND, 101, 0);
+    DWORD code = 1;
+    CHECK(WaitExit(session.s.p, EFFECT_MS, &code) && code == 0, "Quit ended with %lu", code);
+    CheckAnnotations(session.s.block, w, minus, plus, GERMAN, ANNOTATIONS_LIVE_TAKEN);
 }
 
 // Random calls with random arguments, null pointers and VARIANTs of other types among

@@ -34,7 +34,7 @@
 // With environment_plan, the library takes its plan from MAROVIK_FAULTS instead, and no
 // block is made.
 bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal, const wchar_t* environment_plan,
-                   const wchar_t* variant)
+                   const wchar_t* variant, LONG annotations)
 {
     PointerAway();
     const std::wstring path = ProgramPath(variant);
@@ -66,6 +66,7 @@ bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal, c
         }
         f.block->target = target;
         f.block->ordinal = ordinal;
+        f.block->annotation_plan = annotations;
         f.block->mode = mode;
     }
 
@@ -495,7 +496,7 @@ void OpenMenuOnce(RunState& r)
 }
 
 // An accessibility client's look at the window: its request for the client object (the
-// program sets up COM on the first one, then answers through LresultFromObject) and one
+// program answers through LresultFromObject) and one
 // question to whatever object comes back. The driver's own COM is set up once and kept:
 // setting it up again for every look costs the run many seconds.
 void AskAccessible(HWND w)
@@ -537,7 +538,6 @@ Trigger TriggerOf(const char* name)
         {"TrackPopupMenu", Trigger::Menu},
         {"TrackMouseEvent", Trigger::Hover},
         {"SetCapture", Trigger::Capture},
-        {"CoInitializeEx", Trigger::Accessibility},
         {"LresultFromObject", Trigger::Accessibility},
         // Called only after a refused add, which is a second fault.
         {"SetTimer", Trigger::None},

@@ -12,6 +12,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <oleacc.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -149,9 +151,182 @@ HANDLE WINAPI LoadImageHook(HINSTANCE instance, LPCWSTR name, UINT type, int cx,
     return image;
 }
 
-// COM's calls fail with an HRESULT; the types are spelled plainly, so that no COM header
-// (nor its library) is needed here.
+// COM's calls fail with an HRESULT; the ids are spelled out, so that no COM library is
+// needed here.
 constexpr LONG FAILED_FOR_MEMORY = static_cast<LONG>(0x8007000Eu);  // E_OUTOFMEMORY
+
+// ---------------------------------------------------------------------------------------
+// The annotation service's stand-in: in front of the platform's object, it writes down
+// every call the program makes and passes it on, or answers it as Windows does where the
+// plan says so.
+
+const GUID CLSID_ACC_PROP_SERVICES = {0xb5f8350b, 0x0548, 0x48b1, {0xa6, 0xee, 0x88, 0xbd, 0x00, 0xb4, 0xa5, 0xe7}};
+const GUID IID_ACC_PROP_SERVICES = {0x6e26e776, 0x04f0, 0x495d, {0x80, 0xe4, 0x33, 0x30, 0x35, 0x2e, 0x31, 0x69}};
+const GUID IID_UNKNOWN = {0x00000000, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+AnnotationCall* NextAnnotation(LONG method, HWND window, DWORD object, DWORD child)
+{
+    const LONG n = InterlockedIncrement(&Block->annotation_count) - 1;
+    if (n >= ANNOTATION_CALLS)
+        return nullptr;
+    AnnotationCall* c = &Block->annotations[n];
+    c->method = method;
+    c->window = static_cast<LONG64>(reinterpret_cast<std::intptr_t>(window));
+    c->object = object;
+    c->child = child;
+    c->window_exists = IsWindow(window) ? 1 : 0;
+    return c;
+}
+
+HRESULT Answered(AnnotationCall* c, HRESULT answer)
+{
+    if (c != nullptr)
+        c->answer = answer;
+    return answer;
+}
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
+struct AnnotationStandIn final : IAccPropServices {
+    LONG references = 1;
+    IAccPropServices* platform;
+
+    explicit AnnotationStandIn(IAccPropServices* p) : platform(p) { }
+
+    HRESULT WINAPI QueryInterface(REFIID riid, void** out) override
+    {
+        if (out == nullptr)
+            return E_POINTER;
+        *out = nullptr;
+        if (!IsEqualGUID(riid, IID_UNKNOWN) && !IsEqualGUID(riid, IID_ACC_PROP_SERVICES))
+            return E_NOINTERFACE;
+        *out = static_cast<IAccPropServices*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG WINAPI AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references)); }
+    ULONG WINAPI Release() override
+    {
+        const LONG left = InterlockedDecrement(&references);
+        if (left == 0) {
+            platform->Release();
+            delete this;
+        }
+        return static_cast<ULONG>(left);
+    }
+
+    HRESULT WINAPI SetHwndProp(HWND hwnd, DWORD object, DWORD child, MSAAPROPID property, VARIANT value) override
+    {
+        AnnotationCall* c = NextAnnotation(ANNOTATION_SET_VALUE, hwnd, object, child);
+        if (c != nullptr) {
+            c->property = property;
+            c->value_type = value.vt;
+            c->value = value.vt == VT_I4 ? value.lVal : 0;
+        }
+        if ((Block->annotation_plan & ANNOTATIONS_LIVE_TAKEN) != 0)
+            return Answered(c, S_OK);
+        return Answered(c, platform->SetHwndProp(hwnd, object, child, property, value));
+    }
+    HRESULT WINAPI SetHwndPropStr(HWND hwnd, DWORD object, DWORD child, MSAAPROPID property, LPCWSTR text) override
+    {
+        AnnotationCall* c = NextAnnotation(ANNOTATION_SET_STRING, hwnd, object, child);
+        if (c != nullptr) {
+            c->property = property;
+            if (text != nullptr)
+                lstrcpynW(c->text, text, ANNOTATION_TEXT);
+        }
+        if ((Block->annotation_plan & ANNOTATIONS_NAMES_TAKEN) != 0)
+            return Answered(c, S_OK);
+        return Answered(c, platform->SetHwndPropStr(hwnd, object, child, property, text));
+    }
+    HRESULT WINAPI ClearHwndProps(HWND hwnd, DWORD object, DWORD child, const MSAAPROPID* properties,
+                                  int count) override
+    {
+        AnnotationCall* c = NextAnnotation(ANNOTATION_CLEAR, hwnd, object, child);
+        if (c != nullptr) {
+            c->properties = count;
+            if (properties != nullptr && count > 0)
+                c->property = properties[0];
+        }
+        return Answered(c, platform->ClearHwndProps(hwnd, object, child, properties, count));
+    }
+
+    // The rest, which the program does not use, pass on unrecorded.
+    HRESULT WINAPI SetPropValue(const BYTE* id, DWORD length, MSAAPROPID property, VARIANT value) override
+    {
+        return platform->SetPropValue(id, length, property, value);
+    }
+    HRESULT WINAPI SetPropServer(const BYTE* id, DWORD length, const MSAAPROPID* properties, int count,
+                                 IAccPropServer* server, AnnoScope scope) override
+    {
+        return platform->SetPropServer(id, length, properties, count, server, scope);
+    }
+    HRESULT WINAPI ClearProps(const BYTE* id, DWORD length, const MSAAPROPID* properties, int count) override
+    {
+        return platform->ClearProps(id, length, properties, count);
+    }
+    HRESULT WINAPI SetHwndPropServer(HWND hwnd, DWORD object, DWORD child, const MSAAPROPID* properties, int count,
+                                     IAccPropServer* server, AnnoScope scope) override
+    {
+        return platform->SetHwndPropServer(hwnd, object, child, properties, count, server, scope);
+    }
+    HRESULT WINAPI ComposeHwndIdentityString(HWND hwnd, DWORD object, DWORD child, BYTE** id, DWORD* length) override
+    {
+        return platform->ComposeHwndIdentityString(hwnd, object, child, id, length);
+    }
+    HRESULT WINAPI DecomposeHwndIdentityString(const BYTE* id, DWORD length, HWND* hwnd, DWORD* object,
+                                               DWORD* child) override
+    {
+        return platform->DecomposeHwndIdentityString(id, length, hwnd, object, child);
+    }
+    HRESULT WINAPI SetHmenuProp(HMENU menu, DWORD child, MSAAPROPID property, VARIANT value) override
+    {
+        return platform->SetHmenuProp(menu, child, property, value);
+    }
+    HRESULT WINAPI SetHmenuPropStr(HMENU menu, DWORD child, MSAAPROPID property, LPCWSTR text) override
+    {
+        return platform->SetHmenuPropStr(menu, child, property, text);
+    }
+    HRESULT WINAPI SetHmenuPropServer(HMENU menu, DWORD child, const MSAAPROPID* properties, int count,
+                                      IAccPropServer* server, AnnoScope scope) override
+    {
+        return platform->SetHmenuPropServer(menu, child, properties, count, server, scope);
+    }
+    HRESULT WINAPI ClearHmenuProps(HMENU menu, DWORD child, const MSAAPROPID* properties, int count) override
+    {
+        return platform->ClearHmenuProps(menu, child, properties, count);
+    }
+    HRESULT WINAPI ComposeHmenuIdentityString(HMENU menu, DWORD child, BYTE** id, DWORD* length) override
+    {
+        return platform->ComposeHmenuIdentityString(menu, child, id, length);
+    }
+    HRESULT WINAPI DecomposeHmenuIdentityString(const BYTE* id, DWORD length, HMENU* menu, DWORD* child) override
+    {
+        return platform->DecomposeHmenuIdentityString(id, length, menu, child);
+    }
+};
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+LONG WINAPI CoCreateInstanceHook(const GUID& clsid, void* outer, DWORD context, const GUID& iid, void** out)
+{
+    constexpr int I = FaultCallIndex("CoCreateInstance");
+    if (ShouldFail(I)) {
+        if (out != nullptr)
+            *out = nullptr;
+        SetLastError(FAULT_CALLS[I].error);
+        return FAILED_FOR_MEMORY;
+    }
+    const LONG hr = reinterpret_cast<LONG(WINAPI*)(const GUID&, void*, DWORD, const GUID&, void**)>(Original[I])(
+        clsid, outer, context, iid, out);
+    if (hr >= 0 && out != nullptr && *out != nullptr && IsEqualGUID(clsid, CLSID_ACC_PROP_SERVICES) &&
+        IsEqualGUID(iid, IID_ACC_PROP_SERVICES))
+        *out = static_cast<IAccPropServices*>(new AnnotationStandIn(static_cast<IAccPropServices*>(*out)));
+    return hr;
+}
 
 LONG WINAPI CoInitializeExHook(void* reserved, DWORD flags)
 {
@@ -322,6 +497,7 @@ const Replacement REPLACEMENTS[] = {
     {"SetUnhandledExceptionFilter", reinterpret_cast<void*>(&SetFilterHook)},
     {"LoadImageW", reinterpret_cast<void*>(&LoadImageHook)},
     {"CoInitializeEx", reinterpret_cast<void*>(&CoInitializeExHook)},
+    {"CoCreateInstance", reinterpret_cast<void*>(&CoCreateInstanceHook)},
     {"LresultFromObject", reinterpret_cast<void*>(&LresultFromObjectHook)},
     {"NotifyWinEvent", reinterpret_cast<void*>(&NotifyWinEventHook)},
     {"DeleteObject", reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DeleteObject"), MAKES_GDI, HGDIOBJ>)},

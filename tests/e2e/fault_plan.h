@@ -43,6 +43,10 @@ constexpr FaultCall FAULT_CALLS[] = {
     {"user32.dll", "LoadIconW", FAULT_STARTUP, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"user32.dll", "LoadImageW", FAULT_STARTUP, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"kernel32.dll", "SetThreadPreferredUILanguages", FAULT_STARTUP, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    // The window sets up COM as it is made, for its annotations (CoCreateInstance of the
+    // annotation service) and its accessible object.
+    {"ole32.dll", "CoInitializeEx", FAULT_STARTUP, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    {"ole32.dll", "CoCreateInstance", FAULT_STARTUP, ERROR_NOT_ENOUGH_MEMORY_CODE},
     // Running
     {"gdi32.dll", "CreateCompatibleDC", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"gdi32.dll", "CreateCompatibleBitmap", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
@@ -72,8 +76,8 @@ constexpr FaultCall FAULT_CALLS[] = {
     {"user32.dll", "SetTimer", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"user32.dll", "TrackMouseEvent", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"user32.dll", "SetCapture", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
-    // An accessibility client's first request sets up COM; NotifyWinEvent tells of changes.
-    {"ole32.dll", "CoInitializeEx", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    // An accessibility client's request is answered through LresultFromObject; NotifyWinEvent
+    // tells of changes.
     {"oleacc.dll", "LresultFromObject", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"user32.dll", "NotifyWinEvent", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     // Running: the copied figure's own calls
@@ -104,6 +108,35 @@ enum FaultMode : std::int32_t {
     FAULTS_RANDOM = 2,      // every running call fails with probability per_mille / 1000
 };
 
+// One call the program made to the annotation service (IAccPropServices), as the library's
+// stand-in in front of the platform's object saw it.
+enum AnnotationMethod : std::int32_t { ANNOTATION_SET_STRING = 1, ANNOTATION_SET_VALUE = 2, ANNOTATION_CLEAR = 3 };
+
+constexpr int ANNOTATION_TEXT = 32;
+
+struct AnnotationCall {
+    LONG method;  // AnnotationMethod
+    LONG64 window;
+    DWORD object;
+    DWORD child;
+    GUID property;       // the first one, for a clearing
+    LONG properties;     // how many a clearing names
+    LONG window_exists;  // IsWindow at the time of the call
+    LONG value_type;     // SetHwndProp's VARIANT
+    LONG value;
+    wchar_t text[ANNOTATION_TEXT];  // SetHwndPropStr's
+    LONG answer;                    // the HRESULT the program got
+};
+constexpr int ANNOTATION_CALLS = 16;
+
+// Which annotation calls the stand-in answers S_OK itself, as Windows does, instead of
+// passing them on to this Wine's service, which refuses them (E_NOTIMPL).
+enum AnnotationPlan : std::int32_t {
+    ANNOTATIONS_PASSED_ON = 0,
+    ANNOTATIONS_NAMES_TAKEN = 1,
+    ANNOTATIONS_LIVE_TAKEN = 2
+};
+
 struct FaultBlock {
     // The plan, written by the driver while the program waits for input (or before it
     // runs): mode last, so that the library never sees half of a plan.
@@ -122,6 +155,10 @@ struct FaultBlock {
     volatile LONG gdi_objects;
     volatile LONG user_objects;   // menus and loaded icons
     volatile LONG memory_blocks;  // GlobalAlloc's, until freed or taken by the clipboard
+    // The annotations: the plan, set with the plan above, and the calls in their order.
+    volatile LONG annotation_plan;  // AnnotationPlan bits
+    volatile LONG annotation_count;
+    AnnotationCall annotations[ANNOTATION_CALLS];
 };
 
 constexpr int FaultCallIndex(const char* name)

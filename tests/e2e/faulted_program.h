@@ -31,6 +31,8 @@ struct FaultedProgram {
 // same address in every process of a session), and lets it run once the library has
 // rewritten its imports.
 // With environment_plan, the library takes its plan from MAROVIK_FAULTS instead, and no
-// block is made. `variant` is the program's folder under the programs folder.
+// block is made. `variant` is the program's folder under the programs folder; `annotations`
+// which annotation calls the library answers itself (AnnotationPlan bits).
 bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal,
-                   const wchar_t* environment_plan = nullptr, const wchar_t* variant = L"pattern");
+                   const wchar_t* environment_plan = nullptr, const wchar_t* variant = L"pattern",
+                   LONG annotations = ANNOTATIONS_PASSED_ON);
