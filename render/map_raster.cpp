@@ -28,13 +28,15 @@ namespace {
 constexpr double NIGHT_MARGIN = 1e-9;
 constexpr std::int64_t RESEED = 64;
 
-// Columns where a only rises (rising) or only falls; bound_* are the last row's answers.
+// Columns where a only rises (rising) or only falls.
 struct ColumnStretch {
     std::int32_t begin;
     std::int32_t end;
     bool rising;
-    std::int32_t certain_end;    // rising: end of the sure night; falling: end of the sure day
-    std::int32_t uncertain_end;  // end of the columns within the margin that follow it
+    // The last row's answers (-1 before the first row): rising, the end of the sure night,
+    // falling, of the sure day; and the end of the columns within the margin that follow.
+    std::int32_t certain_end;
+    std::int32_t uncertain_end;
 };
 
 // Kept between rebuilds, so that a rebuild allocates nothing once the panel stops growing.
@@ -46,6 +48,7 @@ struct NightScratch {
     std::vector<std::int32_t> toggles;
     std::vector<std::int32_t> previous;
     std::vector<std::int32_t> changed;
+    bool direct_in_last_row;
 };
 NightScratch Night;
 
@@ -128,53 +131,69 @@ void PrepareNightColumns(std::int64_t left, double cx, double ppd, std::int32_t 
     for (std::int32_t i = first + 1; i < end; ++i) {
         const double rise = Night.a[static_cast<std::size_t>(i)] - Night.a[static_cast<std::size_t>(i) - 1];
         if ((rise > 0 && direction < 0) || (rise < 0 && direction > 0)) {
-            Night.stretches.push_back({begin, i, direction > 0, begin, begin});
+            Night.stretches.push_back({begin, i, direction > 0, -1, -1});
             begin = i;
             direction = 0;
         } else if (direction == 0 && rise != 0) {
             direction = rise > 0 ? 1 : -1;
         }
     }
-    Night.stretches.push_back({begin, end, direction >= 0, begin, begin});
+    Night.stretches.push_back({begin, end, direction >= 0, -1, -1});
 }
 
-// The night columns of one row into Night.toggles. cos_lat and sin_lat are the rotations'
-// values; lat is the row's latitude for the direct test.
-void FindNightColumns(std::int64_t left, double cx, double ppd, double lat, double cos_lat, double sin_lat)
+// The night columns of one row into Night.toggles, the last row's kept in Night.previous;
+// false, and nothing swapped, when they are the last row's. cos_lat and sin_lat are the
+// rotations' values; lat is the row's latitude for the direct test.
+bool FindNightColumns(std::int64_t left, double cx, double ppd, double lat, double cos_lat, double sin_lat)
 {
-    Night.toggles.clear();
     // A cosine a rounding below zero at a pole would turn the order of the test around.
     const double cl = std::max(cos_lat, 0.0);
     const double d = Sun.z * sin_lat;
     const double* const a = Night.a.data();
     const auto fast = [&](std::int32_t i) { return cl * a[i] + d; };
+    bool moved = Night.direct_in_last_row;
+    bool direct = false;
+    for (ColumnStretch& r : Night.stretches) {
+        // Rising, a stretch is sure night up to `sure`, then within the margin up to
+        // `unsure`; falling, sure day, then within the margin, then night. Mostly the
+        // terminator has not crossed a column since the last row: two tests tell.
+        const auto sure_side = [&](std::int32_t i) {
+            return r.rising ? fast(i) < -NIGHT_MARGIN : fast(i) > NIGHT_MARGIN;
+        };
+        const auto not_beyond = [&](std::int32_t i) {
+            return r.rising ? fast(i) <= NIGHT_MARGIN : fast(i) >= -NIGHT_MARGIN;
+        };
+        const std::int32_t last = r.certain_end;
+        if (last >= r.begin && last == r.uncertain_end && (last == r.begin || sure_side(last - 1)) &&
+            (last == r.end || !not_beyond(last)))
+            continue;
+        const std::int32_t sure = FirstFailing(r.begin, r.end, r.certain_end, sure_side);
+        const std::int32_t unsure = FirstFailing(sure, r.end, r.uncertain_end, not_beyond);
+        moved = moved || sure != r.certain_end || unsure != r.uncertain_end;
+        direct = direct || unsure > sure;
+        r.certain_end = sure;
+        r.uncertain_end = unsure;
+    }
+    Night.direct_in_last_row = direct;
+    if (!moved)
+        return false;
+
+    std::swap(Night.toggles, Night.previous);
+    Night.toggles.clear();
     const auto direct_night = [&](std::int32_t i) {
         const double lon = (static_cast<double>(left + i) - cx) / ppd + View.centre_lon;
         return Dot({Sun.x, Sun.y, Sun.z}, UnitVector({WrapLongitude(lon), lat})) <= 0.0;
     };
-    for (ColumnStretch& r : Night.stretches) {
-        std::int32_t sure = 0;
-        std::int32_t unsure = 0;
-        if (r.rising) {
-            sure = FirstFailing(r.begin, r.end, r.certain_end, [&](std::int32_t i) { return fast(i) < -NIGHT_MARGIN; });
-            unsure =
-                FirstFailing(sure, r.end, r.uncertain_end, [&](std::int32_t i) { return fast(i) <= NIGHT_MARGIN; });
-            AddNight(Night.toggles, r.begin, sure);
-            for (std::int32_t i = sure; i < unsure; ++i)
-                if (direct_night(i))
-                    AddNight(Night.toggles, i, i + 1);
-        } else {
-            sure = FirstFailing(r.begin, r.end, r.certain_end, [&](std::int32_t i) { return fast(i) > NIGHT_MARGIN; });
-            unsure =
-                FirstFailing(sure, r.end, r.uncertain_end, [&](std::int32_t i) { return fast(i) >= -NIGHT_MARGIN; });
-            for (std::int32_t i = sure; i < unsure; ++i)
-                if (direct_night(i))
-                    AddNight(Night.toggles, i, i + 1);
-            AddNight(Night.toggles, unsure, r.end);
-        }
-        r.certain_end = sure;
-        r.uncertain_end = unsure;
+    for (const ColumnStretch& r : Night.stretches) {
+        if (r.rising)
+            AddNight(Night.toggles, r.begin, r.certain_end);
+        for (std::int32_t i = r.certain_end; i < r.uncertain_end; ++i)
+            if (direct_night(i))
+                AddNight(Night.toggles, i, i + 1);
+        if (!r.rising)
+            AddNight(Night.toggles, r.uncertain_end, r.end);
     }
+    return Night.toggles != Night.previous;
 }
 
 // The columns whose night differs between two rows, as toggles: the toggles of both, a
@@ -198,8 +217,9 @@ void ChangedColumns(const std::vector<std::int32_t>& p, const std::vector<std::i
 }
 
 // Pixels from..to - 1 of a panel row from the relief row, halved where toggles say night.
+// texels_repeat: neighbouring columns mostly show the same texel.
 void WriteSpan(std::uint32_t* out, const std::uint8_t* row, const std::int32_t* columns, std::int32_t from,
-               std::int32_t to, const std::vector<std::int32_t>& toggles)
+               std::int32_t to, const std::vector<std::int32_t>& toggles, bool texels_repeat)
 {
     std::size_t k = static_cast<std::size_t>(std::upper_bound(toggles.begin(), toggles.end(), from) - toggles.begin());
     while (from < to) {
@@ -214,11 +234,24 @@ void WriteSpan(std::uint32_t* out, const std::uint8_t* row, const std::int32_t* 
                     out[i] = (std::uint32_t{texel[0]} << 16) | (std::uint32_t{texel[1]} << 8) | texel[2];
                 }
             }
-        } else {
+        } else if (!texels_repeat) {
             // Night lies only on the globe's columns.
             for (std::int32_t i = from; i < end; ++i) {
                 const std::uint8_t* const texel = row + columns[i];
                 out[i] = NightPixel((std::uint32_t{texel[0]} << 16) | (std::uint32_t{texel[1]} << 8) | texel[2]);
+            }
+        } else {
+            // Zoomed in, neighbouring columns show the same texel: its halved value is reused.
+            std::int32_t last = -1;
+            std::uint32_t value = 0;
+            for (std::int32_t i = from; i < end; ++i) {
+                const std::int32_t c = columns[i];
+                if (c != last) {
+                    const std::uint8_t* const texel = row + c;
+                    value = NightPixel((std::uint32_t{texel[0]} << 16) | (std::uint32_t{texel[1]} << 8) | texel[2]);
+                    last = c;
+                }
+                out[i] = value;
             }
         }
         from = end;
@@ -264,8 +297,12 @@ void RebuildMapPixels()
     }
 
     const bool night = LightOn;
+    // Where a panel column is narrower than a texel, the night loop reuses a texel's value
+    // for the columns after the first that show it; elsewhere the test would only cost.
+    const bool texels_repeat = ppd > RELIEF_COLUMNS / 360.0;
     Night.toggles.clear();
     Night.previous.clear();
+    Night.direct_in_last_row = false;
     double cos_lat = 0;
     double sin_lat = 0;
     double cos_step = 0;
@@ -302,24 +339,22 @@ void RebuildMapPixels()
         const std::int32_t texel_row = GridRow(lat, RELIEF_ROWS);
         const std::uint8_t* const row =
             relief + static_cast<std::size_t>(texel_row) * static_cast<std::size_t>(RELIEF_ROW_STRIDE);
-        if (night) {
-            std::swap(Night.toggles, Night.previous);
-            FindNightColumns(left, cx, ppd, lat, cos_lat, sin_lat);
-        }
+        const bool changed = night && FindNightColumns(left, cx, ppd, lat, cos_lat, sin_lat);
         // Zoomed in, one texel row covers several panel rows, and a row that shows the
         // same texel row as the one above it is that row again, but for the columns the
         // terminator crossed: a copy instead of a lookup per pixel.
         if (texel_row == previous_texel_row) {
             std::copy_n(out - width, width, out);
-            if (Night.toggles != Night.previous) {
+            if (changed) {
                 ChangedColumns(Night.previous, Night.toggles, Night.changed);
                 for (std::size_t k = 0; k + 1 < Night.changed.size(); k += 2)
-                    WriteSpan(out, row, columns.data(), Night.changed[k], Night.changed[k + 1], Night.toggles);
+                    WriteSpan(out, row, columns.data(), Night.changed[k], Night.changed[k + 1], Night.toggles,
+                              texels_repeat);
             }
             continue;
         }
         previous_texel_row = texel_row;
-        WriteSpan(out, row, columns.data(), 0, w, Night.toggles);
+        WriteSpan(out, row, columns.data(), 0, w, Night.toggles, texels_repeat);
     }
     MapDirty = false;
 }
