@@ -17,20 +17,43 @@
 
 #include "bench_data.h"
 #include "render/map_raster.h"
+#include "terrain/light_state.h"
 #include "terrain/map_view.h"
+#include "terrain/sunlight.h"
 
 namespace {
 
 constexpr std::pair<int, int> PANELS[] = {{760, 292}, {1880, 790}, {3800, 1870}};
 constexpr int ZOOMS[] = {1, 4, 64};
 
+// A centre off the axes so that the globe's edges and the antimeridian fall inside the panel.
+constexpr double CENTRE_LON = 37.25;
+constexpr double CENTRE_LAT = -12.5;
+
 void SetUpPanel(int width, int height, int zoom)
 {
     Terrain = BenchTerrain();
     MapRect = {20, 114, 20 + width, 114 + height};
-    // A centre off the axes so that the globe's edges and the antimeridian fall inside the panel.
-    View = {37.25, -12.5, static_cast<double>(zoom)};
+    View = {CENTRE_LON, CENTRE_LAT, static_cast<double>(zoom)};
     NormalizeView();
+    LightOn = false;
+}
+
+// The Sun on the horizon of the view's centre, 1.2 degrees north of its east: the
+// terminator crosses every view of the benchmark, at every zoom, near its middle, about
+// as steep as the Sun's lunar latitudes (within 1.6 degrees) make it.
+SunPosition BenchSun()
+{
+    constexpr double RAD = 0.017453292519943295;
+    const double lon = CENTRE_LON * RAD;
+    const double lat = CENTRE_LAT * RAD;
+    const double c = std::cos(1.2 * RAD);
+    const double t = std::sin(1.2 * RAD);
+    SunPosition sun = {};
+    sun.x = -c * std::sin(lon) - t * std::sin(lat) * std::cos(lon);
+    sun.y = c * std::cos(lon) - t * std::sin(lat) * std::sin(lon);
+    sun.z = t * std::cos(lat);
+    return sun;
 }
 
 void SetUpPanel(const benchmark::State& state)
@@ -48,9 +71,12 @@ void RebuildPerPixel()
     for (std::int32_t y = MapRect.top; y < MapRect.bottom; ++y)
         for (std::int32_t x = MapRect.left; x < MapRect.right; ++x) {
             const GeoHit hit = ScreenToGeo({x, y});
-            *out++ = hit.valid ? ReliefColor(Terrain.relief, GridColumn(hit.point.lon, RELIEF_COLUMNS),
-                                             GridRow(hit.point.lat, RELIEF_ROWS))
-                               : MAP_BACKGROUND_PIXEL;
+            std::uint32_t pixel = hit.valid ? ReliefColor(Terrain.relief, GridColumn(hit.point.lon, RELIEF_COLUMNS),
+                                                          GridRow(hit.point.lat, RELIEF_ROWS))
+                                            : MAP_BACKGROUND_PIXEL;
+            if (hit.valid && LightOn && SunElevationDeg(Sun, hit.point.lon, hit.point.lat) <= 0)
+                pixel = NightPixel(pixel);
+            *out++ = pixel;
         }
     MapDirty = false;
 }
@@ -161,6 +187,23 @@ void GatherNow()
     Gather(FloorTables, MapPixels.data());
 }
 
+void RebuildNightNow()
+{
+    LightOn = true;
+    MapDirty = true;
+    RebuildMapPixels();
+    LightOn = false;
+}
+
+// The rebuild with the night side shaded, with the rebuild without it beside it.
+void BM_NightRebuild(benchmark::State& state)
+{
+    SetUpPanel(state);
+    Sun = BenchSun();
+    RebuildNightNow();
+    Alternate(state, RebuildNightNow, RebuildNow, "plain");
+}
+
 // The rebuild, with the gather floor of the same frame beside it.
 void BM_RebuildMapPixels(benchmark::State& state)
 {
@@ -204,6 +247,7 @@ void RegisterAll()
         {"BM_RebuildMapPixels", BM_RebuildMapPixels, true},
         {"BM_FillMapPixels", BM_FillMapPixels, false},
         {"BM_PerPixelRebuild", BM_PerPixelRebuild, true},
+        {"BM_NightRebuild", BM_NightRebuild, true},
     };
     for (const auto& [w, h] : PANELS)
         for (const int zoom : ZOOMS)
@@ -230,9 +274,22 @@ bool SameBuffers()
             std::fill(MapPixels.begin(), MapPixels.end(), 0u);
             Gather(MakeGatherTables(), MapPixels.data());
             const bool gather_same = separable == MapPixels;
-            std::printf("identical %dx%d zoom %d: per-pixel %s, gather %s\n", w, h, zoom, per_pixel_same ? "yes" : "NO",
-                        gather_same ? "yes" : "NO");
-            if (!per_pixel_same || !gather_same)
+            // With the night side shaded, against the per-pixel rebuild with the Sun's
+            // elevation computed directly at every pixel.
+            Sun = BenchSun();
+            LightOn = true;
+            RebuildMapPixels();
+            const std::vector<std::uint32_t> night = MapPixels;
+            RebuildPerPixel();
+            LightOn = false;
+            const bool night_same = night == MapPixels;
+            // The terminator crosses the view: some pixels are shaded and some are not.
+            std::size_t shaded = 0;
+            for (std::size_t i = 0; i < night.size(); ++i)
+                shaded += night[i] != separable[i];
+            std::printf("identical %dx%d zoom %d: per-pixel %s, gather %s, night per-pixel %s\n", w, h, zoom,
+                        per_pixel_same ? "yes" : "NO", gather_same ? "yes" : "NO", night_same ? "yes" : "NO");
+            if (!per_pixel_same || !gather_same || !night_same || shaded == 0 || shaded == night.size())
                 return false;
         }
     return true;

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "render/map_raster.h"
+#include "terrain/light_state.h"
+#include "terrain/sphere.h"
+#include "terrain/sunlight.h"
 #include "tests/support/test_terrain.h"
 
 namespace {
@@ -14,7 +20,9 @@ protected:
     {
         ResetSharedState(true);
         MapRect = EXAMPLE_MAP;
+        LightOn = false;
     }
+    void TearDown() override { LightOn = false; }
 };
 
 std::uint32_t PixelAt(std::int32_t column, std::int32_t row)
@@ -202,4 +210,187 @@ TEST_F(MapRasterTest, OnlyViewAndLayoutChangesRebuild)
     EXPECT_NE(MapPixels[0], 0xABCDEFu);
 }
 
+// The Sun at the horizon of `on_terminator`: s is perpendicular to its unit vector, turned
+// from its east toward its north by `tilt` degrees, so the terminator runs through the
+// point at 90 - tilt degrees from north-south (tilt 0: a north-south terminator).
+SunPosition SunWithTerminatorThrough(GeoPoint on_terminator, double tilt)
+{
+    const double lon = DegToRad(on_terminator.lon);
+    const double lat = DegToRad(on_terminator.lat);
+    const Vec3 east = {-std::sin(lon), std::cos(lon), 0.0};
+    const Vec3 north = {-std::sin(lat) * std::cos(lon), -std::sin(lat) * std::sin(lon), std::cos(lat)};
+    const double c = std::cos(DegToRad(tilt));
+    const double t = std::sin(DegToRad(tilt));
+    SunPosition sun = {};
+    sun.x = c * east.x + t * north.x;
+    sun.y = c * east.y + t * north.y;
+    sun.z = c * east.z + t * north.z;
+    return sun;
+}
+
+SunPosition SunAbove(GeoPoint subsolar)
+{
+    const Vec3 v = UnitVector(subsolar);
+    SunPosition sun = {};
+    sun.x = v.x;
+    sun.y = v.y;
+    sun.z = v.z;
+    return sun;
+}
+
+// Every pixel of the light-on raster against the direct computation: the relief where the
+// Sun's elevation asin(s . u) at the position ScreenToGeo gives is above 0, halved where it
+// is 0 or below. Counts the night and day pixels and the elevation closest to 0 met.
+struct LightCount {
+    std::int64_t night = 0;
+    std::int64_t day = 0;
+    double closest_deg = 90.0;
+};
+
+LightCount ExpectShadingMatchesTheSun(const SunPosition& sun)
+{
+    const std::int32_t width = MapRect.right - MapRect.left;
+    const std::int32_t height = MapRect.bottom - MapRect.top;
+    LightCount count;
+    int mismatches = 0;
+    for (std::int32_t row = 0; row < height; ++row)
+        for (std::int32_t column = 0; column < width; ++column) {
+            const GeoHit hit = ScreenToGeo({MapRect.left + column, MapRect.top + row});
+            std::uint32_t expected = MAP_BACKGROUND_PIXEL;
+            if (hit.valid) {
+                expected =
+                    TestReliefValue(GridColumn(hit.point.lon, RELIEF_COLUMNS), GridRow(hit.point.lat, RELIEF_ROWS));
+                const double e = SunElevationDeg(sun, hit.point.lon, hit.point.lat);
+                count.closest_deg = std::fmin(count.closest_deg, std::fabs(e));
+                if (e <= 0) {
+                    expected = NightPixel(expected);
+                    ++count.night;
+                } else {
+                    ++count.day;
+                }
+            }
+            if (PixelAt(column, row) != expected && ++mismatches <= 5)
+                ADD_FAILURE() << "column " << column << ", row " << row << ": " << std::hex << PixelAt(column, row)
+                              << " instead of " << expected;
+        }
+    EXPECT_EQ(mismatches, 0);
+    return count;
+}
+
+TEST(NightPixel, HalvesEveryChannel)
+{
+    EXPECT_EQ(NightPixel(0xFFFFFF), 0x7F7F7Fu);
+    EXPECT_EQ(NightPixel(0x010203), 0x000101u);
+    EXPECT_EQ(NightPixel(0x80FE01), 0x407F00u);
+    EXPECT_EQ(NightPixel(0x000000), 0x000000u);
+}
+
+struct LightCase {
+    PixelRect rect;
+    MapView view;
+    SunPosition sun;
+    bool terminator_in_view;  // else all night or all day, as the counts say
+    const char* what;
+};
+
+TEST_F(MapRasterTest, NightPixelsAreThoseWithTheSunAtOrBelowTheHorizon)
+{
+    const GeoPoint centre = {37.25, -12.5};
+    const LightCase cases[] = {
+        {EXAMPLE_MAP, {0, 0, 1}, SunAbove({30, 1.5}), true, "whole globe: terminator and both halves"},
+        // With the Sun on the equator, the test at a pole row is 0 within rounding in every
+        // column: the direct computation decides each pixel there.
+        {EXAMPLE_MAP, {0, 0, 1}, SunAbove({-75.5, 0}), true, "Sun on the equator: the pole rows"},
+        {{0, 0, 1001, 200}, {0, 0, 1}, SunAbove({179.9, -1.5}), true, "wide panel, subsolar at the seam"},
+        {{5, 7, 205, 507}, {0, 0, 1}, SunAbove({0, 1.5}), true, "narrow panel, background bands"},
+        {EXAMPLE_MAP,
+         {centre.lon, centre.lat, 64},
+         SunWithTerminatorThrough(centre, 1.2),
+         true,
+         "zoom 64, the terminator through the centre, rows copied"},
+        {EXAMPLE_MAP,
+         {centre.lon, centre.lat, 64},
+         SunWithTerminatorThrough(centre, 89.9),
+         true,
+         "zoom 64, a terminator almost along the rows: columns change in copied rows"},
+        {EXAMPLE_MAP,
+         {centre.lon, centre.lat, 64},
+         SunWithTerminatorThrough(centre, 45),
+         true,
+         "zoom 64, a slanted terminator"},
+        {EXAMPLE_MAP, {0.01, 0.02, 8}, SunWithTerminatorThrough({0.03, 0.0}, -30), true, "zoom 8"},
+        {EXAMPLE_MAP,
+         {179.5, 10, 4},
+         SunWithTerminatorThrough({-179.8, 10}, 10),
+         true,
+         "zoom 4 across the antimeridian"},
+        {EXAMPLE_MAP,
+         {33.3, 89.9, 64},
+         SunWithTerminatorThrough({33.3, 89.93}, 0),
+         true,
+         "zoom 64 at the north pole, background rows"},
+        {EXAMPLE_MAP,
+         {-120.0, -89.95, 40},
+         SunWithTerminatorThrough({-120.0, -89.95}, 30),
+         true,
+         "zoom 40 at the south pole"},
+        {EXAMPLE_MAP, {-179.7, -90, 3.3}, SunAbove({100, -1.5}), true, "south pole at the centre, odd zoom"},
+        {EXAMPLE_MAP, {12.5, 45, 64}, SunAbove({12.5 + 180, -45}), false, "all night"},
+        {EXAMPLE_MAP, {12.5, 45, 64}, SunAbove({12.5, 45}), false, "all day"},
+        {{3, 3, 4, 4}, {12.5, 45, 64}, SunAbove({-167.5, 1}), false, "a single pixel"},
+        {{0, 0, 1200, 97},
+         {-60, 30, 17.7},
+         SunWithTerminatorThrough({-60, 30}, -70),
+         true,
+         "a wide strip at an odd zoom"},
+    };
+    for (const LightCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapRect = c.rect;
+        View = c.view;
+        NormalizeView();
+        Sun = c.sun;
+        LightOn = true;
+        RebuildMapPixels();
+        const LightCount count = ExpectShadingMatchesTheSun(c.sun);
+        if (c.terminator_in_view) {
+            EXPECT_GT(count.night, 0);
+            EXPECT_GT(count.day, 0);
+            // The terminator is met within a pixel's angle of the Sun's horizon.
+            EXPECT_LT(count.closest_deg, 1.0 / PixelsPerDegree());
+        } else {
+            EXPECT_TRUE(count.night == 0 || count.day == 0);
+        }
+        // Off again, the raster is the relief itself.
+        LightOn = false;
+        RebuildMapPixels();
+        ExpectRasterMatchesProjection();
+    }
+}
+
+// Seeded views and Suns all over the globe and the zooms, each pixel against the direct
+// computation.
+TEST_F(MapRasterTest, NightAgreesWithTheSunForManyViews)
+{
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state](double low, double high) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return low + (high - low) * static_cast<double>(state >> 11) / 9007199254740992.0;
+    };
+    MapRect = {0, 0, 301, 173};
+    for (int i = 0; i < 40; ++i) {
+        const double lon = next(-180, 180);
+        const double lat = next(-90, 90);
+        View = {lon, lat, std::exp(next(0, std::log(64.0)))};
+        NormalizeView();
+        // Half of them with the terminator through the view's centre.
+        Sun = i % 2 == 0 ? SunWithTerminatorThrough({lon, lat}, next(-90, 90))
+                         : SunAbove({next(-180, 180), next(-1.6, 1.6)});
+        LightOn = true;
+        RebuildMapPixels();
+        SCOPED_TRACE(testing::Message() << "view (" << View.centre_lon << ", " << View.centre_lat << ") zoom "
+                                        << View.zoom);
+        ExpectShadingMatchesTheSun(Sun);
+    }
+}
 }  // namespace

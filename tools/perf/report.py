@@ -175,6 +175,37 @@ def raster_section(results):
     return lines + [""]
 
 
+NIGHT_PER_PLAIN_GOAL = 1.15
+
+
+def night_section(results):
+    runs = load_median_runs(os.path.join(results, "map_bench.json"))
+    sizes = []
+    for name in runs:
+        g = re.match(r"BM_NightRebuild/(\d+)/(\d+)/(\d+)$", name)
+        if g:
+            sizes.append(tuple(int(v) for v in g.groups()))
+    if not sizes:
+        return []
+    lines = ["## Map rebuild with the night side shaded", "",
+             "`RebuildMapPixels` with light on against the same rebuild with light off, alternated in one loop as "
+             "above, on the same panels and views, with the Sun on the horizon of the view's centre so that the "
+             "terminator crosses every view (checked once to give the buffer of a per-pixel rebuild that computes "
+             f"the Sun's elevation at every pixel). Goal: at most {NIGHT_PER_PLAIN_GOAL}× the rebuild without light "
+             "at every panel size and zoom.", "",
+             "| panel | zoom | with night | without | ratio | goal |", "|---|---|---|---|---|---|"]
+    for w, h, zoom in sorted(sizes):
+        run = runs[f"BM_NightRebuild/{w}/{h}/{zoom}"]
+        if "plain" not in run:
+            continue
+        night = real_time_ns(run)
+        plain = run["plain"] * 1e9
+        ratio = night / plain
+        lines.append(f"| {w} × {h} | {zoom} | {fmt_ns(night)} | {fmt_ns(plain)} | {ratio:.2f} | "
+                     f"{verdict(ratio <= NIGHT_PER_PLAIN_GOAL)} |")
+    return lines + [""]
+
+
 # A frame at the fastest rate the program reaches under Wine (100 frames/s dragging the map,
 # docs/PERFORMANCE.md's in-program figures): the look-ups that run between two frames must
 # stay a small part of it.
@@ -262,6 +293,7 @@ def main():
              "in the same run.", "",
              f"Measured {stamp} on: {machine()}.{load_text(results)}", ""]
     lines += raster_section(results)
+    lines += night_section(results)
     lines += transect_section(results)
     lines += frame_section(results)
     lines += gazetteer_section(results)
