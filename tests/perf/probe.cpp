@@ -18,6 +18,11 @@
 //       fps loop floor fps=<n>
 //       floor is the reference copying a prepared bitmap per frame, parts the reference
 //       making the program's own per-frame calls (its --parts)
+//   perf_probe long <program> <reference> <controls> <icon> <rounds>
+//       long <ours_long|parts_long|ours|parts> frames=<n> missed=<n> seconds=<s> load=<1-minute load average>
+//       a hover sweep over the chart of the longest profile (ours pasted to it) and of the
+//       start profile, beside the reference making the frame's own calls with each one's
+//       vertex counts (its --parts --long and --parts)
 //   perf_probe copy <program> <reference> <controls> <icon> <rounds>
 //       copy frame ms=<ms per hover frame of the longest profile>
 //       copy <ours|table> ms=<ms from the Ctrl+C key to the clipboard filled and closed> formats=<n>
@@ -889,24 +894,32 @@ double CopyMs(HWND window, int* formats)
     return ms;
 }
 
+// The longest profile, half the globe along the equator (5761 samples), pasted into the
+// program's window; true once its chart shows.
+bool PasteLongestProfile(HWND window)
+{
+    Grabber g;
+    OpenGrabber(g, CHART.right - CHART.left, CHART.bottom - CHART.top);
+    WaitSettled(g, window, CHART);
+    bool shown = false;
+    if (PutText(L"0 0 180 0") && InFront(window)) {
+        Chord('V');
+        shown = WaitChange(g, window, CHART, 10000);
+        if (!shown)
+            std::printf("error the paste of the longest profile showed nothing\n");
+    }
+    CloseGrabber(g);
+    return shown;
+}
+
 int Copy(const Subject& program, const std::wstring& reference, int rounds)
 {
     PointerAway();
     ScopedProgram ours;
     if (!Launch(ours.p, program.path, L"", true) || !WaitFirstFrame(ours.p, true, 30000))
         return 1;
-    // The longest profile: half the globe along the equator, 5761 samples.
-    Grabber g;
-    OpenGrabber(g, CHART.right - CHART.left, CHART.bottom - CHART.top);
-    WaitSettled(g, ours.p.window, CHART);
-    if (!PutText(L"0 0 180 0") || !InFront(ours.p.window))
+    if (!PasteLongestProfile(ours.p.window))
         return 1;
-    Chord('V');
-    if (!WaitChange(g, ours.p.window, CHART, 10000)) {
-        std::printf("error the paste of the longest profile showed nothing\n");
-        return 1;
-    }
-    CloseGrabber(g);
     const FrameCount hover = HoverSweep(ours.p.window, 1);
     std::printf("copy frame ms=%.2f frames=%d\n", hover.frames > 0 ? hover.seconds * 1000.0 / hover.frames : -1.0,
                 hover.frames);
@@ -932,12 +945,62 @@ int Copy(const Subject& program, const std::wstring& reference, int rounds)
     return 0;
 }
 
+// ---------------------------------------------------------------------------------------
+// The hover frame of the longest profile beside the frame's own calls made with its vertex
+// counts, and the same for the start profile: each subject started in turn in the balanced
+// order, one sweep in each start, so that the load of the shared machine falls on all alike.
+
+// The first number of /proc/loadavg, as the report gives the machine's load.
+std::string LoadAverage()
+{
+    const std::string text = ReadWholeFile(L"Z:\\proc\\loadavg");
+    const std::size_t end = text.find(' ');
+    return end == std::string::npos ? std::string("?") : text.substr(0, end);
+}
+
+struct HoverSubject {
+    const char* name;
+    const std::wstring* path;
+    const wchar_t* arguments;
+    bool ours;
+    bool longest;
+};
+
+int LongHover(const std::wstring& program, const std::wstring& reference, int rounds)
+{
+    const HoverSubject subjects[] = {{"ours_long", &program, L"", true, true},
+                                     {"parts_long", &reference, L" --parts --long", false, true},
+                                     {"ours", &program, L"", true, false},
+                                     {"parts", &reference, L" --parts", false, false}};
+    constexpr std::size_t N = sizeof subjects / sizeof subjects[0];
+    std::size_t order[N] = {};
+    for (std::size_t i = 1; i < N; ++i)
+        order[i] = i % 2 == 1 ? (i + 1) / 2 : N - i / 2;
+    for (std::size_t round = 0; round < static_cast<std::size_t>(rounds); ++round) {
+        for (std::size_t i = 0; i < N; ++i) {
+            const HoverSubject& who = subjects[(order[i] + round) % N];
+            PointerAway();
+            ScopedProgram s;
+            if (!Launch(s.p, *who.path, who.arguments, who.ours) || !WaitFirstFrame(s.p, who.ours, 30000))
+                return 1;
+            if (who.ours && who.longest && !PasteLongestProfile(s.p.window))
+                return 1;
+            const FrameCount hover = HoverSweep(s.p.window, 1);
+            std::printf("long %s frames=%d missed=%d seconds=%.3f load=%s\n", who.name, hover.frames, hover.missed,
+                        hover.seconds, LoadAverage().c_str());
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 6) {
-        std::printf("usage: perf_probe <startup|memory|fps|copy> <program> <reference> <controls> <icon> [rounds]\n");
+        std::printf(
+            "usage: perf_probe <startup|memory|fps|copy|long> <program> <reference> <controls> <icon> [rounds]\n");
         return 2;
     }
     const std::wstring mode = argv[1];
@@ -963,6 +1026,8 @@ int wmain(int argc, wchar_t** argv)
         return Fps({floor, parts, ours, ours_client}, reference.path, count > 0 ? count : 4);
     if (mode == L"copy")
         return Copy(ours, reference.path, count > 0 ? count : 20);
+    if (mode == L"long")
+        return LongHover(ours.path, reference.path, count > 0 ? count : 4);
     std::printf("unknown mode\n");
     return 2;
 }

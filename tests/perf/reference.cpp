@@ -27,6 +27,11 @@
 //                               the chart's polygon of 869 points and its hover line with a
 //                               pen each, the hover squares, and one copy to the window
 //                               (the floor of a repaint that keeps the frame's rules)
+//   perf_reference --parts --long
+//                               the same calls with the vertex counts of the longest
+//                               profile, half the globe along the equator from 0° to
+//                               180° E: its path of 5761 points over the whole map and
+//                               the chart's polygon of 5763
 //   perf_reference --loop <n>   copies the prepared bitmaps to the window n times in a
 //                               row; the exit code is the frames per second
 //   perf_reference --copy       takes the clipboard's text when it starts, and puts it back
@@ -167,8 +172,10 @@ constexpr RECT MAP_PANEL = {20, 114, 780, 406};
 constexpr RECT CHART_PANEL = {20, 449, 780, 544};
 constexpr int MAP_WIDTH = MAP_PANEL.right - MAP_PANEL.left;
 constexpr int MAP_HEIGHT = MAP_PANEL.bottom - MAP_PANEL.top;
-// The samples of the program's start profile.
-constexpr int SAMPLES = 867;
+// The samples of the program's start profile, and of the longest one (--long).
+constexpr int START_SAMPLES = 867;
+constexpr int LONGEST_SAMPLES = 5761;
+int Samples = START_SAMPLES;
 constexpr UINT TEXT_LEFT = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
 constexpr UINT TEXT_RIGHT = TEXT_LEFT | DT_RIGHT;
 constexpr UINT TEXT_CENTRED = TEXT_LEFT | DT_CENTER;
@@ -183,8 +190,8 @@ constexpr COLORREF CHART_FILL = RGB(85, 145, 129);
 constexpr COLORREF MUTED_TEXT = RGB(64, 99, 91);
 
 // Two prepared map rasters (chosen by the pointer's column pair, so that a drag shows a
-// new map each time), the path from A to B of the start view, and the chart's vertices
-// of a made-up elevation curve with its two closing corners.
+// new map each time), the path from A to B of the start view (or of the longest profile),
+// and the chart's vertices of a made-up elevation curve with its two closing corners.
 std::vector<std::uint32_t> MapRaster[2];
 std::vector<POINT> PathPoints;
 std::vector<POINT> ChartPoints;
@@ -200,18 +207,31 @@ void PrepareParts()
                 MapRaster[i][static_cast<std::size_t>(y) * MAP_WIDTH + static_cast<std::size_t>(x)] =
                     static_cast<std::uint32_t>(((x * 7 + y * 3 + i * 90) % 256) * 0x010101);
     }
-    // A at (371, 249) and B at (415, 254) in the program's start view.
-    for (int k = 0; k < SAMPLES; ++k)
-        PathPoints.push_back(
-            {371 + (44 * k + (SAMPLES - 1) / 2) / (SAMPLES - 1), 249 + (5 * k + (SAMPLES - 1) / 2) / (SAMPLES - 1)});
+    if (Samples == LONGEST_SAMPLES) {
+        // The program's pixels of the equator from 0° to 180° E in the full map (centre
+        // (400, 260), 292 / 180 pixels a degree): the last sample, at 180°, lies in the
+        // globe's copy west of the centre, and the path moves there without a line.
+        const double per_degree = MAP_HEIGHT / 180.0;
+        for (int k = 0; k < Samples; ++k) {
+            const double lon = 180.0 * k / (Samples - 1);
+            const double shown = lon >= 180.0 ? lon - 360.0 : lon;
+            PathPoints.push_back({static_cast<LONG>(std::lround(400.0 + shown * per_degree)), 260});
+        }
+    } else {
+        // A at (371, 249) and B at (415, 254) in the program's start view.
+        for (int k = 0; k < Samples; ++k)
+            PathPoints.push_back({371 + (44 * k + (Samples - 1) / 2) / (Samples - 1),
+                                  249 + (5 * k + (Samples - 1) / 2) / (Samples - 1)});
+    }
     const int w1 = CHART_PANEL.right - CHART_PANEL.left - 1;
     const int drawable = CHART_PANEL.bottom - CHART_PANEL.top - 16;
-    for (int i = 0; i < SAMPLES; ++i) {
-        // A terrain-like curve: a few rises and falls over the panel, with small steps.
-        const double t = static_cast<double>(i);
+    for (int i = 0; i < Samples; ++i) {
+        // A terrain-like curve: a few rises and falls over the panel, with small steps,
+        // the same over the panel's width whatever the number of samples.
+        const double t = static_cast<double>(i) * (START_SAMPLES - 1) / (Samples - 1);
         const double level = 0.5 + 0.3 * std::sin(t * 0.011) + 0.12 * std::sin(t * 0.057) + 0.05 * std::sin(t * 0.31);
         const int rise = static_cast<int>(level * drawable);
-        ChartPoints.push_back({CHART_PANEL.left + w1 * i / (SAMPLES - 1), CHART_PANEL.bottom - rise - 8});
+        ChartPoints.push_back({CHART_PANEL.left + w1 * i / (Samples - 1), CHART_PANEL.bottom - rise - 8});
     }
     ChartPoints.push_back({CHART_PANEL.right - 1, CHART_PANEL.bottom - 1});
     ChartPoints.push_back({CHART_PANEL.left, CHART_PANEL.bottom - 1});
@@ -280,7 +300,7 @@ void ComposePartsFrame(HDC window_dc)
     const int column = HoverColumn < CHART_PANEL.left        ? CHART_PANEL.left
                        : HoverColumn > CHART_PANEL.right - 1 ? CHART_PANEL.right - 1
                                                              : HoverColumn;
-    const int hover = (column - CHART_PANEL.left) * (SAMPLES - 1) / w1;
+    const int hover = (column - CHART_PANEL.left) * (Samples - 1) / w1;
 
     Fill(dc, {0, 0, W, H}, WINDOW_BACKGROUND);
     Fill(dc, {0, 0, W, 64}, DARK_TEAL);
@@ -303,9 +323,14 @@ void ComposePartsFrame(HDC window_dc)
     IntersectClipRect(dc, MAP_PANEL.left, MAP_PANEL.top, MAP_PANEL.right, MAP_PANEL.bottom);
     const HPEN path_pen = CreatePen(PS_SOLID, 2, AMBER);
     const HGDIOBJ previous_pen = SelectObject(dc, path_pen);
+    // As the program's path: a jump of more than half the globe's width is moved over.
     MoveToEx(dc, PathPoints[0].x, PathPoints[0].y, nullptr);
-    for (std::size_t k = 1; k < PathPoints.size(); ++k)
-        LineTo(dc, PathPoints[k].x, PathPoints[k].y);
+    for (std::size_t k = 1; k < PathPoints.size(); ++k) {
+        if (std::abs(PathPoints[k].x - PathPoints[k - 1].x) > MAP_HEIGHT)
+            MoveToEx(dc, PathPoints[k].x, PathPoints[k].y, nullptr);
+        else
+            LineTo(dc, PathPoints[k].x, PathPoints[k].y);
+    }
     SelectObject(dc, previous_pen);
     DeleteObject(path_pen);
     Line(dc, {394, 260}, {407, 260}, CREAM);
@@ -317,10 +342,13 @@ void ComposePartsFrame(HDC window_dc)
 
     Text(dc, L"Elevation profile", {MAP_PANEL.left, MAP_PANEL.bottom, MAP_PANEL.right, CHART_PANEL.top}, TEXT_LEFT, 18,
          600, L"Segoe UI", DARK_TEAL);
-    // The hover line of the status line, formatted as the program formats it.
+    // The hover line of the status line, formatted as the program formats it, with values
+    // of the lengths the profile's own have.
     wchar_t status[128] = {};
-    std::swprintf(status, 128, L"%.1f km   \u00b7   %+.0f m    |    %.2f\u00b0 N,  %.2f\u00b0 E", 819.9 * hover / 866.0,
-                  -1800.0 + 3.7 * hover, 7.0 - 0.0035 * hover, -18.0 + 0.0312 * hover);
+    const double along = static_cast<double>(hover) / (Samples - 1);
+    std::swprintf(status, 128, L"%.1f km   \u00b7   %+.0f m    |    %.2f\u00b0 N,  %.2f\u00b0 E",
+                  (Samples == LONGEST_SAMPLES ? 5458.2 : 819.9) * along, -1800.0 + 3204.2 * along, 7.0 - 3.031 * along,
+                  -18.0 + 27.02 * along);
     Text(dc, status, {MAP_PANEL.left + 185, MAP_PANEL.bottom, MAP_PANEL.right, CHART_PANEL.top}, TEXT_RIGHT, 15, 400,
          L"Segoe UI", DARK_TEAL);
 
@@ -486,6 +514,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
     if (std::wcsstr(command_line, L"--frames") != nullptr)
         RepaintOnMove = true;
     PartsFrames = std::wcsstr(command_line, L"--parts") != nullptr;
+    if (std::wcsstr(command_line, L"--long") != nullptr)
+        Samples = LONGEST_SAMPLES;
     WithButtons = std::wcsstr(command_line, L"--buttons") != nullptr;
     WithIcon = std::wcsstr(command_line, L"--icon") != nullptr;
     CopyOnKey = std::wcsstr(command_line, L"--copy") != nullptr;

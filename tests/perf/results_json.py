@@ -15,6 +15,10 @@ STARTUP_GOAL = 1.1
 # The figure's share of a copy of the longest profile: at most this many of its hover frames.
 COPY_FRAMES_ALLOWED = 2
 
+# The hover frame of the longest profile: the program's own work beyond the floor of the
+# frame's calls made with that profile's vertex counts, as a share of the frame, at most.
+LONG_OWN_WORK_SHARE = 0.10
+
 # Private memory after the first frame above the bare program's, and its growth over the pan.
 PRIVATE_ALLOWANCE_MIB = 4.0
 PAN_GROWTH_MIB = 2.0
@@ -406,6 +410,74 @@ def copy_rows(results, rows, notes):
                  "the chart of that profile, measured as the frames per second are.")
 
 
+def long_rows(results, rows, notes):
+    rounds = {"ours_long": [], "parts_long": [], "ours": [], "parts": []}
+    totals = {who: [0, 0] for who in rounds}  # frames, missed
+    loads = []
+    for line in lines(results, "long.txt"):
+        parts = line.split()
+        if len(parts) < 3 or parts[0] != "long" or parts[1] not in rounds:
+            continue
+        f = fields(line)
+        frames, seconds = int(f["frames"]), float(f["seconds"])
+        if frames > 0:
+            rounds[parts[1]].append(seconds * 1000.0 / frames)
+        totals[parts[1]][0] += frames
+        totals[parts[1]][1] += int(f["missed"])
+        try:
+            loads.append(float(f.get("load", "")))
+        except ValueError:
+            pass
+    if not all(rounds.values()):
+        if lines(results, "long.txt"):
+            notes.append("Hover frame of the longest profile: not measured ("
+                         + "; ".join(lines(results, "long.txt"))[-300:] + ").")
+        return
+    n = min(len(v) for v in rounds.values())
+    ms = {who: statistics.median(v) for who, v in rounds.items()}
+
+    def counted(who):
+        return f"{totals[who][0]} frames, {totals[who][1]} missed"
+    share = (ms["ours_long"] - ms["parts_long"]) / ms["ours_long"]
+    rows.append({"figure": f"Hover frame of the longest profile (5761 samples: a path of 5761 points on the map, a "
+                           f"chart polygon of 5763), medians of {n} starts of each",
+                 "ours": f"{ms['ours_long']:.2f} ms ({counted('ours_long')})",
+                 "reference": f"{ms['parts_long']:.2f} ms (floor of the frame's calls with those vertex counts, "
+                              f"{counted('parts_long')})",
+                 "ratio": f"{ms['ours_long'] / ms['parts_long']:.2f}", "goal": "reported"})
+    rows.append({"figure": "of it: the program's own work beyond that floor, as a share of its frame",
+                 "ours": f"{ms['ours_long'] - ms['parts_long']:+.2f} ms", "reference": "",
+                 "ratio": f"{share:+.1%}", "goal": f"≤ {LONG_OWN_WORK_SHARE:.0%}",
+                 "met": share <= LONG_OWN_WORK_SHARE})
+    rows.append({"figure": "Hover frame of the start profile (867 samples) in the same run",
+                 "ours": f"{ms['ours']:.2f} ms ({counted('ours')})",
+                 "reference": f"{ms['parts']:.2f} ms (floor of the frame's calls, {counted('parts')})",
+                 "ratio": f"{ms['ours'] / ms['parts']:.2f}", "goal": "reported"})
+    rows.append({"figure": "Hover frame of the longest profile against the start profile's",
+                 "ours": f"{ms['ours_long'] / ms['ours']:.2f}×",
+                 "reference": f"{ms['parts_long'] / ms['parts']:.2f}× between the two floors", "goal": "reported"})
+
+    def listed(who):
+        return ", ".join(f"{t:.2f}" for t in rounds[who])
+    load_text = (f" The load average of the last minute, read after each sweep, was {min(loads):.2f} to "
+                 f"{max(loads):.2f} on {os.cpu_count()} logical CPUs (other developers' work included)."
+                 if loads else "")
+    notes.append("Hover frame of the longest profile: the program is started, the longest profile (0° 0° to 180° 0°, "
+                 "half the globe along the equator, 5761 samples) pasted into it as text, and the real pointer swept "
+                 "over its chart and back as for the frames per second (751 steps of 2 pixels, each waited for until "
+                 "its frame is on the screen); its floor is the bare program making the frame's own calls (as in "
+                 "the frames per second) with that profile's vertex counts: the program's pixels of that path in the "
+                 "full map (5761 points from 400 to 692 along row 260, the last, at 180°, in the globe's copy west of "
+                 "the centre, moved to without a line, as the program does), the chart's polygon of 5761 vertices "
+                 "over the same made-up curve with its two corners, and the hover marks at the sample under the "
+                 "pointer. The program and the bare program with the start profile's counts are measured in the "
+                 "same run. The four start in turn, in the balanced order of the start-up rounds, one sweep in each "
+                 "start; a figure is the median over the starts of the mean time of a step. Times of a step in ms, "
+                 f"the program with the longest profile: {listed('ours_long')}; its floor: {listed('parts_long')}; "
+                 f"the program with the start profile: {listed('ours')}; its floor: {listed('parts')}."
+                 + load_text)
+
+
 def main():
     results, out, wine, xvfb = sys.argv[1:5]
     rows = []
@@ -414,6 +486,7 @@ def main():
     memory_rows(results, rows, notes)
     fps_rows(results, rows, notes)
     copy_rows(results, rows, notes)
+    long_rows(results, rows, notes)
     if any(row["figure"].startswith("Frames per second, ") and row.get("ours") for row in rows):
         notes.append(FRAME_ANALYSIS)
     if any(row["figure"].startswith("Start-up") for row in rows):

@@ -10,7 +10,9 @@
 # attached), memory after the first frame and over a pan of the whole map at zoom 64,
 # frames per second of a chart hover sweep and of a map drag, without and with the client,
 # beside the bare program copying a prepared frame and the one making the frame's own
-# calls, and the copy of the longest profile beside the bare copy of its table. Writes the
+# calls, the copy of the longest profile beside the bare copy of its table, and the hover
+# frame of the longest profile beside the frame's own calls made with its vertex counts
+# (and of the start profile beside its own). Writes the
 # rows and notes that tools/perf/report.py puts into the report. A
 # measuring script, not a test: nothing here fails on a slow figure.
 #
@@ -42,6 +44,7 @@ cmake --build "$BUILD" -j "$(nproc)" --target Marovik perf_probe perf_reference 
 start_display || exit 1
 start_wine --desktop 1280x1024 || exit 1
 mkdir -p "$RESULTS"
+rm -f "$RESULTS"/*.txt  # a report tells only what this run measured
 probe() {
     local mode=$1
     shift
@@ -52,10 +55,18 @@ probe() {
         stdbuf -oL tr -d '\r' | tee "$RESULTS/$mode.txt"
     [ "${PIPESTATUS[0]}" -eq 0 ] || echo "error the $mode measurement failed" | tee -a "$RESULTS/$mode.txt"
 }
-probe startup "$RUNS"
-probe memory
-probe fps 4
-probe copy 20
+# MAROVIK_PERF_MODES names the measurements to make (all of them when unset), so that one of
+# them can be made again alone; the report then tells the others as not measured.
+for mode in ${MAROVIK_PERF_MODES:-startup memory fps copy long}; do
+    case "$mode" in
+    startup) probe startup "$RUNS" ;;
+    memory) probe memory ;;
+    fps) probe fps 4 ;;
+    copy) probe copy 20 ;;
+    long) probe long "${MAROVIK_PERF_LONG_ROUNDS:-5}" ;;
+    *) echo "error unknown measurement $mode" >&2 ;;
+    esac
+done
 
 mkdir -p "$(dirname "$OUT")"
 python3 "$HERE/results_json.py" "$RESULTS" "$OUT" "$("$WINE64" --version 2>/dev/null)" \
