@@ -67,7 +67,9 @@ double TickValue(const FigureAxis& axis, std::int64_t k)
 
 FigureAxis DistanceAxis(double length_km)
 {
-    const double high = length_km > 0.0 ? length_km : 1.0;
+    const bool in_metres = !(length_km >= 1.0);
+    const double length = in_metres ? length_km * 1000.0 : length_km;
+    const double high = length > 0.0 ? length : 1000.0;
     const int start = static_cast<int>(std::floor(std::log10(high))) - 2;
     for (int exponent = start;; ++exponent) {
         for (const int mantissa : MANTISSAS) {
@@ -75,12 +77,18 @@ FigureAxis DistanceAxis(double length_km)
             const auto last = static_cast<std::int64_t>(std::floor(high / step + ON_TICK));
             if (last <= MOST_INTERVALS) {
                 FigureAxis axis = AxisWithStep(0.0, high, mantissa, exponent);
+                axis.in_metres = in_metres;
                 axis.first_tick = 0;
                 axis.last_tick = last;
                 return axis;
             }
         }
     }
+}
+
+double DistanceAxisValue(const FigureAxis& axis, double distance_km)
+{
+    return axis.in_metres ? distance_km * 1000.0 : distance_km;
 }
 
 FigureAxis ElevationAxis(double min_m, double max_m)
@@ -115,7 +123,7 @@ FigureAxis ElevationAxis(double min_m, double max_m)
 
 std::wstring TickLabel(const FigureAxis& axis, std::int64_t k)
 {
-    return NumberText(TickValue(axis, k), std::min(axis.decimals, 6), TRUE_MINUS);
+    return NumberText(TickValue(axis, k), axis.decimals, TRUE_MINUS);
 }
 
 namespace {
@@ -155,6 +163,8 @@ FigureLayout ComputeFigureLayout(const ElevationProfile& profile, int dpi)
     f.elevation_title_rect = Scaled96(f, 24, 56, FIGURE_WIDTH / 2, 84);
     f.distance_title_rect = Scaled96(f, 96, 546, 1168, 572);
     f.credit_rect = Scaled96(f, FIGURE_WIDTH / 2, 574, FIGURE_WIDTH - 16, 596);
+    f.exaggeration_rect = Scaled96(f, 24, 574, FIGURE_WIDTH / 2, 596);
+    f.exaggeration = ExaggerationText(VerticalExaggeration(f));
 
     const std::int32_t label_top = f.plot.bottom + f.tick_length + AtDpi(f, 4);
     for (std::int64_t k = f.distance.first_tick; k <= f.distance.last_tick; ++k) {
@@ -174,8 +184,47 @@ FigureLayout ComputeFigureLayout(const ElevationProfile& profile, int dpi)
 double FigureX(const FigureLayout& layout, double distance_km)
 {
     const double width = layout.plot.right - layout.plot.left;
-    return layout.plot.left +
-           width * (distance_km - layout.distance.low) / (layout.distance.high - layout.distance.low);
+    const double value = DistanceAxisValue(layout.distance, distance_km);
+    return layout.plot.left + width * (value - layout.distance.low) / (layout.distance.high - layout.distance.low);
+}
+
+double VerticalExaggeration(const FigureLayout& layout)
+{
+    const double metres_per_unit = layout.distance.in_metres ? 1.0 : 1000.0;
+    const double across = (layout.distance.high - layout.distance.low) * metres_per_unit;
+    const double up = layout.elevation.high - layout.elevation.low;
+    const double horizontal = (layout.plot.right - layout.plot.left) / across;
+    const double vertical = (layout.plot.bottom - layout.plot.top) / up;
+    return vertical / horizontal;
+}
+
+std::wstring ExaggerationText(double ratio)
+{
+    if (!(ratio >= 1.5) || !std::isfinite(ratio))
+        return L"\u00d71";
+    // Two significant digits: a whole number m of 10 ... 99 times 10^(e - 1). A ratio that
+    // rounds up to 100 such units is 10 of the next power.
+    int e = static_cast<int>(std::floor(std::log10(ratio)));
+    auto m = std::lround(e >= 1 ? ratio / Scaled(1, e - 1) : ratio * Scaled(1, 1 - e));
+    if (m >= 100) {
+        m /= 10;
+        ++e;
+    } else if (m < 10) {  // log10 just below a power of ten
+        m *= 10;
+        --e;
+    }
+    std::wstring text = L"\u00d7";
+    if (e >= 1) {
+        text += std::to_wstring(m);
+        text.append(static_cast<std::size_t>(e - 1), L'0');
+    } else {
+        text += std::to_wstring(m / 10);
+        if (m % 10 != 0) {
+            text += L'.';
+            text += static_cast<wchar_t>(L'0' + m % 10);
+        }
+    }
+    return text;
 }
 
 double FigureY(const FigureLayout& layout, double elevation_m)

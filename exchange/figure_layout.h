@@ -17,14 +17,16 @@ constexpr std::int32_t FIGURE_HEIGHT = 600;
 
 // One axis: the values at the plot's two edges and the ticks between them, at every
 // multiple of step = mantissa x 10^exponent from first_tick x step to last_tick x step.
+// The distance axis's values are kilometres, or metres for a path below 1 km (in_metres).
 struct FigureAxis {
     double low;
     double high;
+    bool in_metres;
     int mantissa;  // 1, 2 or 5
     int exponent;
     std::int64_t first_tick;
     std::int64_t last_tick;
-    int decimals;  // as many as the step needs, none for a whole step
+    int decimals;  // as many as the step needs, none for a whole step, however many
 };
 
 // The value of tick k (a multiple of the step), exact for every decimal the label shows.
@@ -32,8 +34,13 @@ double TickValue(const FigureAxis& axis, std::int64_t k);
 
 // The distance axis from 0 to length_km, which is its right edge: the smallest step that
 // leaves at most 10 intervals from 0 to the last tick within the length (so at least 4).
-// A path of no length gets an axis of 1 km, so that the ticks still mean something.
+// Below 1 km the axis is in metres, so that a short path's labels read as lengths one can
+// picture. A path of no length gets an axis of 1000 m, so that the ticks still mean
+// something.
 FigureAxis DistanceAxis(double length_km);
+
+// The value on the distance axis of a distance from A.
+double DistanceAxisValue(const FigureAxis& axis, double distance_km);
 
 // The elevation axis over min_m ... max_m with a margin of a twentieth of the range each
 // side (a range below 1 m counts as 1 m about its middle), widened to whole steps so that
@@ -77,8 +84,21 @@ struct FigureLayout {
     PixelRect distance_title_rect;   // centred under the distance labels
     PixelRect elevation_title_rect;  // above the elevation labels
     PixelRect credit_rect;           // bottom right
+    // How much steeper the plot draws the ground than it is, "×130": the ratio of the
+    // vertical to the horizontal scale (ExaggerationText), at the bottom left.
+    std::wstring exaggeration;
+    PixelRect exaggeration_rect;
     std::int32_t tick_length;
 };
+
+// The ratio of the plot's vertical scale (units per metre of elevation) to its horizontal
+// one (units per metre along the path): 1 where the ground is drawn as steep as it is.
+double VerticalExaggeration(const FigureLayout& layout);
+
+// A ratio as the figure states it: U+00D7 and the ratio rounded to two significant digits,
+// trailing zeros of a fraction left out ("×130", "×2.4", "×3"); "×1" below 1.5, where
+// the plot draws the ground about as steep as it is.
+std::wstring ExaggerationText(double ratio);
 
 // A named feature that the path enters, as a candidate for a label on the distance axis:
 // its name and where the path comes closest to its centre.
@@ -120,7 +140,7 @@ bool AddFigureNames(FigureLayout& layout, const ElevationProfile& profile, const
                     std::int32_t elevation_title_width, FigureTextWidth width, const void* context);
 
 // Where a distance and an elevation lie in the figure, before rounding: 0 km on the plot's
-// left edge and distance.high on its right; elevation.low on its bottom, high on its top.
+// left edge and the path's length on its right; elevation.low on its bottom, high on its top.
 double FigureX(const FigureLayout& layout, double distance_km);
 double FigureY(const FigureLayout& layout, double elevation_m);
 

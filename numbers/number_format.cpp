@@ -99,21 +99,10 @@ void AppendFormatted(std::wstring& text, double value, int decimals, wchar_t min
         decimals = 0;
     if (decimals > NUMBER_MOST_DECIMALS)
         decimals = NUMBER_MOST_DECIMALS;
-    // "%+.340f" at most.
-    wchar_t format[8] = {L'%'};
-    std::size_t f = 1;
-    if (plus)
-        format[f++] = L'+';
-    format[f++] = L'.';
-    if (decimals >= 100)
-        format[f++] = static_cast<wchar_t>(L'0' + decimals / 100);
-    if (decimals >= 10)
-        format[f++] = static_cast<wchar_t>(L'0' + decimals / 10 % 10);
-    format[f++] = static_cast<wchar_t>(L'0' + decimals % 10);
-    format[f] = L'f';
     wchar_t field[FIELD_CAPACITY];
-    const double args[] = {value};
-    const std::size_t length = FormatNumbers(field, FIELD_CAPACITY, format, args);
+    Output output{field, FIELD_CAPACITY, 0};
+    PutNumber(output, value, plus, decimals);
+    const std::size_t length = output.length;
     std::size_t first = 0;
     if (length > 0 && field[0] == L'-') {
         if (!signed_zero && ShowsZero(field + 1, length - 1))

@@ -20,8 +20,18 @@ constexpr COLORREF FIGURE_GRID = RGB(218, 226, 218);
 // one failure spoils the whole picture.
 struct Figure {
     HDC dc;
+    int dpi;
     bool ok;
 };
+
+// The figure's fonts are smoothed in grey, not with the window's ClearType: a picture
+// goes into reports and slides and onto other screens, where ClearType's colour fringes,
+// baked into its pixels for this screen's sub-pixel order, would show.
+HFONT CreateFigureFont(int dpi, int size, int weight)
+{
+    return CreateFontW(-MulDivRounded(size, dpi, 96), 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0, L"Segoe UI");
+}
 
 void Fill(Figure& f, const PixelRect& r, COLORREF colour)
 {
@@ -67,7 +77,7 @@ struct Line {
 // processing and an ellipsis when too wide.
 void DrawTexts(Figure& f, const std::vector<Line>& lines, UINT flags, int size, int weight, COLORREF colour)
 {
-    const HFONT font = CreateUiFont(size, weight, L"Segoe UI");
+    const HFONT font = CreateFigureFont(f.dpi, size, weight);
     if (font == nullptr) {
         f.ok = false;
         return;
@@ -131,7 +141,7 @@ bool LayOutFigure(HDC dc, const ElevationProfile& profile, const FigureNames& na
 
     // The elevation axis's title in its own font, then the labels in theirs.
     std::int32_t title_width = -1;
-    const HFONT title_font = CreateUiFont(AXIS_TITLE_SIZE, 400, L"Segoe UI");
+    const HFONT title_font = CreateFigureFont(layout.dpi, AXIS_TITLE_SIZE, 400);
     if (title_font == nullptr)
         return false;
     HGDIOBJ previous = SelectObject(dc, title_font);
@@ -144,7 +154,7 @@ bool LayOutFigure(HDC dc, const ElevationProfile& profile, const FigureNames& na
     if (title_width < 0)
         return false;
 
-    const HFONT label_font = CreateUiFont(LABEL_SIZE, 400, L"Segoe UI");
+    const HFONT label_font = CreateFigureFont(layout.dpi, LABEL_SIZE, 400);
     if (label_font == nullptr)
         return false;
     bool ok = false;
@@ -159,7 +169,7 @@ bool LayOutFigure(HDC dc, const ElevationProfile& profile, const FigureNames& na
 
 bool DrawProfileFigure(HDC dc, const FigureLayout& layout, const ElevationProfile& profile)
 {
-    Figure f{dc, !profile.samples.empty()};
+    Figure f{dc, layout.dpi, !profile.samples.empty()};
     if (!f.ok)
         return false;
     const PixelRect& plot = layout.plot;
@@ -199,12 +209,16 @@ bool DrawProfileFigure(HDC dc, const FigureLayout& layout, const ElevationProfil
         elevation_labels.push_back({t.label.c_str(), t.label_rect});
     DrawTexts(f, elevation_labels, TEXT_RIGHT, 13, 400, COLOR_DARK_TEAL);
 
-    DrawTexts(f, {{LocalizedText(TXT_FIGURE_DISTANCE), layout.distance_title_rect}}, TEXT_CENTRED, AXIS_TITLE_SIZE, 400,
+    const TextKey distance_title = layout.distance.in_metres ? TXT_FIGURE_DISTANCE_M : TXT_FIGURE_DISTANCE;
+    DrawTexts(f, {{LocalizedText(distance_title), layout.distance_title_rect}}, TEXT_CENTRED, AXIS_TITLE_SIZE, 400,
               COLOR_DARK_TEAL);
     DrawTexts(f, {{LocalizedText(TXT_FIGURE_ELEVATION), layout.elevation_title_rect}}, TEXT_LEFT, AXIS_TITLE_SIZE, 400,
               COLOR_DARK_TEAL);
     DrawTexts(f, {{layout.title.c_str(), layout.title_rect}}, TEXT_LEFT, 20, 600, COLOR_DARK_TEAL);
     const std::wstring credit = std::wstring(TXT_DATA_CREDIT) + L"  \u00b7  " + TXT_ELEVATION_MODEL;
     DrawTexts(f, {{credit.c_str(), layout.credit_rect}}, TEXT_RIGHT, 12, 400, COLOR_MUTED_TEXT);
+    // The exaggeration in the credit's size and colour, in the same row at the other end.
+    const std::wstring exaggeration = std::wstring(LocalizedText(TXT_FIGURE_EXAGGERATION)) + L" " + layout.exaggeration;
+    DrawTexts(f, {{exaggeration.c_str(), layout.exaggeration_rect}}, TEXT_LEFT, 12, 400, COLOR_MUTED_TEXT);
     return f.ok;
 }

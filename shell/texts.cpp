@@ -57,6 +57,11 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     {L"Distance from A (km)", L"Distancia desde A (km)", L"Distance depuis A (km)", L"Entfernung von A (km)"},
     /* TXT_FIGURE_ELEVATION */
     {L"Elevation (m)", L"Elevaci\u00f3n (m)", L"Altitude (m)", L"H\u00f6he (m)"},
+    /* TXT_FIGURE_DISTANCE_M */
+    {L"Distance from A (m)", L"Distancia desde A (m)", L"Distance depuis A (m)", L"Entfernung von A (m)"},
+    /* TXT_FIGURE_EXAGGERATION */
+    {L"Vertical exaggeration", L"Exageraci\u00f3n vertical", L"Exag\u00e9ration verticale",
+     L"Vertikale \u00dcberh\u00f6hung"},
 };
 
 const wchar_t* const LOCALE_NAMES[4] = {L"en-US", L"es-ES", L"fr-FR", L"de-DE"};

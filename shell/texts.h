@@ -30,6 +30,8 @@ enum TextKey {
     TXT_ACC_ZOOM_IN,      // what the "+" button is called
     TXT_FIGURE_DISTANCE,
     TXT_FIGURE_ELEVATION,
+    TXT_FIGURE_DISTANCE_M,    // the distance axis's title for a path below 1 km
+    TXT_FIGURE_EXAGGERATION,  // before the ratio of the vertical to the horizontal scale, "×130"
     TEXT_KEY_COUNT
 };
 

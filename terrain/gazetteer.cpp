@@ -59,6 +59,12 @@ std::uint32_t PlainApostrophe(std::uint32_t c)
     return c == 0x2019 || c == 0x2018 || c == 0x2BC ? 0x27 : c;
 }
 
+// Left out of a folded name, or folded into the one space of a run of blanks.
+bool SkippedInFold(std::uint32_t c)
+{
+    return IsCombiningMark(c) || IsBlank(static_cast<wchar_t>(c));
+}
+
 // The folded form of a name, one code unit at a time, without building it: combining marks
 // dropped, blanks around the name left out and each run of blanks inside it (marks between
 // them included) one space, the apostrophes as one, then every unit by FoldChar. The data
@@ -69,35 +75,37 @@ struct FoldCursor {
     Units units;
     std::size_t at;
     std::size_t end;
-
-    static bool Skipped(std::uint32_t c) { return IsCombiningMark(c) || IsBlank(static_cast<wchar_t>(c)); }
-
-    FoldCursor(Units u, std::size_t length) : units(u), at(0), end(length)
-    {
-        while (at < end && Skipped(units(at)))
-            ++at;
-        while (end > at && Skipped(units(end - 1)))
-            --end;
-    }
-
-    // The next folded unit, or -1 after the last.
-    std::int64_t Next()
-    {
-        while (at < end) {
-            const std::uint32_t c = units(at++);
-            if (IsCombiningMark(c))
-                continue;
-            if (IsBlank(static_cast<wchar_t>(c))) {
-                // The run cannot reach the end: the end is not skipped.
-                while (Skipped(units(at)))
-                    ++at;
-                return L' ';
-            }
-            return FoldChar(PlainApostrophe(c));
-        }
-        return -1;
-    }
 };
+
+template <typename Units>
+FoldCursor<Units> StartFold(Units units, std::size_t length)
+{
+    FoldCursor<Units> f{units, 0, length};
+    while (f.at < f.end && SkippedInFold(f.units(f.at)))
+        ++f.at;
+    while (f.end > f.at && SkippedInFold(f.units(f.end - 1)))
+        --f.end;
+    return f;
+}
+
+// The next folded unit, or -1 after the last.
+template <typename Units>
+std::int64_t NextFolded(FoldCursor<Units>& f)
+{
+    while (f.at < f.end) {
+        const std::uint32_t c = f.units(f.at++);
+        if (IsCombiningMark(c))
+            continue;
+        if (IsBlank(static_cast<wchar_t>(c))) {
+            // The run cannot reach the end, which StartFold left on a unit that stays.
+            while (SkippedInFold(f.units(f.at)))
+                ++f.at;
+            return L' ';
+        }
+        return FoldChar(PlainApostrophe(c));
+    }
+    return -1;
+}
 
 std::uint32_t ReadU32(const std::uint8_t* p)
 {
@@ -155,8 +163,8 @@ template <typename A, typename B>
 int CompareFolded(FoldCursor<A> a, FoldCursor<B> b)
 {
     for (;;) {
-        const std::int64_t x = a.Next();
-        const std::int64_t y = b.Next();
+        const std::int64_t x = NextFolded(a);
+        const std::int64_t y = NextFolded(b);
         if (x != y)
             return x < y ? -1 : 1;
         if (x < 0)
@@ -166,7 +174,7 @@ int CompareFolded(FoldCursor<A> a, FoldCursor<B> b)
 
 FoldCursor<BlockUnits> Folded(NameRange name)
 {
-    return FoldCursor<BlockUnits>(BlockUnits{name.units}, name.length);
+    return StartFold(BlockUnits{name.units}, name.length);
 }
 
 double DiameterKm(const Gazetteer& g, std::uint32_t i)
@@ -240,8 +248,8 @@ std::wstring FoldFeatureName(const wchar_t* text, std::size_t length)
     std::wstring folded;
     if (text == nullptr)
         return folded;
-    FoldCursor<TextUnits> cursor(TextUnits{text}, length);
-    for (std::int64_t c = cursor.Next(); c >= 0; c = cursor.Next())
+    FoldCursor<TextUnits> cursor = StartFold(TextUnits{text}, length);
+    for (std::int64_t c = NextFolded(cursor); c >= 0; c = NextFolded(cursor))
         folded.push_back(static_cast<wchar_t>(c));
     return folded;
 }
@@ -250,7 +258,7 @@ std::int32_t FindFeatureByName(const Gazetteer& g, const wchar_t* text, std::siz
 {
     if (text == nullptr || g.count == 0)
         return -1;
-    const FoldCursor<TextUnits> key(TextUnits{text}, length);
+    const FoldCursor<TextUnits> key = StartFold(TextUnits{text}, length);
     if (key.at == key.end)
         return -1;
     std::uint32_t low = 0;

@@ -559,7 +559,8 @@ struct FigureRecords {
     std::vector<std::pair<POINT, POINT>> lines;
     POINT at = {0, 0};
     std::vector<FigureText> texts;
-    int comments = 0;  // where an EMF+ picture would hide
+    int comments = 0;                // where an EMF+ picture would hide
+    std::vector<BYTE> font_quality;  // of every font the picture creates
 };
 
 int CALLBACK ReadFigureRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
@@ -602,6 +603,10 @@ int CALLBACK ReadFigureRecord(HDC, HANDLETABLE*, const ENHMETARECORD* record, in
         break;
     }
     case EMR_GDICOMMENT: ++f->comments; break;
+    case EMR_EXTCREATEFONTINDIRECTW:
+        f->font_quality.push_back(
+            reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record)->elfw.elfLogFont.lfQuality);
+        break;
     default: break;
     }
     return 1;
@@ -654,6 +659,18 @@ std::wstring WithMinusSign(std::wstring text)
         if (c == L'-')
             c = L'\u2212';
     return text;
+}
+
+// A ratio of 10 or more with two significant digits, as the C library rounds it: 318.15 is
+// "320".
+std::wstring TwoSignificantDigits(double ratio)
+{
+    char e[16];
+    std::snprintf(e, sizeof e, "%.1e", ratio);  // "3.2e+02"
+    const int exponent = std::atoi(e + 4);
+    std::wstring digits = {static_cast<wchar_t>(e[0]), static_cast<wchar_t>(e[2])};
+    digits.append(static_cast<std::size_t>(std::max(exponent - 1, 0)), L'0');
+    return digits;
 }
 
 std::wstring UnixPath(const std::wstring& windows_path)
@@ -721,7 +738,7 @@ LONG TextWidth(const std::wstring& text, int size)
 {
     const HDC dc = CreateCompatibleDC(nullptr);
     const HFONT font = CreateFontW(-size, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                   CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, L"Segoe UI");
+                                   CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0, L"Segoe UI");
     const HGDIOBJ kept = SelectObject(dc, font);
     SIZE extent = {};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
@@ -908,6 +925,12 @@ void CaseCopyFigure(const std::wstring& language)
     EnumEnhMetaFile(nullptr, picture, ReadFigureRecord, &records, nullptr);
     CHECK(records.comments == 0, "the metafile holds %d comment records (EMF+ or other private data)",
           records.comments);
+    // Grey-scale smoothing: ClearType's colour fringes would be baked into the picture.
+    const bool grey =
+        !records.font_quality.empty() && std::all_of(records.font_quality.begin(), records.font_quality.end(),
+                                                     [](BYTE q) { return q == ANTIALIASED_QUALITY; });
+    CHECK(grey, "the metafile's %zu fonts are not all of ANTIALIASED_QUALITY (the first: %d)",
+          records.font_quality.size(), records.font_quality.empty() ? -1 : records.font_quality[0]);
     const std::size_t n = start.samples.size();
     CHECK(records.polygons == 1 && records.polygon.size() == n + 2,
           "the metafile holds %d polygons, the last of %zu points, not one of %zu", records.polygons,
@@ -1000,6 +1023,17 @@ void CaseCopyFigure(const std::wstring& language)
             }
             CHECK(ok, "the table's numbers do not read");
             std::printf("copy-figure: %zu vertices, farthest %.3f units from the axes' transform\n", n, worst);
+            // The vertical exaggeration from the same axes: units per metre up over units per
+            // metre along the path, stated with two significant digits.
+            const double ratio = ((bottom - top) / (high - low)) / ((right - left) / (length_km * 1000.0));
+            const std::wstring stated =
+                (german ? L"Vertikale \u00dcberh\u00f6hung \u00d7" : L"Vertical exaggeration \u00d7") +
+                TwoSignificantDigits(ratio);
+            std::printf("copy-figure: vertical exaggeration %.2f, stated as %s\n", ratio, Narrow(stated).c_str());
+            const auto text = std::find_if(records.texts.begin(), records.texts.end(),
+                                           [&](const FigureText& t) { return t.text == stated; });
+            CHECK(text != records.texts.end() && text->reference.x < left && text->reference.y > bottom + 40,
+                  "no \"%s\" at the bottom left of the metafile", Narrow(stated).c_str());
         }
         // Title (with the places that hold A and B), axis titles and credit.
         const std::wstring expected[] = {

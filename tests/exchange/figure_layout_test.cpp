@@ -29,10 +29,14 @@ struct AxisCase {
 
 const AxisCase AXIS_CASES[] = {
     {"flat", 100.0, -2000.0, -2000.0, 1, 1, 10, 2, -1, -10003, -9997},
-    {"zero length", 0.0, 500.0, 500.0, 1, -1, 10, 2, -1, 2497, 2503},
+    // Below 1 km in metres: no length gives 1000 m.
+    {"zero length", 0.0, 500.0, 500.0, 1, 2, 10, 2, -1, 2497, 2503},
     {"one metre", 30.0, 0.0, 1.0, 5, 0, 6, 2, -1, -1, 6},
     {"whole grid", 5458.0, -8967.0, 10714.0, 5, 2, 10, 5, 3, -2, 3},
-    {"under a kilometre", 0.35, -1500.0, -1480.0, 5, -2, 7, 5, 0, -301, -295},
+    {"under a kilometre", 0.35, -1500.0, -1480.0, 5, 1, 7, 5, 0, -301, -295},
+    {"just under a kilometre", 0.9999, 0.0, 10.0, 1, 2, 9, 2, 0, -1, 6},
+    {"one kilometre", 1.0, 0.0, 10.0, 1, -1, 10, 2, 0, -1, 6},
+    {"three millimetres", 3e-6, 0.0, 0.0, 5, -4, 6, 2, -1, -3, 3},
     {"antipodal", 5458.4, -5000.0, 4000.0, 5, 2, 10, 2, 3, -3, 3},
     {"start transect", 819.857, -1179.4, 672.4, 1, 2, 8, 5, 2, -3, 2},
     {"length on a tick", 800.0, 0.0, 100.0, 1, 2, 8, 2, 1, -1, 6},
@@ -82,7 +86,8 @@ TEST(FigureAxes, AwkwardRanges)
         EXPECT_EQ(d.mantissa, c.d_mantissa);
         EXPECT_EQ(d.exponent, c.d_exponent);
         EXPECT_EQ(d.last_tick, c.d_last);
-        EXPECT_EQ(d.high, c.length_km > 0 ? c.length_km : 1.0);
+        EXPECT_EQ(d.in_metres, c.length_km < 1.0);
+        EXPECT_EQ(d.high, c.length_km <= 0 ? 1000.0 : c.length_km < 1.0 ? c.length_km * 1000.0 : c.length_km);
         CheckAxisRules(d, true, 0.0, c.length_km, "distance");
         const FigureAxis e = ElevationAxis(c.min_m, c.max_m);
         EXPECT_EQ(e.mantissa, c.e_mantissa);
@@ -125,6 +130,10 @@ TEST(FigureAxes, LabelsHaveTheStepsDecimalsAndATrueMinus)
         {1, 0, -7, u"\u22127"},
         {5, -3, 1, u"0.005"},
         {2, -2, 3, u"0.06"},
+        // As many decimals as the step needs, however many.
+        {5, -4, 6, u"0.0030"},
+        {2, -9, 3, u"0.000000006"},
+        {1, -12, -1, u"\u22120.000000000001"},
     };
     for (const LabelCase& c : cases) {
         FigureAxis a{};
@@ -134,6 +143,63 @@ TEST(FigureAxes, LabelsHaveTheStepsDecimalsAndATrueMinus)
         EXPECT_EQ(Utf16(TickLabel(a, c.k).c_str()), std::u16string(c.label))
             << c.mantissa << "e" << c.exponent << " x " << c.k;
     }
+}
+
+// The exact decimal of units x 10^exponent with max(0, -exponent) decimals, from digits alone.
+std::u16string ExactDecimal(std::int64_t units, int exponent)
+{
+    std::u16string digits;
+    for (std::int64_t v = units < 0 ? -units : units; v > 0 || digits.empty(); v /= 10)
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + v % 10));
+    if (exponent >= 0) {
+        if (units != 0)
+            digits.append(static_cast<std::size_t>(exponent), u'0');
+    } else {
+        const auto decimals = static_cast<std::size_t>(-exponent);
+        if (digits.size() <= decimals)
+            digits.insert(0, decimals + 1 - digits.size(), u'0');
+        digits.insert(digits.size() - decimals, 1, u'.');
+    }
+    return units < 0 ? u"\u2212" + digits : digits;
+}
+
+// A short path's distance labels, down to a path of micrometres: every one different and
+// each the exact decimal of its tick (a 3 mm path once read 0.000000, 0.000000, 0.000001).
+TEST(FigureAxes, ShortPathsHaveDistinctExactLabelsInMetres)
+{
+    for (double km = 1.7e-9; km < 2.0; km *= 1.29) {
+        const FigureAxis d = DistanceAxis(km);
+        EXPECT_EQ(d.in_metres, km < 1.0) << km;
+        std::vector<std::u16string> labels;
+        for (std::int64_t k = d.first_tick; k <= d.last_tick; ++k) {
+            labels.push_back(Utf16(TickLabel(d, k).c_str()));
+            EXPECT_EQ(labels.back(), ExactDecimal(k * d.mantissa, d.exponent)) << km << " km, tick " << k;
+        }
+        std::sort(labels.begin(), labels.end());
+        EXPECT_TRUE(std::adjacent_find(labels.begin(), labels.end()) == labels.end()) << km << " km";
+    }
+    const FigureAxis three_mm = DistanceAxis(3e-6);
+    std::u16string labels;
+    for (std::int64_t k = three_mm.first_tick; k <= three_mm.last_tick; ++k)
+        labels += Utf16(TickLabel(three_mm, k).c_str()) + u" ";
+    EXPECT_EQ(labels, u"0.0000 0.0005 0.0010 0.0015 0.0020 0.0025 0.0030 ");
+}
+
+// Two significant digits, trailing zeros of a fraction left out, and nothing below 1.5.
+TEST(FigureExaggeration, TextRoundsToTwoSignificantDigits)
+{
+    const struct {
+        double ratio;
+        const char16_t* text;
+    } cases[] = {
+        {0.001, u"\u00d71"},    {1.0, u"\u00d71"},         {1.4999, u"\u00d71"},       {1.5, u"\u00d71.5"},
+        {1.549, u"\u00d71.5"},  {1.551, u"\u00d71.6"},     {2.04, u"\u00d72"},         {9.94, u"\u00d79.9"},
+        {9.96, u"\u00d710"},    {10.0, u"\u00d710"},       {10.5, u"\u00d711"},        {99.4, u"\u00d799"},
+        {99.6, u"\u00d7100"},   {127.3, u"\u00d7130"},     {155.2, u"\u00d7160"},      {1249.0, u"\u00d71200"},
+        {999.0, u"\u00d71000"}, {1.6e6, u"\u00d71600000"}, {std::nan(""), u"\u00d71"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf16(ExaggerationText(c.ratio).c_str()), std::u16string(c.text)) << c.ratio;
 }
 
 ElevationProfile Profile(std::vector<ProfileSample> samples, double length_km, double min_m, double max_m)
@@ -168,6 +234,35 @@ TEST(FigureTitle, NamesBothEndsTheLengthAndTheRange)
 }
 
 class FigureAtDpi : public ::testing::TestWithParam<int> { };
+
+// The ratio of the plot's vertical scale to its horizontal one, from the plot and the axes:
+// the start transect's is the one users are shown, ×130, at every DPI; a short path's
+// distance axis in metres counts in metres.
+TEST_P(FigureAtDpi, StatesTheVerticalExaggeration)
+{
+    const struct {
+        ElevationProfile profile;
+        const char16_t* text;
+    } cases[] = {
+        {Profile({{-18, 7, 0}, {9, 4, 0}}, 819.857, -1179.4, 672.4), u"\u00d7130"},
+        {Profile({{0, 0, 0}, {0.01, 0, 0}}, 0.3, -1500.0, -1480.0), u"\u00d73.9"},
+        {Profile({{0, 0, 0}, {0.01, 0, 0}}, 0.3, -1500.0, 1500.0), u"\u00d71"},
+        {Profile({{0, 0, 0}, {90, 0, 0}}, 2729.0, -20.0, 20.0), u"\u00d721000"},
+    };
+    for (const auto& c : cases) {
+        const FigureLayout f = ComputeFigureLayout(c.profile, GetParam());
+        const double metres_across = c.profile.length_km * 1000.0;
+        const double expected = ((f.plot.bottom - f.plot.top) / (f.elevation.high - f.elevation.low)) /
+                                ((f.plot.right - f.plot.left) / metres_across);
+        EXPECT_NEAR(VerticalExaggeration(f), expected, expected * 1e-12) << c.profile.length_km;
+        EXPECT_EQ(Utf16(f.exaggeration.c_str()), std::u16string(c.text)) << c.profile.length_km;
+        // Bottom left, in the credit's row, clear of it.
+        EXPECT_EQ(f.exaggeration_rect.top, f.credit_rect.top);
+        EXPECT_EQ(f.exaggeration_rect.bottom, f.credit_rect.bottom);
+        EXPECT_LE(f.exaggeration_rect.right, f.credit_rect.left);
+        EXPECT_LT(f.exaggeration_rect.left, f.plot.left);
+    }
+}
 
 // The transform puts both axes' ends on the frame, each vertex within half a unit of its
 // sample, the closing corners on the bottom edge; the ticks sit where their values do.
@@ -224,7 +319,8 @@ TEST_P(FigureAtDpi, VerticesAndTicksFollowTheAxes)
         EXPECT_EQ(t.label_rect.top + t.label_rect.bottom, 2 * t.at);
     }
     // Nothing of the texts reaches outside the picture or into the plot.
-    for (const PixelRect& r : {f.title_rect, f.elevation_title_rect, f.distance_title_rect, f.credit_rect}) {
+    for (const PixelRect& r :
+         {f.title_rect, f.elevation_title_rect, f.distance_title_rect, f.credit_rect, f.exaggeration_rect}) {
         EXPECT_GE(r.left, 0);
         EXPECT_LE(r.right, f.width);
         EXPECT_TRUE(r.bottom <= f.plot.top || r.top >= f.plot.bottom);

@@ -25,6 +25,7 @@ struct Records {
     int gdi_comments = 0;
     std::vector<POINTS> polygon;
     int texts = 0;
+    std::vector<BYTE> font_qualities;
 };
 
 int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
@@ -34,6 +35,9 @@ int CALLBACK Collect(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM
         ++r->gdi_comments;
     if (record->iType == EMR_EXTTEXTOUTW)
         ++r->texts;
+    if (record->iType == EMR_EXTCREATEFONTINDIRECTW)
+        r->font_qualities.push_back(
+            reinterpret_cast<const EMREXTCREATEFONTINDIRECTW*>(record)->elfw.elfLogFont.lfQuality);
     if (record->iType == EMR_POLYGON16) {
         const auto* p = reinterpret_cast<const EMRPOLYGON16*>(record);
         r->polygon.assign(p->apts, p->apts + p->cpts);
@@ -130,8 +134,13 @@ TEST_F(Figure, MetafileMatchesTheBitmap)
         EXPECT_EQ(records.polygon[i].x, v[i].x);
         EXPECT_EQ(records.polygon[i].y, v[i].y);
     }
-    const std::size_t texts = layout_.distance_ticks.size() + layout_.elevation_ticks.size() + 4;
+    // The title, both axes' titles, the credit and the exaggeration.
+    const std::size_t texts = layout_.distance_ticks.size() + layout_.elevation_ticks.size() + 5;
     EXPECT_EQ(static_cast<std::size_t>(records.texts), texts);
+    // Grey-scale smoothing in every font of the picture, not the window's ClearType.
+    EXPECT_FALSE(records.font_qualities.empty());
+    for (const BYTE quality : records.font_qualities)
+        EXPECT_EQ(quality, ANTIALIASED_QUALITY);
 
     Surface played;
     ASSERT_TRUE(OpenSurface(played, layout_.width, layout_.height));
