@@ -163,12 +163,15 @@ void ExpectParentIsTheWindowObject(IAccessible* acc, HWND window)
     ASSERT_NE(parent, nullptr);
     IAccessible* object = nullptr;
     ASSERT_EQ(parent->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&object)), S_OK);
-    HWND named = nullptr;
-    EXPECT_EQ(WindowFromAccessibleObject(object, &named), S_OK);
-    EXPECT_EQ(named, window);
+    // Asked first: the way up from the client object itself would never end.
     long children = 0;
-    EXPECT_FALSE(SUCCEEDED(object->get_accChildCount(&children)) && children == ACC_CHILD_COUNT)
-        << "the parent is the client object itself";
+    const bool itself = SUCCEEDED(object->get_accChildCount(&children)) && children == ACC_CHILD_COUNT;
+    EXPECT_FALSE(itself) << "the parent is the client object itself";
+    HWND named = nullptr;
+    if (!itself) {
+        EXPECT_EQ(WindowFromAccessibleObject(object, &named), S_OK);
+        EXPECT_EQ(named, window);
+    }
     object->Release();
     parent->Release();
 }
