@@ -1,7 +1,9 @@
 // What a screen reader sees of the window, read as one does, from another process through
 // the platform's accessibility interface (MSAA): the client object and its children, their
-// texts, places, hit tests and focus, the events they send, the sample-stepping keys, a
-// non-English display language, a client that outlives the program, and random calls.
+// texts, places, hit tests and focus, the events they send, the sample-stepping keys (also
+// from a focused button), calls by name, the annotations the program makes (through the
+// fault injector's stand-in for the annotation service), a non-English display language, a
+// client that outlives the program, and random calls.
 #include "tests/e2e/cases.h"
 
 #include <ole2.h>
