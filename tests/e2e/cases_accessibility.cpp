@@ -1,7 +1,9 @@
 // What a screen reader sees of the window, read as one does, from another process through
 // the platform's accessibility interface (MSAA): the client object and its children, their
-// texts, places, hit tests and focus, the events they send, the sample-stepping keys, a
-// non-English display language, a client that outlives the program, and random calls.
+// texts, places, hit tests and focus, the events they send, the sample-stepping keys (also
+// from a focused button), calls by name, the annotations the program makes (through the
+// fault injector's stand-in for the annotation service), a non-English display language, a
+// client that outlives the program, and random calls.
 #include "tests/e2e/cases.h"
 
 #include <ole2.h>
@@ -520,6 +522,28 @@ void CheckTree(IAccessible* acc, const Words& words, const ElevationProfile& pro
     }
 }
 
+// A late-bound client (a script) reads the tree by name: the member's number from its name,
+// then the call by number, across the processes.
+void CheckCallByName(IAccessible* acc, const ElevationProfile& profile)
+{
+    wchar_t member[] = L"accName";
+    LPOLESTR names[] = {member};
+    DISPID id = 0;
+    const HRESULT found = acc->GetIDsOfNames(GUID{}, names, 1, LOCALE_USER_DEFAULT, &id);
+    CHECK(found == S_OK && id == DISPID_ACC_NAME, "accName is member %ld (%08lX)", id,
+          static_cast<unsigned long>(found));
+    VARIANT arg = Child(STATUS_CHILD);
+    DISPPARAMS params = {&arg, nullptr, 1, 0};
+    VARIANT result;
+    VariantInit(&result);
+    const HRESULT called = acc->Invoke(DISPID_ACC_NAME, GUID{}, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &params,
+                                       &result, nullptr, nullptr);
+    const std::wstring name = called == S_OK && result.vt == VT_BSTR ? std::wstring(result.bstrVal) : L"(none)";
+    CHECK(name == SummaryStatus(profile), "accName(3) called by name gives \"%s\" (%08lX)", Say(name).c_str(),
+          static_cast<unsigned long>(called));
+    VariantClear(&result);
+}
+
 void CheckPlacesAndHits(IAccessible* acc, HWND w)
 {
     const struct {
@@ -764,6 +788,7 @@ void CaseAccessibility()
 
     CheckTree(acc, ENGLISH, profile);
     CheckPlacesAndHits(acc, w);
+    CheckCallByName(acc, profile);
     CheckFocus(acc, p, session.s.block, profile);
 
     // The keys step through the samples: the chart's value, the status line's name and

@@ -353,7 +353,11 @@ write_report() {
 - dpi-144, dpi-192: the prefix's LogPixels for one start each.
 - accessibility, accessibility-de, accessibility-random: the driver is the accessibility
   client (MSAA through AccessibleObjectFromWindow, events through an out-of-context
-  SetWinEventHook on its pumping thread). accessibility-random makes MAROVIK_E2E_CALLS
+  SetWinEventHook on its pumping thread). The program runs with the fault injector, faults
+  off: its stand-in for the annotation service (IAccPropServices) records the program's
+  calls, and answers the buttons' names (accessibility) or the live region
+  (accessibility-de) as Windows does, the other as this Wine does (E_NOTIMPL).
+  accessibility-random makes MAROVIK_E2E_CALLS
   (3000) random calls with random arguments (unknown child ids, VARIANTs of other types,
   null out-pointers), an eighth of them replaced by random keys and pointer moves, from
   MAROVIK_E2E_SEED; the figure accessibility.errors is how many calls were refused.

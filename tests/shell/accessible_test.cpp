@@ -154,6 +154,28 @@ void ExpectButtonsAsWindowObjects(IAccessible* acc)
     }
 }
 
+// The way up from the client object: the main window's window object, whose own questions
+// are the platform's.
+void ExpectParentIsTheWindowObject(IAccessible* acc, HWND window)
+{
+    IDispatch* parent = nullptr;
+    ASSERT_EQ(acc->get_accParent(&parent), S_OK);
+    ASSERT_NE(parent, nullptr);
+    IAccessible* object = nullptr;
+    ASSERT_EQ(parent->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&object)), S_OK);
+    // Asked first: the way up from the client object itself would never end.
+    long children = 0;
+    const bool itself = SUCCEEDED(object->get_accChildCount(&children)) && children == ACC_CHILD_COUNT;
+    EXPECT_FALSE(itself) << "the parent is the client object itself";
+    HWND named = nullptr;
+    if (!itself) {
+        EXPECT_EQ(WindowFromAccessibleObject(object, &named), S_OK);
+        EXPECT_EQ(named, window);
+    }
+    object->Release();
+    parent->Release();
+}
+
 // A hook that refuses every focus change, as the platform's own rules can.
 LRESULT CALLBACK RefuseFocus(int code, WPARAM wParam, LPARAM lParam)
 {
@@ -261,6 +283,7 @@ TEST(AccessibleObject, OwnFromCreationAnswersByNameAndRefusesOnceTheWindowIsGone
     EXPECT_EQ(children, ACC_CHILD_COUNT);
 
     ExpectButtonsAsWindowObjects(acc);
+    ExpectParentIsTheWindowObject(acc, window);
     ExpectCallsByName(acc);
     ExpectSelectTellsOfTheFocus(acc, window);
 
