@@ -172,11 +172,12 @@ std::uint16_t RowsHighest(const ElevationMaxima& m, std::int32_t r0, std::int32_
 }
 
 // The highest stored value of columns c0 ... c1 (c0 <= c1) and rows r0 ... r1, or a value
-// above it: the cells themselves for a small box, else the finest level whose blocks cover
-// the box two by two.
+// above it: from the finest level (the cells themselves, then the blocks) that covers the box
+// with at most 16 values.
 std::uint16_t RangeHighest(const ElevationMaxima& m, std::int32_t c0, std::int32_t c1, std::int32_t r0, std::int32_t r1)
 {
-    if ((c1 - c0 + 1) * (r1 - r0 + 1) <= 16) {
+    constexpr std::int32_t MOST = 16;
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) <= MOST) {
         std::uint16_t h = 0;
         for (std::int32_t r = r0; r <= r1; ++r)
             for (std::int32_t c = c0; c <= c1; ++c)
@@ -185,7 +186,7 @@ std::uint16_t RangeHighest(const ElevationMaxima& m, std::int32_t c0, std::int32
     }
     for (int j = MAXIMA_FIRST_LEVEL; j <= MAXIMA_LAST_LEVEL; ++j) {
         const std::int32_t b0 = c0 >> j, b1 = c1 >> j, a0 = r0 >> j, a1 = r1 >> j;
-        if (b1 - b0 > 1 || a1 - a0 > 1)
+        if ((b1 - b0 + 1) * (a1 - a0 + 1) > MOST)
             continue;
         const std::uint16_t* level = m.blocks.data() + m.level_start[j];
         const std::size_t across = static_cast<std::size_t>(m.level_columns[j]);
@@ -325,23 +326,37 @@ void BuildElevationMaxima(ByteSpan elevation, ElevationMaxima& out)
 
 namespace {
 
-// Whether step k's point q, height_km over the sphere, shades the sample, as the definition
-// decides it: by the few cells q can fall in when all of them lie above it or none does,
-// else by the definition's own lookup.
-bool StepShadesSettled(const ElevationMaxima& maxima, const Vec3& q, double length, double height_km)
+// The bounds work with their own lengths and heights, which differ from the definition's by
+// rounding alone, a few 1e-12 m: they decide only with this much to spare.
+constexpr double HEIGHT_SLACK_M = 1e-6;
+
+double RoughLength(const Vec3& v)
 {
-    const double height_m = height_km * 1000.0;
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// Metres on the scale of the stored values (v * 0.5 - 10000 metres).
+double OnStoredScale(double metres)
+{
+    return (metres + 10000.0) * 2.0;
+}
+
+// Whether the step at q (height_m over the sphere, roughly) shades the sample, as the
+// definition decides it: by the few cells q can fall in when all of them lie above it or none
+// does, else by the definition's own height and lookup.
+bool StepShadesSettled(const ElevationMaxima& maxima, const Vec3& q, double length, double height_m)
+{
     const double horizontal = std::sqrt(q.x * q.x + q.y * q.y);
     const CellBox box = CapCells(RoughDegrees(RoughAtan2(q.y, q.x)), RoughDegrees(RoughAtan2(q.z, horizontal)),
                                  horizontal / length, ROUGH_ERROR_RAD);
     std::uint16_t low = 0, high = 0;
     if (FewCellsRange(maxima, box, low, high)) {
-        if (DecodeElevation(low) > height_m)
+        if (low > OnStoredScale(height_m + HEIGHT_SLACK_M))
             return true;
-        if (DecodeElevation(high) <= height_m)
+        if (high <= OnStoredScale(height_m - HEIGHT_SLACK_M))
             return false;
     }
-    return StepShades(maxima.grid, q, height_km);
+    return StepShades(maxima.grid, q, Length(q) - LUNAR_RADIUS_KM);
 }
 
 // The light of one sample; `witness` is a step that shaded the previous sample of the
@@ -365,8 +380,8 @@ SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const E
     // neighbouring sample's ray, parallel and a kilometre away, mostly meets the same ground.
     if (witness >= 1 && witness <= last) {
         const Vec3 q = StepPoint(p, s, witness);
-        const double length = Length(q);
-        if (StepShadesSettled(maxima, q, length, length - LUNAR_RADIUS_KM))
+        const double length = RoughLength(q);
+        if (StepShadesSettled(maxima, q, length, (length - LUNAR_RADIUS_KM) * 1000.0))
             return result;
     }
     // The steps are taken in runs: the run of n steps from step k lies within (n - 1) / 2 *
@@ -375,36 +390,38 @@ SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const E
     // no higher than Q_k, no step of the run can shade the sample; else the run is halved
     // down to the single step. The sample is lit when no step up to `last` shades it.
     std::int64_t k = 1;
-    std::int64_t run = 1;
+    // Under a Sun well up, the ray soon leaves the ground: it starts with a few steps at once.
+    std::int64_t run = result.elevation_deg > 10.0 ? 4 : 1;
     while (k <= last) {
         const Vec3 q = StepPoint(p, s, k);
-        const double length = Length(q);
-        const double height_km = length - LUNAR_RADIUS_KM;
-        const double height_m = height_km * 1000.0;
+        const double length = RoughLength(q);
+        const double height_m = (length - LUNAR_RADIUS_KM) * 1000.0;
+        const double limit = OnStoredScale(height_m - HEIGHT_SLACK_M);
         std::int64_t cleared = 0;
         for (std::int64_t n = std::min(run, last - k + 1); n > 1; n /= 2) {
             const Vec3 mid = MidPoint(p, s, k, n);
-            const double mid_length = Length(mid);
+            const double inverse_length = 1.0 / RoughLength(mid);
             const double mid_horizontal = std::sqrt(mid.x * mid.x + mid.y * mid.y);
-            const double y = static_cast<double>(n - 1) * (SUN_RAY_STEP_KM / 2.0) / mid_length;
+            const double y = static_cast<double>(n - 1) * (SUN_RAY_STEP_KM / 2.0) * inverse_length;
             const double rho = y * (1.0 + 0.2 * y * y) + ROUGH_ERROR_RAD;
             const CellBox box =
                 CapCells(RoughDegrees(RoughAtan2(mid.y, mid.x)), RoughDegrees(RoughAtan2(mid.z, mid_horizontal)),
-                         mid_horizontal / mid_length, rho);
-            if (DecodeElevation(BoxHighest(maxima, box)) <= height_m) {
+                         mid_horizontal * inverse_length, rho);
+            if (BoxHighest(maxima, box) <= limit) {
                 cleared = n;
                 break;
             }
         }
         if (cleared == 0) {
-            if (StepShadesSettled(maxima, q, length, height_km)) {
+            if (StepShadesSettled(maxima, q, length, height_m)) {
                 witness = k;
                 return result;
             }
             cleared = 1;
         }
+        // A run cleared at its first try grows fourfold, one that had to be halved twofold.
+        run = std::min((cleared == run ? 4 : 2) * cleared, LONGEST_RUN);
         k += cleared;
-        run = std::min(2 * cleared, LONGEST_RUN);
     }
     witness = 0;
     result.light = SampleLight::Lit;
