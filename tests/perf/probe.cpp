@@ -19,10 +19,13 @@
 //       floor is the reference copying a prepared bitmap per frame, parts the reference
 //       making the program's own per-frame calls (its --parts)
 //   perf_probe long <program> <reference> <controls> <icon> <rounds>
-//       long <ours_long|parts_long|ours|parts> frames=<n> missed=<n> seconds=<s> load=<1-minute load average>
-//       a hover sweep over the chart of the longest profile (ours pasted to it) and of the
-//       start profile, beside the reference making the frame's own calls with each one's
-//       vertex counts (its --parts --long and --parts)
+//       long <who> frames=<n> missed=<n> seconds=<s> cpu=<s> load=<1-minute load average>
+//       a hover sweep over the chart of the longest profile (ours_long: ours pasted to it)
+//       and of the start profile (ours), each beside the reference making the frame's own
+//       calls with that profile's vertex counts over its made-up curve (parts_long, parts:
+//       its --parts --long and --parts) and with the program's own geometry, from the
+//       profile's table that ours copied (geometry_long, geometry: its --parts --profile);
+//       cpu= is the processor time its Linux process took over the sweep
 //   perf_probe copy <program> <reference> <controls> <icon> <rounds>
 //       copy frame ms=<ms per hover frame of the longest profile>
 //       copy <ours|table> ms=<ms from the Ctrl+C key to the clipboard filled and closed> formats=<n>
@@ -958,20 +961,70 @@ std::string LoadAverage()
     return end == std::string::npos ? std::string("?") : text.substr(0, end);
 }
 
+// The table of the profile the program shows, as its Ctrl+C puts it on the clipboard.
+bool CopiedTable(HWND window, std::wstring& table)
+{
+    int formats = 0;
+    if (CopyMs(window, &formats) < 0 || !OpenClipboardWithin(5000)) {
+        std::printf("error no copy of the profile's table came\n");
+        return false;
+    }
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto* chars = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+    if (chars != nullptr) {
+        table = chars;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return !table.empty();
+}
+
+// The processor time of a Linux process so far (user and system, all its threads), in
+// seconds, from /proc/<pid>/stat (fields 14 and 15, in the kernel's 100 ticks a second);
+// -1 when it cannot be read.
+double ProcessorSeconds(unsigned pid)
+{
+    const std::string stat = pid != 0 ? ReadWholeFile(ProcEntry(pid, L"stat")) : std::string();
+    const std::size_t name_end = stat.rfind(')');
+    // After the name: the state (field 3), then fields 4 to 13, then utime and stime.
+    if (name_end == std::string::npos || name_end + 3 >= stat.size())
+        return -1;
+    char* end = const_cast<char*>(stat.c_str() + name_end + 3);  // past ") " and the state letter
+    long long ticks[2] = {0, 0};
+    for (int field = 4; field <= 15 && end != nullptr; ++field) {
+        const long long v = std::strtoll(end, &end, 10);
+        if (field >= 14)
+            ticks[field - 14] = v;
+    }
+    return end == nullptr ? -1 : static_cast<double>(ticks[0] + ticks[1]) / 100.0;
+}
+
 struct HoverSubject {
     const char* name;
     const std::wstring* path;
     const wchar_t* arguments;
     bool ours;
     bool longest;
+    bool table;  // the reference takes the profile's table from the clipboard
 };
 
 int LongHover(const std::wstring& program, const std::wstring& reference, int rounds)
 {
-    const HoverSubject subjects[] = {{"ours_long", &program, L"", true, true},
-                                     {"parts_long", &reference, L" --parts --long", false, true},
-                                     {"ours", &program, L"", true, false},
-                                     {"parts", &reference, L" --parts", false, false}};
+    // The two tables first, each from a start of the program of its own.
+    std::wstring tables[2];
+    for (int longest = 0; longest < 2; ++longest) {
+        PointerAway();
+        ScopedProgram s;
+        if (!Launch(s.p, program, L"", true) || !WaitFirstFrame(s.p, true, 30000) ||
+            (longest == 1 && !PasteLongestProfile(s.p.window)) || !CopiedTable(s.p.window, tables[longest]))
+            return 1;
+    }
+    const HoverSubject subjects[] = {{"ours_long", &program, L"", true, true, false},
+                                     {"parts_long", &reference, L" --parts --long", false, true, false},
+                                     {"geometry_long", &reference, L" --parts --profile", false, true, true},
+                                     {"ours", &program, L"", true, false, false},
+                                     {"parts", &reference, L" --parts", false, false, false},
+                                     {"geometry", &reference, L" --parts --profile", false, false, true}};
     constexpr std::size_t N = sizeof subjects / sizeof subjects[0];
     std::size_t order[N] = {};
     for (std::size_t i = 1; i < N; ++i)
@@ -980,14 +1033,20 @@ int LongHover(const std::wstring& program, const std::wstring& reference, int ro
         for (std::size_t i = 0; i < N; ++i) {
             const HoverSubject& who = subjects[(order[i] + round) % N];
             PointerAway();
+            if (who.table && !PutText(tables[who.longest ? 1 : 0].c_str()))
+                return 1;
             ScopedProgram s;
             if (!Launch(s.p, *who.path, who.arguments, who.ours) || !WaitFirstFrame(s.p, who.ours, 30000))
                 return 1;
             if (who.ours && who.longest && !PasteLongestProfile(s.p.window))
                 return 1;
+            const unsigned pid = LinuxPidOf(*who.path);
+            const double cpu_before = ProcessorSeconds(pid);
             const FrameCount hover = HoverSweep(s.p.window, 1);
-            std::printf("long %s frames=%d missed=%d seconds=%.3f load=%s\n", who.name, hover.frames, hover.missed,
-                        hover.seconds, LoadAverage().c_str());
+            const double cpu_after = ProcessorSeconds(pid);
+            std::printf("long %s frames=%d missed=%d seconds=%.3f cpu=%.2f load=%s\n", who.name, hover.frames,
+                        hover.missed, hover.seconds, cpu_before < 0 || cpu_after < 0 ? -1.0 : cpu_after - cpu_before,
+                        LoadAverage().c_str());
             std::fflush(stdout);
         }
     }

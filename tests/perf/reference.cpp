@@ -26,12 +26,20 @@
 //                               the cross's two arms with a pen each, the two marker discs,
 //                               the chart's polygon of 869 points and its hover line with a
 //                               pen each, the hover squares, and one copy to the window
-//                               (the floor of a repaint that keeps the frame's rules)
+//                               (the floor of a repaint that keeps the frame's rules);
+//                               it holds the font the program's buttons hold
 //   perf_reference --parts --long
 //                               the same calls with the vertex counts of the longest
 //                               profile, half the globe along the equator from 0° to
 //                               180° E: its path of 5761 points over the whole map and
 //                               the chart's polygon of 5763
+//   perf_reference --parts --profile
+//                               the same calls with the program's own geometry: the
+//                               profile's table on the clipboard when it starts (as the
+//                               program copies it) gives the samples, their path's pixels
+//                               in the full map, the chart's vertices and the status
+//                               line's values, computed as the program computes them
+//                               (exit code 4 when the clipboard holds no such table)
 //   perf_reference --loop <n>   copies the prepared bitmaps to the window n times in a
 //                               row; the exit code is the frames per second
 //   perf_reference --copy       takes the clipboard's text when it starts, and puts it back
@@ -63,6 +71,7 @@ constexpr int CLIENT_WIDTH = 800;
 constexpr int CLIENT_HEIGHT = 582;
 constexpr COLORREF FILL = RGB(20, 57, 60);
 constexpr int EXIT_NO_ICON = 3;
+constexpr int EXIT_NO_TABLE = 4;
 
 bool RepaintOnMove = false;
 bool PartsFrames = false;
@@ -198,6 +207,67 @@ std::vector<POINT> ChartPoints;
 int HoverColumn = -1;  // the pointer's x over the chart, -1 before the first move
 int ShownPair = -1;
 
+// A line of the program's copied table: distance, longitude, latitude, elevation.
+struct TableSample {
+    double km;
+    double lon;
+    double lat;
+    double elevation_m;
+};
+std::vector<TableSample> TableProfile;
+
+// The data lines of the table in CopiedText (the header line and any line without four
+// numbers left out).
+void ReadTable()
+{
+    std::size_t at = CopiedText.find(L'\n');
+    while (at != std::wstring::npos && at + 1 < CopiedText.size()) {
+        const std::size_t next = CopiedText.find(L'\n', at + 1);
+        // Each line on its own: the C library's wcstod under Wine measures the whole rest
+        // of the text at every call.
+        const std::wstring line = CopiedText.substr(at + 1, next == std::wstring::npos ? next : next - at - 1);
+        double values[4] = {};
+        wchar_t* end = const_cast<wchar_t*>(line.c_str());
+        bool complete = true;
+        for (double& v : values) {
+            const wchar_t* from = end;
+            v = std::wcstod(from, &end);
+            complete = complete && end != from;
+        }
+        if (complete)
+            TableProfile.push_back({values[0], values[1], values[2], values[3]});
+        at = next;
+    }
+}
+
+// As the program draws the profile of the table in the full map and the chart panel: the
+// path's pixels by its projection, the chart's vertices by its scale.
+void PrepareTableGeometry()
+{
+    const double per_degree = MAP_HEIGHT / 180.0;
+    double low = TableProfile.front().elevation_m;
+    double high = low;
+    for (const TableSample& t : TableProfile) {
+        const double wrapped = t.lon - 360.0 * std::floor((t.lon + 180.0) / 360.0);
+        PathPoints.push_back({static_cast<LONG>(std::lround(wrapped * per_degree + 400.0)),
+                              static_cast<LONG>(std::lround(-t.lat * per_degree + 260.0))});
+        low = t.elevation_m < low ? t.elevation_m : low;
+        high = t.elevation_m > high ? t.elevation_m : high;
+    }
+    const std::int64_t last_column = CHART_PANEL.right - CHART_PANEL.left - 1;
+    const auto last_sample = static_cast<std::int64_t>(TableProfile.size()) - 1;
+    const double drawable = CHART_PANEL.bottom - CHART_PANEL.top - 16;
+    const double range = high - low > 1.0 ? high - low : 1.0;
+    for (std::size_t i = 0; i < TableProfile.size(); ++i) {
+        const double rise = drawable * (TableProfile[i].elevation_m - low) / range;
+        ChartPoints.push_back({static_cast<LONG>(CHART_PANEL.left + last_column * static_cast<std::int64_t>(i) /
+                                                                        (last_sample > 0 ? last_sample : 1)),
+                               CHART_PANEL.bottom - static_cast<LONG>(rise) - 8});
+    }
+    ChartPoints.push_back({CHART_PANEL.right - 1, CHART_PANEL.bottom - 1});
+    ChartPoints.push_back({CHART_PANEL.left, CHART_PANEL.bottom - 1});
+}
+
 void PrepareParts()
 {
     for (int i = 0; i < 2; ++i) {
@@ -206,6 +276,11 @@ void PrepareParts()
             for (int x = 0; x < MAP_WIDTH; ++x)
                 MapRaster[i][static_cast<std::size_t>(y) * MAP_WIDTH + static_cast<std::size_t>(x)] =
                     static_cast<std::uint32_t>(((x * 7 + y * 3 + i * 90) % 256) * 0x010101);
+    }
+    if (!TableProfile.empty()) {
+        Samples = static_cast<int>(TableProfile.size());
+        PrepareTableGeometry();
+        return;
     }
     if (Samples == LONGEST_SAMPLES) {
         // The program's pixels of the equator from 0° to 180° E in the full map (centre
@@ -346,9 +421,12 @@ void ComposePartsFrame(HDC window_dc)
     // of the lengths the profile's own have.
     wchar_t status[128] = {};
     const double along = static_cast<double>(hover) / (Samples - 1);
-    std::swprintf(status, 128, L"%.1f km   \u00b7   %+.0f m    |    %.2f\u00b0 N,  %.2f\u00b0 E",
-                  (Samples == LONGEST_SAMPLES ? 5458.2 : 819.9) * along, -1800.0 + 3204.2 * along, 7.0 - 3.031 * along,
-                  -18.0 + 27.02 * along);
+    const TableSample shown = TableProfile.empty()
+                                  ? TableSample{(Samples == LONGEST_SAMPLES ? 5458.2 : 819.9) * along,
+                                                -18.0 + 27.02 * along, 7.0 - 3.031 * along, -1800.0 + 3204.2 * along}
+                                  : TableProfile[static_cast<std::size_t>(hover)];
+    std::swprintf(status, 128, L"%.1f km   \u00b7   %+.0f m    |    %.2f\u00b0 N,  %.2f\u00b0 E", shown.km,
+                  shown.elevation_m, shown.lat, shown.lon);
     Text(dc, status, {MAP_PANEL.left + 185, MAP_PANEL.bottom, MAP_PANEL.right, CHART_PANEL.top}, TEXT_RIGHT, 15, 400,
          L"Segoe UI", DARK_TEAL);
 
@@ -521,6 +599,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR command_line, int)
     CopyOnKey = std::wcsstr(command_line, L"--copy") != nullptr;
     if (CopyOnKey)
         TakeClipboardText();
+    // The program holds its buttons' font, which is the status line's face, size and
+    // weight, for as long as it runs; a floor of its frame holds it too.
+    if (PartsFrames && !WithButtons)
+        ButtonFont = CreateUiFont(15, 400, L"Segoe UI");
+    if (PartsFrames && std::wcsstr(command_line, L"--profile") != nullptr) {
+        TakeClipboardText();
+        ReadTable();
+        if (TableProfile.size() < 2)
+            return EXIT_NO_TABLE;
+    }
     if (const wchar_t* loop = std::wcsstr(command_line, L"--loop"))
         loop_frames = static_cast<int>(std::wcstol(loop + 6, nullptr, 10));
 

@@ -410,25 +410,36 @@ def copy_rows(results, rows, notes):
                  "the chart of that profile, measured as the frames per second are.")
 
 
+# The floors of the hover frame in the probe's long mode: the frame's own calls with the
+# program's own geometry (from the table it copied), and over the made-up curve of the
+# frames per second with the same vertex counts; the goal is against the first one measured.
+LONG_FLOORS = (("geometry", "the program's own geometry"), ("parts", "the made-up curve"))
+
+
 def long_rows(results, rows, notes):
-    rounds = {"ours_long": [], "parts_long": [], "ours": [], "parts": []}
-    totals = {who: [0, 0] for who in rounds}  # frames, missed
+    rounds = {}
+    cpu = {}  # the processor time of the subject's process per step, ms
+    totals = {}  # frames, missed
     loads = []
     for line in lines(results, "long.txt"):
         parts = line.split()
-        if len(parts) < 3 or parts[0] != "long" or parts[1] not in rounds:
+        if len(parts) < 3 or parts[0] != "long":
             continue
         f = fields(line)
         frames, seconds = int(f["frames"]), float(f["seconds"])
         if frames > 0:
-            rounds[parts[1]].append(seconds * 1000.0 / frames)
-        totals[parts[1]][0] += frames
-        totals[parts[1]][1] += int(f["missed"])
+            rounds.setdefault(parts[1], []).append(seconds * 1000.0 / frames)
+            if float(f.get("cpu", -1)) >= 0:
+                cpu.setdefault(parts[1], []).append(float(f["cpu"]) * 1000.0 / frames)
+        total = totals.setdefault(parts[1], [0, 0])
+        total[0] += frames
+        total[1] += int(f["missed"])
         try:
             loads.append(float(f.get("load", "")))
         except ValueError:
             pass
-    if not all(rounds.values()):
+    floors = [(who, label) for who, label in LONG_FLOORS if who in rounds and who + "_long" in rounds]
+    if "ours" not in rounds or "ours_long" not in rounds or not floors:
         if lines(results, "long.txt"):
             notes.append("Hover frame of the longest profile: not measured ("
                          + "; ".join(lines(results, "long.txt"))[-300:] + ").")
@@ -438,44 +449,71 @@ def long_rows(results, rows, notes):
 
     def counted(who):
         return f"{totals[who][0]} frames, {totals[who][1]} missed"
-    share = (ms["ours_long"] - ms["parts_long"]) / ms["ours_long"]
-    rows.append({"figure": f"Hover frame of the longest profile (5761 samples: a path of 5761 points on the map, a "
-                           f"chart polygon of 5763), medians of {n} starts of each",
-                 "ours": f"{ms['ours_long']:.2f} ms ({counted('ours_long')})",
-                 "reference": f"{ms['parts_long']:.2f} ms (floor of the frame's calls with those vertex counts, "
-                              f"{counted('parts_long')})",
-                 "ratio": f"{ms['ours_long'] / ms['parts_long']:.2f}", "goal": "reported"})
-    rows.append({"figure": "of it: the program's own work beyond that floor, as a share of its frame",
-                 "ours": f"{ms['ours_long'] - ms['parts_long']:+.2f} ms", "reference": "",
-                 "ratio": f"{share:+.1%}", "goal": f"≤ {LONG_OWN_WORK_SHARE:.0%}",
-                 "met": share <= LONG_OWN_WORK_SHARE})
-    rows.append({"figure": "Hover frame of the start profile (867 samples) in the same run",
-                 "ours": f"{ms['ours']:.2f} ms ({counted('ours')})",
-                 "reference": f"{ms['parts']:.2f} ms (floor of the frame's calls, {counted('parts')})",
-                 "ratio": f"{ms['ours'] / ms['parts']:.2f}", "goal": "reported"})
+    goal_floor = floors[0][0]
+    for who, label in floors:
+        rows.append({"figure": f"Hover frame of the longest profile (5761 samples: a path of 5761 points on the map, a "
+                               f"chart polygon of 5763), medians of {n} starts of each, against the frame's own calls "
+                               f"with {label}",
+                     "ours": f"{ms['ours_long']:.2f} ms ({counted('ours_long')})",
+                     "reference": f"{ms[who + '_long']:.2f} ms ({counted(who + '_long')})",
+                     "ratio": f"{ms['ours_long'] / ms[who + '_long']:.2f}", "goal": "reported"})
+        if who == goal_floor:
+            share = (ms["ours_long"] - ms[who + "_long"]) / ms["ours_long"]
+            rows.append({"figure": "of it: the program's own work beyond that floor, as a share of its frame",
+                         "ours": f"{ms['ours_long'] - ms[who + '_long']:+.2f} ms", "reference": "",
+                         "ratio": f"{share:+.1%}", "goal": f"≤ {LONG_OWN_WORK_SHARE:.0%}",
+                         "met": share <= LONG_OWN_WORK_SHARE})
+    cpu_ms = {who: statistics.median(v) for who, v in cpu.items()}
+    for who, label in floors:
+        if "ours_long" in cpu_ms and who + "_long" in cpu_ms:
+            rows.append({"figure": f"of it: the processor time of the program's process per hover frame of the longest "
+                                   f"profile, against the floor's with {label}",
+                         "ours": f"{cpu_ms['ours_long']:.2f} ms", "reference": f"{cpu_ms[who + '_long']:.2f} ms",
+                         "ratio": f"{cpu_ms['ours_long'] / cpu_ms[who + '_long']:.2f}", "goal": "reported"})
+    for who, label in floors:
+        rows.append({"figure": f"Hover frame of the start profile (867 samples) in the same run, against the frame's "
+                               f"own calls with {label}",
+                     "ours": f"{ms['ours']:.2f} ms ({counted('ours')})",
+                     "reference": f"{ms[who]:.2f} ms ({counted(who)})",
+                     "ratio": f"{ms['ours'] / ms[who]:.2f}", "goal": "reported"})
+    for who, label in floors:
+        if "ours" in cpu_ms and who in cpu_ms:
+            rows.append({"figure": f"of it: the processor time of the program's process per hover frame of the start "
+                                   f"profile, against the floor's with {label}",
+                         "ours": f"{cpu_ms['ours']:.2f} ms", "reference": f"{cpu_ms[who]:.2f} ms",
+                         "ratio": f"{cpu_ms['ours'] / cpu_ms[who]:.2f}", "goal": "reported"})
     rows.append({"figure": "Hover frame of the longest profile against the start profile's",
                  "ours": f"{ms['ours_long'] / ms['ours']:.2f}×",
-                 "reference": f"{ms['parts_long'] / ms['parts']:.2f}× between the two floors", "goal": "reported"})
+                 "reference": "; ".join(f"{ms[who + '_long'] / ms[who]:.2f}× between the floors with {label}"
+                                        for who, label in floors), "goal": "reported"})
 
     def listed(who):
         return ", ".join(f"{t:.2f}" for t in rounds[who])
     load_text = (f" The load average of the last minute, read after each sweep, was {min(loads):.2f} to "
                  f"{max(loads):.2f} on {os.cpu_count()} logical CPUs (other developers' work included)."
                  if loads else "")
+    floor_times = "; ".join(f"its floor with {label}: {listed(who + '_long')}" for who, label in floors)
+    start_times = "; ".join(f"its floor with {label}: {listed(who)}" for who, label in floors)
     notes.append("Hover frame of the longest profile: the program is started, the longest profile (0° 0° to 180° 0°, "
                  "half the globe along the equator, 5761 samples) pasted into it as text, and the real pointer swept "
                  "over its chart and back as for the frames per second (751 steps of 2 pixels, each waited for until "
-                 "its frame is on the screen); its floor is the bare program making the frame's own calls (as in "
-                 "the frames per second) with that profile's vertex counts: the program's pixels of that path in the "
-                 "full map (5761 points from 400 to 692 along row 260, the last, at 180°, in the globe's copy west of "
-                 "the centre, moved to without a line, as the program does), the chart's polygon of 5761 vertices "
-                 "over the same made-up curve with its two corners, and the hover marks at the sample under the "
-                 "pointer. The program and the bare program with the start profile's counts are measured in the "
-                 "same run. The four start in turn, in the balanced order of the start-up rounds, one sweep in each "
-                 "start; a figure is the median over the starts of the mean time of a step. Times of a step in ms, "
-                 f"the program with the longest profile: {listed('ours_long')}; its floor: {listed('parts_long')}; "
-                 f"the program with the start profile: {listed('ours')}; its floor: {listed('parts')}."
-                 + load_text)
+                 "its frame is on the screen). Its floors are the bare program making the frame's own calls, as in "
+                 "the frames per second, with that profile's vertex counts: once with the program's own geometry, "
+                 "taken from the profile's table that the program copied at the start of the measurement (the "
+                 "path's pixels in the full map by the program's projection, the chart's vertices by its scale, the "
+                 "status line's values of the hovered sample), and once over the made-up curve of the frames per "
+                 "second (the program's pixels of that path: 5761 points from 400 to 692 along row 260, the last, "
+                 "at 180°, in the globe's copy west of the centre, moved to without a line, as the program does; "
+                 "the chart's polygon over the curve with its two corners). The program with the start profile "
+                 "and its two floors are measured in the same run. The subjects start in turn, in the balanced "
+                 "order of the start-up rounds, one sweep in each start; a figure is the median over the starts of "
+                 "the mean time of a step. Times of a step in ms, the program with the longest profile: "
+                 f"{listed('ours_long')}; {floor_times}; the program with the start profile: {listed('ours')}; "
+                 f"{start_times}." + load_text
+                 + (" The processor time is that of the subject's Linux process over its sweep (user and system, "
+                    "from /proc/<pid>/stat), divided by its frames: what the process itself computed, without the "
+                    "X server's and the Wine server's share and without the waits of a loaded machine."
+                    if cpu else ""))
 
 
 def main():
