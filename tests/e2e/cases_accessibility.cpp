@@ -881,6 +881,27 @@ void CaseAccessibility()
               CountOf(EVENT_OBJECT_VALUECHANGE, MAP_CHILD), CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD), map_changes,
               chart_changes);
     }
+    // Without a hover the chart's summary names no Sun; a step of the moment still tells it.
+    TypeKey(VK_ESCAPE);
+    CHECK(WaitUntil([&] { return ValueOf(acc, CHART_CHILD) == SummarySentence(ENGLISH, named); }, EFFECT_MS),
+          "after Escape the chart's value is \"%s\"", Say(ValueOf(acc, CHART_CHILD)).c_str());
+    CHECK(WaitForEvent(EVENT_OBJECT_VALUECHANGE, CHART_CHILD, ++chart_changes), "Escape told the chart of nothing");
+    TypeKey(VK_OEM_COMMA, true);
+    CHECK(WaitUntil([&] { return ValueOf(acc, MAP_CHILD) == map_before + SunOfMap(1797595200 + 3600 - 86400); },
+                    EFFECT_MS),
+          "after Shift+comma the map's value is \"%s\"", Say(ValueOf(acc, MAP_CHILD)).c_str());
+    CHECK(WaitForEvent(EVENT_OBJECT_VALUECHANGE, MAP_CHILD, ++map_changes) &&
+              WaitForEvent(EVENT_OBJECT_VALUECHANGE, CHART_CHILD, ++chart_changes),
+          "Shift+comma without a hover: %d map and %d chart value events, not %d and %d",
+          CountOf(EVENT_OBJECT_VALUECHANGE, MAP_CHILD), CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD), map_changes,
+          chart_changes);
+    TypeKey(VK_NEXT);
+    TypeKey(VK_NEXT);
+    TypeKey(VK_NEXT);
+    CHECK(WaitUntil([&] { return ValueOf(acc, CHART_CHILD).rfind(inside, 0) == 0; }, EFFECT_MS),
+          "PageDown three times does not hover sample 3 again");
+    CHECK(WaitForEvent(EVENT_OBJECT_VALUECHANGE, CHART_CHILD, chart_changes += 3),
+          "the hover told the chart of nothing");
     TypeKey('L');
     CHECK(WaitUntil([&] { return ValueOf(acc, MAP_CHILD) == map_before; }, EFFECT_MS),
           "after L off the map's value is \"%s\"", Say(ValueOf(acc, MAP_CHILD)).c_str());
