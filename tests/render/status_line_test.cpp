@@ -224,7 +224,7 @@ TEST_F(StatusLineTest, LightAddsTheSunToTheHoverAndTheMomentToTheHelp)
         {3, 0.04,
          u"Sonne 2026-12-18 12:00 UTC \u00b7 Kolongitude 0.0\u00b0 \u00b7 subsolar 1.5\u00b0 S 67.9\u00b0 W \u00b7 L "
          u"aus "
-         u"\u00b7 , . \u00b11 h, Umschalt \u00b11 Tag"},
+         u"\u00b7 , . \u00b11 h, Umsch. \u00b11 Tag"},
     };
     for (const auto& h : helps) {
         UiLanguage = h.language;
