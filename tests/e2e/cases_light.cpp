@@ -99,13 +99,14 @@ void CheckLightTable(const LightRun& r, const std::wstring& text, UtcSeconds mom
     CHECK(lines[0] == header, "%s: the header is not the light's", what);
     std::vector<SampleSun> light;
     ComputeProfileSun(r.profile, SunAt(moment), Terrain.elevation, r.highest_m, light);
-    int bad = 0, lit = 0;
+    int bad = 0, lit = 0, shadow = 0;
     for (std::size_t i = 1; i < lines.size() && i <= light.size(); ++i) {
         std::vector<std::wstring> expected = r.plain[i];
         const SampleSun& s = light[i - 1];
         expected.push_back(TableNumber(s.elevation_deg, 2));
         expected.push_back(s.light == SampleLight::Lit ? L"1" : L"0");
         lit += s.light == SampleLight::Lit ? 1 : 0;
+        shadow += s.light == SampleLight::Shadow ? 1 : 0;
         if (lines[i] != expected && bad++ < 2)
             Fail("%s: line %zu ends with %s %s, not %s %s", what, i + 1,
                  Narrow(lines[i].size() > 7 ? lines[i][6] : L"?").c_str(),
@@ -113,7 +114,7 @@ void CheckLightTable(const LightRun& r, const std::wstring& text, UtcSeconds mom
                  Narrow(expected[7]).c_str());
     }
     CHECK(bad == 0, "%s: %d of %zu lines differ from the core's light", what, bad, light.size());
-    std::printf("%s: %d of %zu samples lit\n", what, lit, light.size());
+    std::printf("%s: of %zu samples %d lit, %d in shadow\n", what, light.size(), lit, shadow);
 }
 
 bool Start(LightRun& r)
