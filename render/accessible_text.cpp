@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numbers/number_format.h"
+#include "render/light_text.h"
 #include "shell/texts.h"
 
 namespace {
@@ -54,6 +55,13 @@ std::wstring PositionText(GeoPoint p, const wchar_t* place)
     return AppendPlace(text, place);
 }
 
+std::wstring LatLonText(GeoPoint p, int decimals)
+{
+    const wchar_t* letters = LocalizedText(TXT_ACC_HEMISPHERES);
+    return HemisphereText(p.lat, decimals, letters[0], letters[1]) + L' ' +
+           HemisphereText(p.lon, decimals, letters[2], letters[3]);
+}
+
 std::wstring PlacePhrase(const Gazetteer& g, GeoPoint p)
 {
     const std::int32_t i = FeatureHolding(g, p);
@@ -68,7 +76,8 @@ std::wstring MetresText(double metres)
     return NumberText(metres, 0, TRUE_MINUS);
 }
 
-std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, const MapPlaceNames& places)
+std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, const MapPlaceNames& places,
+                          const MapLight* light)
 {
     const std::wstring view_pieces[] = {PositionText({view.centre_lon, view.centre_lat}, places.centre),
                                         ZoomText(view.zoom)};
@@ -81,11 +90,15 @@ std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, co
         text += L"; ";
         text += FillTemplate(LocalizedText(TXT_ACC_POINT_B), b_pieces);
     }
+    if (light != nullptr) {
+        text += L"; ";
+        text += SunMomentText(light->moment, light->sun);
+    }
     return text;
 }
 
 std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place,
-                            const EndPlaceNames& ends)
+                            const EndPlaceNames& ends, const SampleSun* sample_light)
 {
     if (profile.samples.empty())
         return LocalizedText(TXT_CLICK_TO_FINISH);
@@ -112,5 +125,10 @@ std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_
     const std::wstring pieces[] = {std::to_wstring(hover_index + 1), std::to_wstring(n),
                                    NumberText(profile.length_km * hover_index / last, 1), MetresText(s.elevation_m),
                                    PositionText({s.lon, s.lat}, place)};
-    return FillTemplate(LocalizedText(TXT_ACC_SAMPLE), pieces);
+    std::wstring text = FillTemplate(LocalizedText(TXT_ACC_SAMPLE), pieces);
+    if (sample_light != nullptr) {
+        text += L"; ";
+        text += SunAtSampleText(*sample_light, SignStyle::Spoken);
+    }
+    return text;
 }
