@@ -208,7 +208,8 @@ void CaseLight()
     CHECK(HelpOf(on_frame).px != HelpOf(off_frame).px, "with light on the help line shows what it showed without");
 
     // Local time in the program's zone: the same instant as the UTC moment, in winter and in
-    // summer time.
+    // summer time, and on either side of both changes (summer time begins at 02:00 on
+    // 2026-03-29 and ends at 03:00 on 2026-10-25).
     const struct {
         const wchar_t* local;
         const wchar_t* utc;
@@ -216,6 +217,10 @@ void CaseLight()
     } locals[] = {
         {L"2026-01-15 13:00", L"2026-01-15 12:00Z", 1768478400},
         {L"2026-07-01T14:00:00", L"2026-07-01T12:00:00 UTC", 1782907200},
+        {L"2026-03-29 01:59", L"2026-03-29 00:59Z", 1774745940},
+        {L"2026-03-29 03:00", L"2026-03-29 01:00Z", 1774746000},
+        {L"2026-10-25 01:59", L"2026-10-24 23:59Z", 1792886340},
+        {L"2026-10-25 03:00", L"2026-10-25 02:00Z", 1792893600},
     };
     for (const auto& l : locals) {
         const std::wstring as_local = PasteThenCopy(r, l.local);
