@@ -897,7 +897,8 @@ double CopyMs(HWND window, int* formats)
     return ms;
 }
 
-// The longest profile, half the globe along the equator (5761 samples), pasted into the
+// The longest profile, half the globe from 0° 0° to its antipode 180° 0° (5761 samples,
+// over the north pole: the sampler's great circle for antipodal ends), pasted into the
 // program's window; true once its chart shows.
 bool PasteLongestProfile(HWND window)
 {

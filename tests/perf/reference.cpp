@@ -30,9 +30,10 @@
 //                               it holds the font the program's buttons hold
 //   perf_reference --parts --long
 //                               the same calls with the vertex counts of the longest
-//                               profile, half the globe along the equator from 0° to
-//                               180° E: its path of 5761 points over the whole map and
-//                               the chart's polygon of 5763
+//                               profile, half the globe from 0° 0° to 180° 0°: a path
+//                               of 5761 points (here along the equator; the program's
+//                               goes over the pole, as it takes antipodal ends) and the
+//                               chart's polygon of 5763 over the made-up curve
 //   perf_reference --parts --profile
 //                               the same calls with the program's own geometry: the
 //                               profile's table on the clipboard when it starts (as the
@@ -283,9 +284,10 @@ void PrepareParts()
         return;
     }
     if (Samples == LONGEST_SAMPLES) {
-        // The program's pixels of the equator from 0° to 180° E in the full map (centre
-        // (400, 260), 292 / 180 pixels a degree): the last sample, at 180°, lies in the
-        // globe's copy west of the centre, and the path moves there without a line.
+        // The pixels of the equator from 0° to 180° E as the program projects them in the
+        // full map (centre (400, 260), 292 / 180 pixels a degree): the last sample, at 180°,
+        // lies in the globe's copy west of the centre, and the path moves there without a
+        // line.
         const double per_degree = MAP_HEIGHT / 180.0;
         for (int k = 0; k < Samples; ++k) {
             const double lon = 180.0 * k / (Samples - 1);

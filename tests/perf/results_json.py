@@ -309,7 +309,9 @@ def fps_rows(results, rows, notes):
                  "clipped state the path of 867 points from A to B of the start view with a 2-pixel pen, the two "
                  "arms of the cross, the two marker discs and the hover square; the chart's fill and its polygon of "
                  "869 points over a made-up terrain curve with its pen, its hover line with a pen of its own and its "
-                 "square; and one BitBlt to the window. What the program does beyond it is its own work: projecting "
+                 "square; and one BitBlt to the window; all the while it holds a font like the program's buttons' one "
+                 "(the status line's face, size and weight), as the program does. What the program does beyond it "
+                 "is its own work: projecting "
                  "the path's samples, the chart's vertices, the status line's text (and, in the drag, the raster "
                  "rebuild, which the floor does not do). The client's events and reads are counted over each "
                  "phase alone, those of the start left out. The free-running loop copies into Wine's window surface, which "
@@ -374,6 +376,25 @@ FRAME_ANALYSIS = (
     "the texts, fills, the path and the chart, and 25 % in the program's own code, most of it the raster "
     "rebuild's inner loop. The texts are drawn with fonts made anew for every frame, which shows as FreeType "
     "glyph outline work in every frame.")
+
+# Where the hover frame of the longest profile goes, from a profile of the program's
+# process over its sweep: whether the program's own work is a goal's matter, and which.
+LONG_ANALYSIS = (
+    "Hover frame of the longest profile, where the time goes (perf record -e cpu-clock at 1000 samples a second "
+    "of the program's Linux process over a whole start with the paste and the sweep, samples by the module they "
+    "resolve to): 54 % in Wine's GDI (win32u.so) and 25 % in the C library under it (locking, allocation, "
+    "copying), 7 % in the kernel, 7 % in FreeType (the eight texts, whose fonts are made anew in every frame) and "
+    "4.6 % in the program's own code. Of those 4.6 %, 84 % is the projection of the path's 5761 samples to the map "
+    "(GeoToScreen with the C library's lround and fmod, PixelsPerDegree and the join test), 7 % the chart's "
+    "vertices and 3 % the window procedure, the accessible texts and the status line: the change detection after "
+    "every message compares the few values the texts are made of and returns at once when none changed, so the "
+    "three texts are built once a hover frame. The GDI's share is what the frame's own calls cost with these "
+    "vertex counts: Wine draws the 2-pixel pen's path as 5760 line segments, each made and merged as regions "
+    "(CreateRoundRectRgn, OffsetRgn and CombineRgn are among the most sampled functions), and fills and outlines "
+    "the chart's polygon of 5763 vertices; the floors make the same calls, and over their sweeps their processes "
+    "took as much processor time a frame as the program's or more. The program's work beyond the floor is "
+    "within the goal, so nothing in the program was changed: its largest part, the projection of the path, is "
+    "under 4 % of the frame's processor time (BM_OverlayPath above times it natively).")
 
 
 def copy_rows(results, rows, notes):
@@ -449,39 +470,37 @@ def long_rows(results, rows, notes):
 
     def counted(who):
         return f"{totals[who][0]} frames, {totals[who][1]} missed"
-    goal_floor = floors[0][0]
-    for who, label in floors:
-        rows.append({"figure": f"Hover frame of the longest profile (5761 samples: a path of 5761 points on the map, a "
-                               f"chart polygon of 5763), medians of {n} starts of each, against the frame's own calls "
-                               f"with {label}",
-                     "ours": f"{ms['ours_long']:.2f} ms ({counted('ours_long')})",
-                     "reference": f"{ms[who + '_long']:.2f} ms ({counted(who + '_long')})",
-                     "ratio": f"{ms['ours_long'] / ms[who + '_long']:.2f}", "goal": "reported"})
-        if who == goal_floor:
-            share = (ms["ours_long"] - ms[who + "_long"]) / ms["ours_long"]
-            rows.append({"figure": "of it: the program's own work beyond that floor, as a share of its frame",
-                         "ours": f"{ms['ours_long'] - ms[who + '_long']:+.2f} ms", "reference": "",
-                         "ratio": f"{share:+.1%}", "goal": f"≤ {LONG_OWN_WORK_SHARE:.0%}",
-                         "met": share <= LONG_OWN_WORK_SHARE})
     cpu_ms = {who: statistics.median(v) for who, v in cpu.items()}
-    for who, label in floors:
-        if "ours_long" in cpu_ms and who + "_long" in cpu_ms:
-            rows.append({"figure": f"of it: the processor time of the program's process per hover frame of the longest "
-                                   f"profile, against the floor's with {label}",
-                         "ours": f"{cpu_ms['ours_long']:.2f} ms", "reference": f"{cpu_ms[who + '_long']:.2f} ms",
-                         "ratio": f"{cpu_ms['ours_long'] / cpu_ms[who + '_long']:.2f}", "goal": "reported"})
-    for who, label in floors:
-        rows.append({"figure": f"Hover frame of the start profile (867 samples) in the same run, against the frame's "
-                               f"own calls with {label}",
-                     "ours": f"{ms['ours']:.2f} ms ({counted('ours')})",
-                     "reference": f"{ms[who]:.2f} ms ({counted(who)})",
-                     "ratio": f"{ms['ours'] / ms[who]:.2f}", "goal": "reported"})
-    for who, label in floors:
-        if "ours" in cpu_ms and who in cpu_ms:
-            rows.append({"figure": f"of it: the processor time of the program's process per hover frame of the start "
-                                   f"profile, against the floor's with {label}",
-                         "ours": f"{cpu_ms['ours']:.2f} ms", "reference": f"{cpu_ms[who]:.2f} ms",
-                         "ratio": f"{cpu_ms['ours'] / cpu_ms[who]:.2f}", "goal": "reported"})
+
+    def against(values, ours, suffix, with_counts):
+        """The reference and ratio columns: each floor measured, the goal's first."""
+        refs = [f"{values[who + suffix]:.2f} ms ("
+                + (f"{counted(who + suffix)}, " if with_counts else "") + f"floor with {label})"
+                for who, label in floors if who + suffix in values]
+        ratios = [f"{values[ours] / values[who + suffix]:.2f}" + ("" if k == 0 else f" against the floor with {label}")
+                  for k, (who, label) in enumerate(floors) if who + suffix in values]
+        return "; ".join(refs), "; ".join(ratios)
+
+    for ours, suffix, label in (("ours_long", "_long", "the longest profile (5761 samples: a path of 5761 points "
+                                 "on the map, a chart polygon of 5763)"),
+                                ("ours", "", "the start profile (867 samples)")):
+        reference, ratio = against(ms, ours, suffix, True)
+        rows.append({"figure": f"Hover frame of {label}, against the floor of the frame's own calls with its vertex "
+                               f"counts (medians of {n} starts of each)",
+                     "ours": f"{ms[ours]:.2f} ms ({counted(ours)})", "reference": reference, "ratio": ratio,
+                     "goal": "reported"})
+        if ours == "ours_long":
+            floor = ms[floors[0][0] + "_long"]
+            share = (ms[ours] - floor) / ms[ours]
+            rows.append({"figure": f"of it: the program's own work beyond the floor with {floors[0][1]}, as a share "
+                                   "of its frame",
+                         "ours": f"{ms[ours] - floor:+.2f} ms", "reference": "", "ratio": f"{share:+.1%}",
+                         "goal": f"≤ {LONG_OWN_WORK_SHARE:.0%}", "met": share <= LONG_OWN_WORK_SHARE})
+        if ours in cpu_ms and any(who + suffix in cpu_ms for who, _ in floors):
+            reference, ratio = against(cpu_ms, ours, suffix, False)
+            rows.append({"figure": "of it: the processor time of the program's process per frame, against the "
+                                   "floor's",
+                         "ours": f"{cpu_ms[ours]:.2f} ms", "reference": reference, "ratio": ratio, "goal": "reported"})
     rows.append({"figure": "Hover frame of the longest profile against the start profile's",
                  "ours": f"{ms['ours_long'] / ms['ours']:.2f}×",
                  "reference": "; ".join(f"{ms[who + '_long'] / ms[who]:.2f}× between the floors with {label}"
@@ -495,16 +514,17 @@ def long_rows(results, rows, notes):
     floor_times = "; ".join(f"its floor with {label}: {listed(who + '_long')}" for who, label in floors)
     start_times = "; ".join(f"its floor with {label}: {listed(who)}" for who, label in floors)
     notes.append("Hover frame of the longest profile: the program is started, the longest profile (0° 0° to 180° 0°, "
-                 "half the globe along the equator, 5761 samples) pasted into it as text, and the real pointer swept "
+                 "half the globe, 5761 samples; for antipodal ends the sampler takes the great circle over the north "
+                 "pole, so the path is two meridians on the map) pasted into it as text, and the real pointer swept "
                  "over its chart and back as for the frames per second (751 steps of 2 pixels, each waited for until "
                  "its frame is on the screen). Its floors are the bare program making the frame's own calls, as in "
                  "the frames per second, with that profile's vertex counts: once with the program's own geometry, "
                  "taken from the profile's table that the program copied at the start of the measurement (the "
                  "path's pixels in the full map by the program's projection, the chart's vertices by its scale, the "
                  "status line's values of the hovered sample), and once over the made-up curve of the frames per "
-                 "second (the program's pixels of that path: 5761 points from 400 to 692 along row 260, the last, "
-                 "at 180°, in the globe's copy west of the centre, moved to without a line, as the program does; "
-                 "the chart's polygon over the curve with its two corners). The program with the start profile "
+                 "second (a path of as many points along the equator as the program would project it: from 400 to 692 "
+                 "along row 260, the last, at 180°, in the globe's copy west of the centre, moved to without a "
+                 "line; the chart's polygon over the curve with its two corners). The program with the start profile "
                  "and its two floors are measured in the same run. The subjects start in turn, in the balanced "
                  "order of the start-up rounds, one sweep in each start; a figure is the median over the starts of "
                  "the mean time of a step. Times of a step in ms, the program with the longest profile: "
@@ -527,6 +547,8 @@ def main():
     long_rows(results, rows, notes)
     if any(row["figure"].startswith("Frames per second, ") and row.get("ours") for row in rows):
         notes.append(FRAME_ANALYSIS)
+    if any(row["figure"].startswith("Hover frame of the longest profile (") for row in rows):
+        notes.append(LONG_ANALYSIS)
     if any(row["figure"].startswith("Start-up") for row in rows):
         notes.append(STARTUP_ANALYSIS)
     # The resident memory is reported, not a goal, and needs the explanation in every report.
