@@ -653,10 +653,13 @@ void CheckPlacesAndHits(IAccessible* acc, HWND w)
     }
 }
 
+// The clock before and after the run's first L, which starts the light at the clock's
+// moment: it keeps that moment for every later L.
+UtcSeconds FirstLightClock[2] = {0, 0};
+
 // The window's keys that a focused button hands on, typed while - has the focus: the
-// sample steps and Escape as the chart's value shows them, and the light mode's keys, which
-// show nothing of their own here, as the calls of the window's key handling (it asks for
-// the modifier keys; the button's own handling does not call the program).
+// sample steps and Escape as the chart's value shows them, and the light mode's keys as the
+// map's value shows the moment.
 void CheckKeysFromAButton(IAccessible* acc, const Program& p, const FaultBlock* block, const ElevationProfile& profile)
 {
     const HWND minus = GetDlgItem(p.window, 102);
@@ -688,14 +691,25 @@ void CheckKeysFromAButton(IAccessible* acc, const Program& p, const FaultBlock* 
           "the steps with - focused were told %d and %d times, not %d",
           CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD) - told, CountOf(EVENT_OBJECT_NAMECHANGE, STATUS_CHILD) - told,
           count);
-    const int asks = FaultCallIndex("GetKeyState");
-    for (const WORD key : {static_cast<WORD>('L'), static_cast<WORD>(VK_OEM_PERIOD), static_cast<WORD>(VK_OEM_COMMA),
-                           static_cast<WORD>('L')}) {
-        const LONG before = block->calls[asks];
-        TypeKey(key);
-        CHECK(WaitUntil([&] { return block->calls[asks] > before; }, EFFECT_MS),
-              "the key %#x with - focused did not reach the window", key);
+    // L brings the Sun into the map's value, period and comma step its moment there and
+    // back, and L again takes it away.
+    const std::wstring start_map = StartMapValue(ENGLISH, L"1");
+    const WORD light_keys[] = {'L', VK_OEM_PERIOD, VK_OEM_COMMA, 'L'};
+    std::wstring seen[4];
+    FirstLightClock[0] = ClockNow();
+    for (int i = 0; i < 4; ++i) {
+        const std::wstring before = ValueOf(acc, MAP_CHILD);
+        TypeKey(light_keys[i]);
+        CHECK(WaitUntil([&] { return ValueOf(acc, MAP_CHILD) != before; }, EFFECT_MS),
+              "the key %#x with - focused did not reach the window", light_keys[i]);
+        seen[i] = ValueOf(acc, MAP_CHILD);
+        if (i == 0)
+            FirstLightClock[1] = ClockNow();
     }
+    CHECK(seen[0].rfind(start_map + L"; Sun ", 0) == 0 && seen[1] != seen[0] && seen[2] == seen[0] &&
+              seen[3] == start_map,
+          "the light keys with - focused gave the map's values \"%s\", \"%s\", \"%s\", \"%s\"", Say(seen[0]).c_str(),
+          Say(seen[1]).c_str(), Say(seen[2]).c_str(), Say(seen[3]).c_str());
     CHECK(FocusOf(p) == minus, "the keys moved the focus off -");
     CHECK(ValueOf(acc, MAP_CHILD) == StartMapValue(ENGLISH, L"1"), "the keys on - changed the view: \"%s\"",
           Say(ValueOf(acc, MAP_CHILD)).c_str());
@@ -872,11 +886,16 @@ void CaseAccessibility()
         {VK_PRIOR, true, n - 1 - page, "Shift+PageUp from the last"},
         {VK_ESCAPE, false, -1, "Escape at the end"},
     };
-    int changes = CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD);  // those of the keys on -
+    // Those of the keys on -: the light's keys told the chart's value but not the status line.
+    int changes = CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD);
+    int name_changes = CountOf(EVENT_OBJECT_NAMECHANGE, STATUS_CHILD);
+    const int map_told = CountOf(EVENT_OBJECT_VALUECHANGE, MAP_CHILD);
     int index = -1;
     for (const auto& step : steps) {
-        if (step.index != index)
+        if (step.index != index) {
             ++changes;
+            ++name_changes;
+        }
         index = step.index;
         TypeKey(step.key, step.shift);
         const std::wstring value =
@@ -899,18 +918,19 @@ void CaseAccessibility()
             CHECK(!ShowsHoverLine(CaptureClient(w)), "%s: a sample is still marked", step.what);
         }
         CHECK(WaitForEvent(EVENT_OBJECT_VALUECHANGE, CHART_CHILD, changes) &&
-                  WaitForEvent(EVENT_OBJECT_NAMECHANGE, STATUS_CHILD, changes),
-              "%s: %d value and %d name events after %d changes", step.what,
-              CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD), CountOf(EVENT_OBJECT_NAMECHANGE, STATUS_CHILD), changes);
+                  WaitForEvent(EVENT_OBJECT_NAMECHANGE, STATUS_CHILD, name_changes),
+              "%s: %d value and %d name events, not %d and %d", step.what,
+              CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD), CountOf(EVENT_OBJECT_NAMECHANGE, STATUS_CHILD), changes,
+              name_changes);
     }
     // Nothing more came for the steps that changed nothing, once all is handled.
     WorkedThroughPosted(w, EFFECT_MS);
     Pump(300);
     CHECK(CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD) == changes &&
-              CountOf(EVENT_OBJECT_NAMECHANGE, STATUS_CHILD) == changes,
-          "%d value and %d name events for %d changes", CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD),
-          CountOf(EVENT_OBJECT_NAMECHANGE, STATUS_CHILD), changes);
-    CHECK(CountOf(LIVE_REGION_CHANGED, STATUS_CHILD) == 0 && CountOf(EVENT_OBJECT_VALUECHANGE, MAP_CHILD) == 0,
+              CountOf(EVENT_OBJECT_NAMECHANGE, STATUS_CHILD) == name_changes,
+          "%d value and %d name events for %d and %d changes", CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD),
+          CountOf(EVENT_OBJECT_NAMECHANGE, STATUS_CHILD), changes, name_changes);
+    CHECK(CountOf(LIVE_REGION_CHANGED, STATUS_CHILD) == 0 && CountOf(EVENT_OBJECT_VALUECHANGE, MAP_CHILD) == map_told,
           "hovering told of a new transect or view");
 
     // The pointer takes over from the keys.
@@ -993,19 +1013,18 @@ void CaseAccessibility()
           "hovering sample 3 inside Copernicus the chart's value is \"%s\", not \"%s\"",
           Say(ValueOf(acc, CHART_CHILD)).c_str(), Say(inside).c_str());
 
-    // The light: L starts it at the clock's moment, a paste and a step change the moment; each
+    // The light: L starts it at the moment the first L took from the clock (with - focused),
+    // a paste and a step change the moment; each
     // change tells the map and the chart, whose values and the status line name the Sun; L
     // off brings the values of before back.
     const std::wstring map_before = ValueOf(acc, MAP_CHILD);
     const std::wstring status_before = NameOf(acc, STATUS_CHILD);
     int map_changes = CountOf(EVENT_OBJECT_VALUECHANGE, MAP_CHILD);
     int chart_changes = CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD);
-    const UtcSeconds before_l = ClockNow();
     TypeKey('L');
     CHECK(WaitUntil([&] { return ValueOf(acc, MAP_CHILD) != map_before; }, EFFECT_MS), "L changes no map value");
-    const UtcSeconds after_l = ClockNow();
     bool clock_seen = false;
-    for (const UtcSeconds t : {before_l, after_l}) {
+    for (const UtcSeconds t : FirstLightClock) {
         const SampleSun sun = SunOfSample(named, 2, t);
         clock_seen = clock_seen || (ValueOf(acc, MAP_CHILD) == map_before + SunOfMap(t) &&
                                     ValueOf(acc, CHART_CHILD) == inside + SunOfSentence(sun) &&

@@ -275,6 +275,9 @@ struct RandomRun {
     int menus = 0;
     int checkpoints = 0;
     int hover_squares = 0;
+    // L toggles the light mode, which halves the night side's pixels and changes the help
+    // line: the run follows it, so that each checkpoint looks at the map with the light off.
+    bool light_on = false;
     SIZE largest = {0, 0};  // window sizes seen after the batches
     SIZE smallest = {1 << 30, 1 << 30};
 };
@@ -429,7 +432,10 @@ void PostRandomMessage(RandomRun& run, const Program& p)
         do
             key = static_cast<WPARAM>(r.Int(1, 254));
         while (std::find(std::begin(TABLE_KEYS), std::end(TABLE_KEYS), key) != std::end(TABLE_KEYS));
-        Post(run, w, r.Chance(700) ? WM_KEYDOWN : WM_KEYUP, key, 1);
+        const UINT message = r.Chance(700) ? WM_KEYDOWN : WM_KEYUP;
+        Post(run, w, message, key, 1);
+        if (message == WM_KEYDOWN && key == 'L')
+            run.light_on = !run.light_on;
         break;
     }
     case Kind::Char: Post(run, w, WM_CHAR, static_cast<WPARAM>(r.Int(1, 0xFFFF)), 1); break;
@@ -543,6 +549,10 @@ void Checkpoint(RandomRun& run, const Program& p, const RECT& start)
     CHECK(OpenMenuOf(p) == nullptr, "%s: a menu is open", what);
     if (!RestoreGeometry(run, start))
         return;
+    if (run.light_on) {
+        PressKeys(run, 'L', 1);
+        run.light_on = false;
+    }
     PointerAway();
     Image image = SettledClient(run.window);
     CheckViewShown(image, what);
