@@ -1,12 +1,15 @@
 #include "render/status_line.h"
 
 #include "render/number_format.h"
+#include "render/status_message.h"
 #include "shell/texts.h"
 #include "terrain/transect.h"
 #include "terrain/transect_edit.h"
 
 const wchar_t* StatusLineText(wchar_t (&buffer)[STATUS_CAPACITY])
 {
+    if (const wchar_t* message = ShownStatusMessageText())
+        return message;
     const ElevationProfile& profile = Profile;
     if (profile.samples.empty())
         return LocalizedText(TXT_CHOOSE_B);
