@@ -1,4 +1,4 @@
-// The IAU's names of lunar features (resource 103): finding one by name, the one that holds
+// The IAU's names of lunar features (resource IDR_GAZETTEER): finding one by name, the one that holds
 // a point, and those that a transect crosses.
 //
 // The block, little-endian (written by tools/data/marovik_data.py):
@@ -17,8 +17,6 @@
 
 #include "terrain/datasets.h"
 #include "terrain/geo_types.h"
-
-constexpr int IDR_GAZETTEER = 103;
 
 // Features whose diameter is smaller than this are never named along a path.
 constexpr double CROSSING_MIN_DIAMETER_KM = 5.0;
