@@ -107,6 +107,8 @@ CASES=(
     "start-slopes||start-slopes"
     "paste-names||paste-names"
     "no-names||no-names"
+    "paste-refusals||paste-refusals"
+    "transect-undo||transect-undo"
     "single-instance||single-instance"
     "tray-start||tray-start"
     "tray-refused||tray-refused"
