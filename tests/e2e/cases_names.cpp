@@ -328,7 +328,7 @@ bool StatusIs(HWND w, const StatusReader& reader, const Image& band, const std::
 
 // Each reason of a refused paste: the beep once, its message in the status line's pixels
 // and accessible name with a name and a live-region event, then the status line's own text
-// again at the next change (a hover by key, or Escape); once, the 4 s run out.
+// again at the next change (a hover by key, Escape, a click); once, the 4 s run out.
 void CasePasteRefusals()
 {
     FaultedProgram f;
@@ -378,7 +378,23 @@ void CasePasteRefusals()
          L"No feature is named \u201cCopernicuss\u201d. Did you mean Copernicus?"},
         {"a name like none", put(L"Tycho, Atlantis"), L"No feature is named \u201cAtlantis\u201d"},
     };
-    bool by_hover = true;
+    // The next change of the status line's own text ends the message: a key that hovers a
+    // sample, Escape that ends the hover, a click that places A (undone by Escape after).
+    // They are posted, so that once the program has worked through them the name it gives
+    // is the one of that moment: still the message, if only its timer would end it (a
+    // loaded machine can only let the timer come first, and so pass).
+    const Image choose_b_band = PaintedStatus(L"Choose endpoint B");
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const Image* band;
+        std::wstring name;
+    } returns[] = {
+        {"PageDown", [&] { PostKey(w, VK_NEXT); }, &hovered_band, hovered},
+        {"Escape", [&] { PostKey(w, VK_ESCAPE); }, &summary_band, summary},
+        {"a click", [&] { Click(w, 250, 180); }, &choose_b_band, L"Choose endpoint B"},
+    };
+    int turn = 0;
     for (const auto& reason : reasons) {
         reason.before();
         const LONG beeps = Count(f, "MessageBeep");
@@ -395,17 +411,20 @@ void CasePasteRefusals()
               "%s: %d name and %d live-region events", reason.what, NameChanges - names, LiveChanges - lives);
         CHECK(Count(f, "MessageBeep") == beeps + 1, "%s: %ld beeps, not one", reason.what,
               Count(f, "MessageBeep") - beeps);
-        // The next change of the status line's own text ends the message.
-        TypeKey(by_hover ? VK_NEXT : VK_ESCAPE);
-        CHECK(StatusIs(w, reader, by_hover ? hovered_band : summary_band, by_hover ? hovered : summary),
-              "%s: after %s the status line is called \"%s\"", reason.what, by_hover ? "PageDown" : "Escape",
-              Narrow(reader.Name()).c_str());
-        by_hover = !by_hover;
+        const auto& back = returns[turn++ % 3];
+        back.act();
+        CHECK(WorkedThroughPosted(w, EFFECT_MS) && reader.Name() == back.name,
+              "%s: after %s the status line is called \"%s\"", reason.what, back.what, Narrow(reader.Name()).c_str());
+        CHECK(StatusIs(w, reader, *back.band, back.name), "%s: after %s the status line shows another text",
+              reason.what, back.what);
+        if (back.band == &choose_b_band) {
+            PostKey(w, VK_ESCAPE);
+            CHECK(StatusIs(w, reader, summary_band, summary), "%s: Escape after the click leaves \"%s\"", reason.what,
+                  Narrow(reader.Name()).c_str());
+        }
     }
-    if (!by_hover) {
-        TypeKey(VK_ESCAPE);
-        CHECK(StatusIs(w, reader, summary_band, summary), "Escape does not bring the summary back");
-    }
+    PostKey(w, VK_ESCAPE);
+    CHECK(StatusIs(w, reader, summary_band, summary), "Escape does not bring the summary back");
 
     // Left alone, the message goes after its 4 s, and a client is told of the name.
     put(L"Atlantis")();
