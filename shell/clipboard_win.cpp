@@ -4,6 +4,7 @@
 #include <string>
 
 #include "exchange/figure_layout.h"
+#include "exchange/moment_paste.h"
 #include "exchange/name_paste.h"
 #include "exchange/profile_table.h"
 #include "exchange/transect_paste.h"
@@ -13,6 +14,7 @@
 #include "shell/app_state.h"
 #include "shell/gazetteer_win.h"
 #include "shell/paste_message_win.h"
+#include "terrain/light_state.h"
 #include "terrain/transect_edit.h"
 
 namespace {
@@ -169,7 +171,7 @@ void CopyProfileToClipboard()
 {
     if (Profile.samples.empty())
         return;
-    const std::wstring text = ProfileTableText(Profile, Terrain.elevation);
+    const std::wstring text = ProfileTableText(Profile, Terrain.elevation, LightOn ? &ProfileSun : nullptr);
     const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
 
     // Filled before the clipboard is opened, so that it is held as briefly as possible.
@@ -240,17 +242,6 @@ ClipboardRead ClipboardTextForPaste(std::wstring& text)
     return read;
 }
 
-// Where a pasted moment is taken: true when the text is a moment, which then sets the
-// light's moment; a text that names a date or time that does not exist, or lies outside
-// 1900-2100, makes the refusal NoSuchMoment. Until the moment parser is in, no text is a
-// moment.
-bool TakePastedMoment(const std::wstring& text, PasteRefusal& refusal)
-{
-    (void)text;
-    (void)refusal;
-    return false;
-}
-
 // The message for a refused text: for an unknown name, the name and the features offered
 // instead (which reads the names if no paste or copy has yet).
 StatusMessage RefusalMessage(const std::wstring& text, const PastedTransect& refused)
@@ -265,7 +256,45 @@ StatusMessage RefusalMessage(const std::wstring& text, const PastedTransect& ref
     return message;
 }
 
+// The computer's local time as a moment, by its time zone's rules for that date (daylight
+// saving included). False when the platform cannot convert it.
+bool LocalTimeToMoment(const CivilTime& c, UtcSeconds& moment)
+{
+    SYSTEMTIME local = {};
+    local.wYear = static_cast<WORD>(c.year);
+    local.wMonth = static_cast<WORD>(c.month);
+    local.wDay = static_cast<WORD>(c.day);
+    local.wHour = static_cast<WORD>(c.hour);
+    local.wMinute = static_cast<WORD>(c.minute);
+    local.wSecond = static_cast<WORD>(c.second);
+    SYSTEMTIME utc = {};
+    if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc))
+        return false;
+    const CivilTime u = {utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute, utc.wSecond};
+    if (!CivilExists(u))
+        return false;
+    moment = MomentFromCivil(u, 0);
+    return true;
+}
+
 }  // namespace
+
+PasteMomentResult PasteMomentText(const std::wstring& text)
+{
+    const PastedMoment pasted = ParseMomentText(text.c_str(), text.size());
+    if (pasted.reading == MomentReading::NotMoment)
+        return PasteMomentResult::NotMoment;
+    if (pasted.reading == MomentReading::NoSuchMoment)
+        return PasteMomentResult::NoSuchMoment;
+    UtcSeconds moment = pasted.moment;
+    if (pasted.local) {
+        if (!LocalTimeToMoment(pasted.civil, moment))
+            return PasteMomentResult::NotConverted;
+        if (!MomentInRange(moment))
+            return PasteMomentResult::NoSuchMoment;
+    }
+    return SetLightMoment(moment) ? PasteMomentResult::Placed : PasteMomentResult::NoSuchMoment;
+}
 
 void PasteTransectFromClipboard()
 {
@@ -279,9 +308,16 @@ void PasteTransectFromClipboard()
         EndPasteMessage();
         return;
     }
-    if (read == ClipboardRead::Text && TakePastedMoment(text, pasted.refusal)) {
-        EndPasteMessage();
-        return;
+    if (read == ClipboardRead::Text) {
+        const PasteMomentResult moment = PasteMomentText(text);
+        if (moment == PasteMomentResult::Placed) {
+            EndPasteMessage();
+            return;
+        }
+        // A moment that cannot be (or be converted) says so, unless the text was read as a
+        // transect that says more: a latitude out of range, an unknown name.
+        if (moment != PasteMomentResult::NotMoment && pasted.refusal == PasteRefusal::NotATransect)
+            pasted.refusal = PasteRefusal::NoSuchMoment;
     }
     MessageBeep(MB_ICONWARNING);
     ShowPasteMessage(RefusalMessage(text, pasted));
