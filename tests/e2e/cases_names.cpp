@@ -173,6 +173,10 @@ void CasePasteNames()
         CHECK(Count(f, "MessageBeep") == beeps + 1, "%s: %ld beeps, not one", what.c_str(),
               Count(f, "MessageBeep") - beeps);
     }
+    // The last refusal's message stands in the status line for a while; a key that changes
+    // nothing else (Escape without a hover) ends it.
+    PostKey(w, VK_ESCAPE);
+    WorkedThroughPosted(w, EFFECT_MS);
     CHECK(SettledClient(w).px == frame.px, "after the refused names the frame changed");
     CheckQuits(f);
 }
