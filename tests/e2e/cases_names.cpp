@@ -381,6 +381,10 @@ void CasePasteRefusals()
         {"a name one letter off", put(L"Copernicuss \u2013 Tycho"),
          L"No feature is named \u201cCopernicuss\u201d. Did you mean Copernicus?"},
         {"a name like none", put(L"Tycho, Atlantis"), L"No feature is named \u201cAtlantis\u201d"},
+        {"a date that does not exist", put(L"2026-02-30 12:00"),
+         L"Nothing pasted: the date or time does not exist or lies outside 1900\u20132100"},
+        {"a moment after 2100", put(L"2101-01-01 00:00Z"),
+         L"Nothing pasted: the date or time does not exist or lies outside 1900\u20132100"},
     };
     // The next change of the status line's own text ends the message: a key that hovers a
     // sample, Escape that ends the hover, a click that places A (undone by Escape after).
