@@ -100,29 +100,39 @@ TEST_F(StatusMessageTest, StandsInTheStatusLineUntilItsTextChanges)
 
     const struct {
         const char* what;
+        void (*before)();
         void (*change)();
     } changes[] = {
-        {"a hover", [] { UpdateHover(400); }},
-        {"a pick",
+        {"a hover", [] {}, [] { UpdateHover(400); }},
+        {"the hover's end", [] { UpdateHover(400); }, [] { ClearHover(); }},
+        {"a first pick", [] {},
          [] {
              PickPoint({1.0, 1.0});
          }},
-        {"a placed transect", [] { PlaceTransect(PointA, PointB); }},
-        {"the hover's end", [] { ClearHover(); }},
+        {"a second pick",
+         [] {
+             PickPoint({1.0, 1.0});
+         },
+         [] {
+             PickPoint({2.0, 2.0});
+         }},
+        {"the same transect placed again", [] {}, [] { PlaceTransect(PointA, PointB); }},
+        {"an undo",
+         [] {
+             PlaceTransect({1.0, 1.0}, {2.0, 2.0});
+         },
+         [] { UndoTransect(); }},
     };
-    UpdateHover(500);
     for (const auto& c : changes) {
-        if (AwaitingB == 1)
-            PickPoint({2.0, 2.0});
-        if (HoverIndex < 0 && std::string(c.what) == "the hover's end")
-            UpdateHover(500);
+        SetUp();
+        c.before();
         ShowStatusMessage({PasteRefusal::NotATransect, L"", {}});
         EXPECT_FALSE(StatusMessageOutlived()) << c.what;
         c.change();
         EXPECT_TRUE(StatusMessageOutlived()) << c.what;
-        ClearStatusMessage();
     }
     // A view change or a repaint is no reason.
+    SetUp();
     ShowStatusMessage({PasteRefusal::NotATransect, L"", {}});
     ResetView();
     StepView(ArrowKey::Left);
