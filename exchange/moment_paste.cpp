@@ -1,14 +1,11 @@
 #include "exchange/moment_paste.h"
 
+#include "terrain/text_blanks.h"
+
 namespace {
 
 constexpr int YEAR_FIRST = 1900;
 constexpr int YEAR_LAST = 2100;
-
-bool IsBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\u00a0' || c == L'\r' || c == L'\n';
-}
 
 // Exactly `count` decimal digits at `at`, as a number; moves past them.
 bool ReadDigits(const wchar_t* text, std::size_t end, std::size_t& at, int count, int& value)

@@ -8,32 +8,34 @@
 
 #include "exchange/profile_table.h"
 #include "terrain/datasets.h"
+#include "terrain/text_blanks.h"
 
 namespace {
 
 constexpr wchar_t DEGREE_SIGN = 0x00B0;
-constexpr wchar_t NO_BREAK_SPACE = 0x00A0;
 constexpr wchar_t MINUS_SIGN = 0x2212;
 constexpr wchar_t PRIME = 0x2032;
 constexpr wchar_t DOUBLE_PRIME = 0x2033;
+constexpr wchar_t EN_DASH = 0x2013;
+constexpr wchar_t EM_DASH = 0x2014;
 
-constexpr PastedTransect REFUSED = {false, {0.0, 0.0}, {0.0, 0.0}};
+constexpr PastedTransect NOT_A_TRANSECT = Refused(PasteRefusal::NotATransect);
 
 bool IsDigit(wchar_t c)
 {
     return c >= L'0' && c <= L'9';
 }
 
-// Blanks may stand inside an item (between a number, its degree sign and its letter);
+// Line blanks may stand inside an item (between a number, its degree sign and its letter);
 // the other separators end it.
-bool IsBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == NO_BREAK_SPACE;
-}
-
 bool IsSeparator(wchar_t c)
 {
-    return IsBlank(c) || c == L',' || c == L';' || c == L'\r' || c == L'\n';
+    return IsBlank(c) || c == L',' || c == L';';
+}
+
+bool IsDash(wchar_t c)
+{
+    return c == L'-' || c == EN_DASH || c == EM_DASH;
 }
 
 bool IsSign(wchar_t c)
@@ -84,12 +86,14 @@ bool ReadUnsigned(const wchar_t* text, std::size_t length, std::size_t& at, doub
 // A pair of end points checked and put in the program's form.
 PastedTransect Finish(double lon_a, double lat_a, double lon_b, double lat_b)
 {
+    if (std::isnan(lat_a) || std::isnan(lat_b))
+        return NOT_A_TRANSECT;
     if (!(lat_a >= -90.0 && lat_a <= 90.0 && lat_b >= -90.0 && lat_b <= 90.0))
-        return REFUSED;
+        return Refused(PasteRefusal::LatitudeOutOfRange);
     if (!std::isfinite(lon_a) || !std::isfinite(lon_b))
-        return REFUSED;
+        return NOT_A_TRANSECT;
     // Adding zero turns a negative zero into a plain one.
-    return {true, {WrapLongitude(lon_a) + 0.0, lat_a + 0.0}, {WrapLongitude(lon_b) + 0.0, lat_b + 0.0}};
+    return Pasted({WrapLongitude(lon_a) + 0.0, lat_a + 0.0}, {WrapLongitude(lon_b) + 0.0, lat_b + 0.0});
 }
 
 // A table field: an optional minus, then digits with an optional fraction, filling it all.
@@ -127,19 +131,19 @@ PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t a
             continue;
         }
         if (ended)
-            return REFUSED;
+            return NOT_A_TRANSECT;
         std::size_t bounds[9];
         int fields = 0;
         bounds[0] = at;
         for (std::size_t i = at; i < end; ++i) {
             if (text[i] == L'\t') {
                 if (++fields > last_field)
-                    return REFUSED;
+                    return NOT_A_TRANSECT;
                 bounds[fields] = i + 1;
             }
         }
         if (fields != last_field)
-            return REFUSED;
+            return NOT_A_TRANSECT;
         bounds[last_field + 1] = end + 1;
         double values[8] = {};
         for (int f = 0; f <= last_field; ++f) {
@@ -149,10 +153,10 @@ PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t a
             if (f == 4 && b == e)
                 continue;
             if (!ReadField(text, b, e, values[f]))
-                return REFUSED;
+                return NOT_A_TRANSECT;
         }
         if (light && !(bounds[8] - 1 - bounds[7] == 1 && (text[bounds[7]] == L'0' || text[bounds[7]] == L'1')))
-            return REFUSED;
+            return NOT_A_TRANSECT;
         if (!have_line) {
             lon_a = values[1];
             lat_a = values[2];
@@ -163,7 +167,7 @@ PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t a
         at = next;
     }
     if (!have_line)
-        return REFUSED;
+        return NOT_A_TRANSECT;
     return Finish(lon_a, lat_a, lon_b, lat_b);
 }
 
@@ -232,12 +236,23 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
 {
     Item items[4] = {};
     int count = 0;
-    bool open = false;  // the last item may still take a mark, a part or a letter
+    bool open = false;    // the last item may still take a mark, a part or a letter
+    bool dashed = false;  // a dash stood between the two points
     for (std::size_t at = 0; at < length;) {
         const wchar_t c = text[at];
         if (IsSeparator(c)) {
-            if (!IsBlank(c))
+            if (!IsLineBlank(c))
                 open = false;
+            ++at;
+            continue;
+        }
+        // "7°N, 18°W – 4°N, 9°E": a dash with blanks around it, after the first point, joins
+        // two points written with letters (checked once all four are read). Anywhere else
+        // a hyphen is a sign.
+        if (IsDash(c) && count == 2 && !dashed && at > 0 && IsLineBlank(text[at - 1]) && at + 1 < length &&
+            IsLineBlank(text[at + 1])) {
+            dashed = true;
+            open = false;
             ++at;
             continue;
         }
@@ -246,21 +261,21 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
         Item* const last = open ? &items[count - 1] : nullptr;
         if (c == DEGREE_SIGN) {
             if (last == nullptr || last->degree || last->letter != 0)
-                return REFUSED;
+                return NOT_A_TRANSECT;
             last->degree = true;
             ++at;
             continue;
         }
         if (const wchar_t letter = HemisphereLetter(c); letter != 0) {
             if (last == nullptr || last->letter != 0 || last->signed_number)
-                return REFUSED;
+                return NOT_A_TRANSECT;
             last->letter = letter;
             open = false;
             ++at;
             continue;
         }
         if (!IsDigit(c) && c != L'.' && !IsSign(c))
-            return REFUSED;
+            return NOT_A_TRANSECT;
         const std::size_t start = at;
         const bool negative = c == L'-' || c == MINUS_SIGN;
         const bool has_sign = IsSign(c);
@@ -269,19 +284,19 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
         double value = 0.0;
         bool fraction = false;
         if (!ReadUnsigned(text, length, at, value, fraction))
-            return REFUSED;
+            return NOT_A_TRANSECT;
         // A mark after the number, blanks allowed between, makes it the minutes or seconds
         // of the item before: minutes after its degree sign, seconds after its minutes,
         // each unsigned and below 60, and only the last part may have a fraction.
         std::size_t next = at;
-        while (next < length && IsBlank(text[next]))
+        while (next < length && IsLineBlank(text[next]))
             ++next;
         const bool minute_mark = next < length && IsMinuteMark(text[next]);
         if (minute_mark || (next < length && IsSecondMark(text[next]))) {
             const int part = minute_mark ? 2 : 3;
             if (last == nullptr || !last->degree || last->parts != part - 1 || last->fraction || has_sign ||
                 !(value < 60.0))
-                return REFUSED;
+                return NOT_A_TRANSECT;
             (minute_mark ? last->minutes : last->seconds) = value;
             last->parts = part;
             last->fraction = fraction;
@@ -291,14 +306,14 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
         // A number of its own starts at the beginning or after a separator, never glued to
         // something before it: "18W7N" is not two items.
         if (start > 0 && !IsSeparator(text[start - 1]))
-            return REFUSED;
+            return NOT_A_TRANSECT;
         if (count == 4)
-            return REFUSED;
+            return NOT_A_TRANSECT;
         items[count++] = {negative, has_sign, false, 1, fraction, 0, value, 0.0, 0.0};
         open = true;
     }
     if (count != 4)
-        return REFUSED;
+        return NOT_A_TRANSECT;
 
     double values[4];
     for (int i = 0; i < 4; ++i)
@@ -307,20 +322,22 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
     bool all_lettered = true;
     for (const Item& item : items)
         all_lettered = all_lettered && item.letter != 0;
+    if (dashed && !all_lettered)
+        return NOT_A_TRANSECT;
     double lon[2], lat[2];
     for (int pair = 0; pair < 2; ++pair) {
         const Item& first = items[2 * pair];
         const Item& second = items[2 * pair + 1];
         if (all_lettered) {
             if (IsLongitudeLetter(first.letter) == IsLongitudeLetter(second.letter))
-                return REFUSED;
+                return NOT_A_TRANSECT;
             const bool swapped = !IsLongitudeLetter(first.letter);
             lon[pair] = values[2 * pair + (swapped ? 1 : 0)];
             lat[pair] = values[2 * pair + (swapped ? 0 : 1)];
         } else {
             if ((first.letter != 0 && !IsLongitudeLetter(first.letter)) ||
                 (second.letter != 0 && IsLongitudeLetter(second.letter)))
-                return REFUSED;
+                return NOT_A_TRANSECT;
             lon[pair] = values[2 * pair];
             lat[pair] = values[2 * pair + 1];
         }
@@ -332,8 +349,10 @@ PastedTransect ParseNumbers(const wchar_t* text, std::size_t length)
 
 PastedTransect ParseTransectText(const wchar_t* text, std::size_t length)
 {
-    if (text == nullptr || length == 0 || length > PASTE_TEXT_LIMIT)
-        return REFUSED;
+    if (text == nullptr || length == 0)
+        return Refused(PasteRefusal::NoText);
+    if (length > PASTE_TEXT_LIMIT)
+        return Refused(PasteRefusal::TooLong);
     // The light's header begins with the plain one: it is looked for first.
     for (const bool light : {true, false}) {
         const wchar_t* first_line = light ? PROFILE_TABLE_LIGHT_HEADER : PROFILE_TABLE_HEADER;
@@ -345,7 +364,7 @@ PastedTransect ParseTransectText(const wchar_t* text, std::size_t length)
             if (at >= length || text[at] != L'\n') {
                 if (light)
                     continue;
-                return REFUSED;
+                return NOT_A_TRANSECT;
             }
             return ParseTable(text, length, at + 1, light);
         }

@@ -10,11 +10,40 @@
 // profile is about a third of it. A longer text is refused.
 constexpr std::size_t PASTE_TEXT_LIMIT = std::size_t{1} << 20;
 
+// Why a text was not taken: each gets its own message in the status line.
+enum class PasteRefusal {
+    None,                // taken
+    NoText,              // nothing on the clipboard that is text (or an empty one)
+    ClipboardBusy,       // another program holds the clipboard
+    TooLong,             // more than PASTE_TEXT_LIMIT characters
+    NotATransect,        // not two points, two feature names or a moment
+    LatitudeOutOfRange,  // a latitude outside -90 ... 90
+    NoSuchMoment,        // a date or time that does not exist, or lies outside 1900-2100
+    UnknownName,         // a feature name that no feature has
+};
+
 struct PastedTransect {
     bool valid;
     GeoPoint a;
     GeoPoint b;
+    PasteRefusal refusal;  // None when valid
+    // For UnknownName: the unknown name, as code units [name_begin, name_begin + name_length)
+    // of the text, blanks around it removed.
+    std::size_t name_begin;
+    std::size_t name_length;
 };
+
+// A transect read from the text.
+constexpr PastedTransect Pasted(GeoPoint a, GeoPoint b)
+{
+    return {true, a, b, PasteRefusal::None, 0, 0};
+}
+
+// The text refused, for this reason.
+constexpr PastedTransect Refused(PasteRefusal why)
+{
+    return {false, {0.0, 0.0}, {0.0, 0.0}, why, 0, 0};
+}
 
 // Accepts, and nothing else:
 // - the profile table (its header line, then data lines of six tab-separated fields, CR LF
@@ -31,8 +60,10 @@ struct PastedTransect {
 //   the sign negating it all. Then may come a hemisphere letter (E, W, N or S in either
 //   case; W and S negate). Blanks are allowed between all these parts; a letter ends the
 //   item. A signed number carries no letter. When all four carry a letter, the letters
-//   tell which of each pair is the latitude; otherwise the order is longitude, latitude
-//   and a letter must fit its place.
-// Latitudes must lie within -90 ... 90. Longitudes come back wrapped into [-180, 180), and
-// neither coordinate is ever a negative zero.
+//   tell which of each pair is the latitude, and a dash, en dash or em dash with a blank
+//   on each side may stand between the two points; otherwise the order is longitude,
+//   latitude and a letter must fit its place.
+// Latitudes must lie within -90 ... 90 (LatitudeOutOfRange otherwise). Longitudes come back
+// wrapped into [-180, 180), and neither coordinate is ever a negative zero. An empty text is
+// NoText, a longer one than PASTE_TEXT_LIMIT TooLong, any other NotATransect.
 PastedTransect ParseTransectText(const wchar_t* text, std::size_t length);

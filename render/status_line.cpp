@@ -4,6 +4,7 @@
 
 #include "numbers/number_format.h"
 #include "render/light_text.h"
+#include "render/status_message.h"
 #include "shell/texts.h"
 #include "terrain/light_state.h"
 #include "terrain/transect.h"
@@ -11,6 +12,8 @@
 
 const wchar_t* StatusLineText(wchar_t (&buffer)[STATUS_CAPACITY])
 {
+    if (const wchar_t* message = ShownStatusMessageText())
+        return message;
     const ElevationProfile& profile = Profile;
     if (profile.samples.empty())
         return LocalizedText(TXT_CHOOSE_B);

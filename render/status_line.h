@@ -6,7 +6,8 @@
 
 constexpr std::size_t STATUS_CAPACITY = 128;
 
-// The status text for the current profile and HoverIndex: TXT_CHOOSE_B in the current
+// The status text for the current profile and HoverIndex: a shown message
+// (render/status_message.h) while there is one, otherwise TXT_CHOOSE_B in the current
 // language while the profile is empty, otherwise FMT_SUMMARY (no sample hovered) or
 // FMT_HOVER formatted into buffer, which is then returned. While light is on (LightOn, with
 // ProfileSun for the profile), a hovered sample's text goes on with its light:

@@ -10,6 +10,7 @@
 #include "render/accessible_text.h"
 #include "render/frame_layout.h"
 #include "render/status_line.h"
+#include "render/status_message.h"
 #include "shell/app_state.h"
 #include "shell/gazetteer_win.h"
 #include "terrain/light_state.h"
@@ -819,4 +820,19 @@ void AnnounceChanges()
     ToldMapValue = std::move(map);
     ToldChartValue = std::move(chart);
     ToldStatus = std::move(status);
+}
+
+void AnnounceStatusLine()
+{
+    if (!Connected)
+        return;
+    // A message is told every time it comes, also the same one again after another refusal.
+    std::wstring status = StatusText();
+    const bool message = StatusMessageShown();
+    if (status == ToldStatus && !message)
+        return;
+    ToldStatus = std::move(status);
+    Notify(EVENT_OBJECT_NAMECHANGE, ACC_CHILD_STATUS);
+    if (message)
+        Notify(EVENT_LIVE_REGION_CHANGED, ACC_CHILD_STATUS);
 }

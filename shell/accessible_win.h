@@ -42,3 +42,8 @@ void AnnounceFocus();
 // language), and a completed transect. Nothing is told when nothing changed; the texts are
 // built only when the state they come from changed. Called after every message.
 void AnnounceChanges();
+
+// The status line's text changed without a change of what AnnounceChanges looks at (a
+// paste's message came or went): its name is told, and a message that came is also told
+// as the live region's change, so that a reader speaks it.
+void AnnounceStatusLine();

@@ -10,8 +10,10 @@
 #include "exchange/transect_paste.h"
 #include "render/figure_win.h"
 #include "render/gdi_win.h"
+#include "render/status_message.h"
 #include "shell/app_state.h"
 #include "shell/gazetteer_win.h"
+#include "shell/paste_message_win.h"
 #include "terrain/light_state.h"
 #include "terrain/transect_edit.h"
 
@@ -210,14 +212,18 @@ void CopyProfileToClipboard()
 
 namespace {
 
+enum class ClipboardRead { Text, NoText, Busy };
+
 // The clipboard's text, at most one character more than a paste looks at (so that a longer
 // one is seen to be longer), up to its terminating NUL. Copied out at once, so that the
-// clipboard is held only for that; empty when there is none or it cannot be read.
-std::wstring ClipboardTextForPaste()
+// clipboard is held only for that. Busy when another program keeps it open; NoText when it
+// holds none or it cannot be read.
+ClipboardRead ClipboardTextForPaste(std::wstring& text)
 {
-    std::wstring text;
+    text.clear();
     if (!OpenClipboardPatiently(MainWindow))
-        return text;
+        return ClipboardRead::Busy;
+    ClipboardRead read = ClipboardRead::NoText;
     const HANDLE data = GetClipboardData(CF_UNICODETEXT);
     if (data != nullptr) {
         const SIZE_T available = GlobalSize(data) / sizeof(wchar_t);
@@ -229,10 +235,25 @@ std::wstring ClipboardTextForPaste()
                 ++length;
             text.assign(chars, length);
             GlobalUnlock(data);
+            read = ClipboardRead::Text;
         }
     }
     CloseClipboard();
-    return text;
+    return read;
+}
+
+// The message for a refused text: for an unknown name, the name and the features offered
+// instead (which reads the names if no paste or copy has yet).
+StatusMessage RefusalMessage(const std::wstring& text, const PastedTransect& refused)
+{
+    StatusMessage message = {refused.refusal, std::wstring(), {}};
+    if (refused.refusal != PasteRefusal::UnknownName || refused.name_begin + refused.name_length > text.size())
+        return message;
+    message.name = text.substr(refused.name_begin, refused.name_length);
+    const Gazetteer& names = PlaceNames();
+    for (const std::uint32_t i : SuggestFeatures(names, message.name.c_str(), message.name.size()))
+        message.suggestions.push_back(FeatureAt(names, i).name);
+    return message;
 }
 
 // The computer's local time as a moment, by its time zone's rules for that date (daylight
@@ -277,14 +298,27 @@ PasteMomentResult PasteMomentText(const std::wstring& text)
 
 void PasteTransectFromClipboard()
 {
-    const std::wstring text = ClipboardTextForPaste();
-    PastedTransect pasted = ParseTransectText(text.c_str(), text.size());
-    if (!pasted.valid)
-        pasted = ParseNamedTransect(text.c_str(), text.size(), LookUpPlaceName, nullptr);
-    if (!pasted.valid) {
-        if (PasteMomentText(text) != PasteMomentResult::Placed)
-            MessageBeep(MB_ICONWARNING);
+    std::wstring text;
+    const ClipboardRead read = ClipboardTextForPaste(text);
+    PastedTransect pasted = read == ClipboardRead::Busy
+                                ? Refused(PasteRefusal::ClipboardBusy)
+                                : ParsePastedTransect(text.c_str(), text.size(), LookUpPlaceName, nullptr);
+    if (pasted.valid) {
+        PlaceTransect(pasted.a, pasted.b);
+        EndPasteMessage();
         return;
     }
-    PlaceTransect(pasted.a, pasted.b);
+    if (read == ClipboardRead::Text) {
+        const PasteMomentResult moment = PasteMomentText(text);
+        if (moment == PasteMomentResult::Placed) {
+            EndPasteMessage();
+            return;
+        }
+        // A moment that cannot be (or be converted) says so, unless the text was read as a
+        // transect that says more: a latitude out of range, an unknown name.
+        if (moment != PasteMomentResult::NotMoment && pasted.refusal == PasteRefusal::NotATransect)
+            pasted.refusal = PasteRefusal::NoSuchMoment;
+    }
+    MessageBeep(MB_ICONWARNING);
+    ShowPasteMessage(RefusalMessage(text, pasted));
 }

@@ -22,10 +22,11 @@ void CopyProfileToClipboard();
 // message being handled.
 bool IsPasteKey(WPARAM key);
 
-// Places the transect that the clipboard's Unicode text gives (ParseTransectText, or else
-// two feature names: ParseNamedTransect), as two picks would; or else shows the moment it
-// gives (PasteMomentText). A text that gives none, an empty or missing one, or a
-// clipboard that stays held changes nothing and sounds the warning beep.
+// Places the transect that the clipboard's Unicode text gives (ParsePastedTransect: the
+// table, four numbers or two feature names), as two picks would; or else shows the moment it
+// gives (PasteMomentText). A text that gives none, an empty or missing one, or a clipboard
+// that stays held changes nothing, sounds the warning beep and says why in the status line
+// (ShowPasteMessage).
 void PasteTransectFromClipboard();
 
 // What a pasted text did as a moment: Placed (the moment is shown, light on, the transect

@@ -1,5 +1,6 @@
 #include "shell/gazetteer_win.h"
 
+#include "resources/resource_ids.h"
 #include "terrain/load_dataset_win.h"
 
 namespace {

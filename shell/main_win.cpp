@@ -3,6 +3,7 @@
 #include "shell/app_state.h"
 #include "shell/clipboard_win.h"
 #include "shell/command_line.h"
+#include "shell/history_keys_win.h"
 #include "shell/shell_win.h"
 
 HICON SmallIcon = nullptr;
@@ -81,6 +82,12 @@ void RunMessageLoop(HWND main_window)
         if (msg.message == WM_KEYDOWN && IsPasteKey(msg.wParam) &&
             (msg.hwnd == main_window || GetParent(msg.hwnd) == main_window)) {
             PasteTransectFromClipboard();
+            AnnounceChanges();
+            continue;
+        }
+        if (msg.message == WM_KEYDOWN && (IsUndoKey(msg.wParam) || IsRedoKey(msg.wParam)) &&
+            (msg.hwnd == main_window || GetParent(msg.hwnd) == main_window)) {
+            OnHistoryKey(msg.wParam);
             AnnounceChanges();
             continue;
         }

@@ -85,6 +85,43 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
      L"Sol {0} UTC, colongitud {1}\u00b0, punto subsolar {2}",
      L"Soleil {0} UTC, colongitude {1}\u00b0, point subsolaire {2}",
      L"Sonne {0} UTC, Kolongitude {1}\u00b0, subsolarer Punkt {2}"},
+    /* TXT_PASTE_NO_TEXT */
+    {L"Nothing pasted: the clipboard holds no text", L"No se peg\u00f3 nada: el portapapeles no contiene texto",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: le presse-papiers ne contient pas de texte",
+     L"Nichts eingef\u00fcgt: Die Zwischenablage enth\u00e4lt keinen Text"},
+    /* TXT_PASTE_CLIPBOARD_BUSY */
+    {L"Nothing pasted: another program is using the clipboard",
+     L"No se peg\u00f3 nada: otro programa est\u00e1 usando el portapapeles",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: un autre programme utilise le presse-papiers",
+     L"Nichts eingef\u00fcgt: Ein anderes Programm verwendet die Zwischenablage"},
+    /* TXT_PASTE_TOO_LONG */
+    {L"Nothing pasted: the text is longer than {0} characters",
+     L"No se peg\u00f3 nada: el texto tiene m\u00e1s de {0} caracteres",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: le texte d\u00e9passe {0} caract\u00e8res",
+     L"Nichts eingef\u00fcgt: Der Text ist l\u00e4nger als {0} Zeichen"},
+    /* TXT_PASTE_NOT_A_TRANSECT */
+    {L"Nothing pasted: the text is not two points, two feature names or a moment",
+     L"No se peg\u00f3 nada: el texto no son dos puntos, dos nombres de formaciones ni un instante",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: le texte n\u2019est ni deux points, ni deux noms de "
+     L"formations, ni un instant",
+     L"Nichts eingef\u00fcgt: Der Text ist weder zwei Punkte noch zwei Namen von Formationen noch ein Zeitpunkt"},
+    /* TXT_PASTE_LATITUDE */
+    {L"Nothing pasted: a latitude lies outside \u221290\u00b0 \u2026 90\u00b0",
+     L"No se peg\u00f3 nada: una latitud est\u00e1 fuera de \u221290\u00b0 \u2026 90\u00b0",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: une latitude sort de \u221290\u00b0 \u2026 90\u00b0",
+     L"Nichts eingef\u00fcgt: Eine Breite liegt au\u00dferhalb von \u221290\u00b0 \u2026 90\u00b0"},
+    /* TXT_PASTE_NO_SUCH_MOMENT */
+    {L"Nothing pasted: the date or time does not exist or lies outside 1900\u20132100",
+     L"No se peg\u00f3 nada: la fecha u hora no existe o est\u00e1 fuera de 1900\u20132100",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: la date ou l\u2019heure n\u2019existe pas ou sort de "
+     L"1900\u20132100",
+     L"Nichts eingef\u00fcgt: Datum oder Uhrzeit gibt es nicht oder liegt au\u00dferhalb von 1900\u20132100"},
+    /* TXT_PASTE_UNKNOWN_NAME */
+    {L"No feature is named \u201c{0}\u201d", L"Ninguna formaci\u00f3n se llama \u00ab{0}\u00bb",
+     L"Aucune formation ne s\u2019appelle \u00ab\u00a0{0}\u00a0\u00bb", L"Keine Formation hei\u00dft \u201e{0}\u201c"},
+    /* TXT_PASTE_SUGGESTED_NAMES */
+    {L"{0}. Did you mean {1}?", L"{0}. \u00bfQuiso decir {1}?", L"{0}. Vouliez-vous dire {1}\u00a0?",
+     L"{0}. Meinten Sie {1}?"},
 };
 
 const wchar_t* const LOCALE_NAMES[4] = {L"en-US", L"es-ES", L"fr-FR", L"de-DE"};

@@ -40,6 +40,15 @@ enum TextKey {
     TXT_SUN_SHADOW,
     TXT_SUN_NIGHT,
     TXT_ACC_SUN_MOMENT,  // {0} the moment in UTC, {1} the colongitude, {2} the subsolar point
+    // Why a paste was refused, shown in the status line for a moment (render/status_message.h).
+    TXT_PASTE_NO_TEXT,
+    TXT_PASTE_CLIPBOARD_BUSY,
+    TXT_PASTE_TOO_LONG,  // {0} the most characters a paste looks at
+    TXT_PASTE_NOT_A_TRANSECT,
+    TXT_PASTE_LATITUDE,
+    TXT_PASTE_NO_SUCH_MOMENT,
+    TXT_PASTE_UNKNOWN_NAME,     // {0} the name as pasted
+    TXT_PASTE_SUGGESTED_NAMES,  // {0} the text of TXT_PASTE_UNKNOWN_NAME, {1} the names offered
     TEXT_KEY_COUNT
 };
 

@@ -2,6 +2,7 @@
 #include "render/paint_win.h"
 #include "shell/accessible_win.h"
 #include "shell/app_state.h"
+#include "shell/paste_message_win.h"
 #include "shell/shell_win.h"
 #include "terrain/light_state.h"
 #include "terrain/load_dataset_win.h"
@@ -73,6 +74,7 @@ LRESULT OnCreate(HWND window)
 void OnDestroy()
 {
     DisconnectAccessible();
+    KillTimer(MainWindow, TIMER_PASTE_MESSAGE);
     RemoveTrayIcon();
     DeleteObject(UiFont);
     UiFont = nullptr;
@@ -154,7 +156,11 @@ bool OnKeyDown(WPARAM key)
     switch (key) {
     case VK_NEXT: StepHover(HoverKeyStep()); return true;
     case VK_PRIOR: StepHover(-HoverKeyStep()); return true;
-    case VK_ESCAPE: ClearHover(); return true;
+    case VK_ESCAPE:
+        // A half-placed A is taken back first; otherwise the hover goes.
+        if (!CancelPick())
+            ClearHover();
+        return true;
     case VK_RETURN: PickPoint({View.centre_lon, View.centre_lat}); return true;
     case VK_HOME: ResetView(); return true;
     case VK_LEFT: StepView(ArrowKey::Left); return true;
@@ -313,11 +319,18 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTINGCHANGE: OnSettingChange(); return 0;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(lParam); return 0;
     case WM_KEYDOWN:
-        if (OnKeyDown(wParam))
+        if (OnKeyDown(wParam)) {
+            EndPasteMessage();  // any key the window acts on ends a paste's message
             return 0;
+        }
         break;
     case WM_COMMAND: HandleCommand(LOWORD(wParam)); return 0;
-    case WM_TIMER: OnTimer(); return 0;
+    case WM_TIMER:
+        if (wParam == TIMER_PASTE_MESSAGE)
+            OnPasteMessageTimer();
+        else
+            OnTimer();
+        return 0;
     case WM_MOUSEMOVE: OnMouseMove(window, PointFromLParam(lParam)); return 0;
     case WM_LBUTTONDOWN: OnLButtonDown(window, PointFromLParam(lParam)); return 0;
     case WM_LBUTTONUP: OnLButtonUp(window, PointFromLParam(lParam)); return 0;
@@ -337,6 +350,10 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = HandleMessage(window, message, wParam, lParam);
+    // A paste's message stands until what the status line shows has changed (a hover, a
+    // pick), first, so that clients are told of the status line's own text.
+    if (StatusMessageOutlived())
+        EndPasteMessage();
     // Every change of state comes through a message of this window (at the latest the
     // repaint it asks for), so accessibility clients hear of it here, once it is complete.
     AnnounceChanges();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "terrain/sphere.h"
+#include "terrain/text_blanks.h"
 
 namespace {
 
@@ -39,11 +40,6 @@ std::uint32_t FoldChar(std::uint32_t c)
     if (c >= 0xC0 && c <= 0x17F)
         return LATIN_FOLD[c - 0xC0];
     return c;
-}
-
-bool IsBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == static_cast<wchar_t>(0xA0);
 }
 
 // A combining mark of U+0300 ... U+036F: some sources write "Ande\u030Cl" for "Anděl".
@@ -343,4 +339,98 @@ void FeaturesCrossed(const Gazetteer& g, GeoPoint A, GeoPoint B, double min_diam
         const std::uint32_t dy = ReadU32(Record(g, y.feature) + 8);
         return dx != dy ? dx > dy : x.feature < y.feature;
     });
+}
+
+namespace {
+
+bool IsWordBreak(wchar_t c)
+{
+    return IsBlank(c) || c == L'-';
+}
+
+std::vector<std::wstring> WordsOf(const std::wstring& folded)
+{
+    std::vector<std::wstring> words;
+    std::size_t at = 0;
+    while (at < folded.size()) {
+        while (at < folded.size() && IsWordBreak(folded[at]))
+            ++at;
+        std::size_t end = at;
+        while (end < folded.size() && !IsWordBreak(folded[end]))
+            ++end;
+        if (end > at)
+            words.push_back(folded.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+std::wstring FoldedNameAt(const Gazetteer& g, std::uint32_t i)
+{
+    const std::wstring name = FeatureAt(g, i).name;
+    return FoldFeatureName(name.c_str(), name.size());
+}
+
+}  // namespace
+
+std::size_t EditDistanceUpTo(const std::wstring& a, const std::wstring& b, std::size_t max)
+{
+    const std::size_t n = a.size(), m = b.size();
+    if ((n > m ? n - m : m - n) > max)
+        return max + 1;
+    // One row of the table at a time; a row whose every entry exceeds max ends the search.
+    std::vector<std::size_t> row(m + 1), next(m + 1);
+    for (std::size_t j = 0; j <= m; ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= n; ++i) {
+        next[0] = i;
+        std::size_t smallest = next[0];
+        for (std::size_t j = 1; j <= m; ++j) {
+            const std::size_t substitute = row[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            next[j] = std::min({substitute, row[j] + 1, next[j - 1] + 1});
+            smallest = std::min(smallest, next[j]);
+        }
+        if (smallest > max)
+            return max + 1;
+        row.swap(next);
+    }
+    return std::min(row[m], max + 1);
+}
+
+std::vector<std::uint32_t> SuggestFeatures(const Gazetteer& g, const wchar_t* text, std::size_t length,
+                                           std::size_t limit)
+{
+    std::vector<std::uint32_t> found;
+    const std::wstring key = FoldFeatureName(text, length);
+    if (key.empty() || g.count == 0 || limit == 0)
+        return found;
+    const std::vector<std::wstring> words = WordsOf(key);
+    for (std::uint32_t i = 0; i < g.count; ++i) {
+        const std::vector<std::wstring> name_words = WordsOf(FoldedNameAt(g, i));
+        const bool shares = std::any_of(name_words.begin(), name_words.end(), [&](const std::wstring& w) {
+            return std::find(words.begin(), words.end(), w) != words.end();
+        });
+        if (shares)
+            found.push_back(i);
+    }
+    if (!found.empty()) {
+        std::stable_sort(found.begin(), found.end(), [&](std::uint32_t x, std::uint32_t y) {
+            return ReadU32(Record(g, x) + 8) > ReadU32(Record(g, y) + 8);
+        });
+        if (found.size() > limit)
+            found.resize(limit);
+        return found;
+    }
+    std::size_t best_distance = MAX_SUGGESTION_EDITS + 1;
+    for (std::uint32_t i = 0; i < g.count; ++i) {
+        const std::size_t d = EditDistanceUpTo(key, FoldedNameAt(g, i), MAX_SUGGESTION_EDITS);
+        if (d > MAX_SUGGESTION_EDITS)
+            continue;
+        if (found.empty() || d < best_distance ||
+            (d == best_distance && ReadU32(Record(g, i) + 8) > ReadU32(Record(g, found[0]) + 8))) {
+            found.assign(1, i);
+            best_distance = d;
+        }
+    }
+    return found;
 }

@@ -1,4 +1,4 @@
-// The IAU's names of lunar features (resource 103): finding one by name, the one that holds
+// The IAU's names of lunar features (resource IDR_GAZETTEER): finding one by name, the one that holds
 // a point, and those that a transect crosses.
 //
 // The block, little-endian (written by tools/data/marovik_data.py):
@@ -17,8 +17,6 @@
 
 #include "terrain/datasets.h"
 #include "terrain/geo_types.h"
-
-constexpr int IDR_GAZETTEER = 103;
 
 // Features whose diameter is smaller than this are never named along a path.
 constexpr double CROSSING_MIN_DIAMETER_KM = 5.0;
@@ -72,3 +70,17 @@ std::int32_t FeatureHolding(const Gazetteer& g, GeoPoint p);
 // largest first, of equal size in block order. `out` is replaced.
 void FeaturesCrossed(const Gazetteer& g, GeoPoint a, GeoPoint b, double min_diameter_km,
                      std::vector<PathCrossing>& out);
+
+// What to offer for a name that no feature has: up to `limit` features whose names contain
+// one of its words (pieces between blanks and hyphens, folded as FindFeatureByName folds),
+// largest first, of the same size in block order. With no such name, the one whose folded
+// name is nearest to the folded text by edit distance (insertions, deletions and
+// substitutions of code units), if that is at most MAX_SUGGESTION_EDITS; of equally near
+// ones the largest. Empty when neither gives one.
+constexpr std::size_t MAX_SUGGESTIONS = 3;
+constexpr std::size_t MAX_SUGGESTION_EDITS = 2;
+std::vector<std::uint32_t> SuggestFeatures(const Gazetteer& g, const wchar_t* text, std::size_t length,
+                                           std::size_t limit = MAX_SUGGESTIONS);
+
+// The edit distance between a and b, or max + 1 when it is larger than max.
+std::size_t EditDistanceUpTo(const std::wstring& a, const std::wstring& b, std::size_t max);

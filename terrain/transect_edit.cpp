@@ -10,6 +10,46 @@ GeoPoint PointB = DEFAULT_POINT_B;
 std::int32_t AwaitingB = 0;
 std::int32_t HoverIndex = -1;
 std::uint32_t TransectsCompleted = 0;
+std::vector<TransectEnds> TransectHistory = {{DEFAULT_POINT_A, DEFAULT_POINT_B}};
+std::size_t TransectHistoryAt = 0;
+
+namespace {
+
+bool SameEnds(const TransectEnds& x, const TransectEnds& y)
+{
+    return x.a.lon == y.a.lon && x.a.lat == y.a.lat && x.b.lon == y.b.lon && x.b.lat == y.b.lat;
+}
+
+void Remember(TransectEnds t)
+{
+    if (TransectHistoryAt < TransectHistory.size() && SameEnds(TransectHistory[TransectHistoryAt], t))
+        return;
+    TransectHistory.resize(TransectHistoryAt < TransectHistory.size() ? TransectHistoryAt + 1 : 0);
+    TransectHistory.push_back(t);
+    if (TransectHistory.size() > TRANSECT_HISTORY_LIMIT)
+        TransectHistory.erase(TransectHistory.begin());
+    TransectHistoryAt = TransectHistory.size() - 1;
+}
+
+enum class ViewRule { Keep, BringIntoSight };
+
+// Both ends at once, as two picks would place them.
+void ShowTransect(TransectEnds t, ViewRule view)
+{
+    HoverIndex = -1;
+    PointA = t.a;
+    PointB = t.b;
+    SampleTransect(Profile, PointA, PointB, Terrain);
+    RefreshProfileSun();
+    AwaitingB = 0;
+    ++TransectsCompleted;
+    if (view == ViewRule::Keep || (PointInRect(MapRect, GeoToScreen(t.a)) && PointInRect(MapRect, GeoToScreen(t.b))))
+        AskForRepaint();
+    else
+        ResetView();  // asks for the repaint itself
+}
+
+}  // namespace
 
 void PickPoint(GeoPoint p)
 {
@@ -26,23 +66,45 @@ void PickPoint(GeoPoint p)
         RefreshProfileSun();
         AwaitingB = 0;
         ++TransectsCompleted;
+        Remember({PointA, PointB});
     }
     AskForRepaint();
 }
 
 void PlaceTransect(GeoPoint a, GeoPoint b)
 {
-    HoverIndex = -1;
-    PointA = a;
-    PointB = b;
-    SampleTransect(Profile, PointA, PointB, Terrain);
-    RefreshProfileSun();
-    AwaitingB = 0;
-    ++TransectsCompleted;
-    if (PointInRect(MapRect, GeoToScreen(a)) && PointInRect(MapRect, GeoToScreen(b)))
-        AskForRepaint();
-    else
-        ResetView();  // asks for the repaint itself
+    ShowTransect({a, b}, ViewRule::BringIntoSight);
+    Remember({a, b});
+}
+
+bool CancelPick()
+{
+    if (AwaitingB == 0 || TransectHistoryAt >= TransectHistory.size())
+        return false;
+    ShowTransect(TransectHistory[TransectHistoryAt], ViewRule::Keep);
+    return true;
+}
+
+bool UndoTransect()
+{
+    if (TransectHistoryAt >= TransectHistory.size())
+        return false;
+    if (AwaitingB == 0) {
+        if (TransectHistoryAt == 0)
+            return false;
+        --TransectHistoryAt;
+    }
+    ShowTransect(TransectHistory[TransectHistoryAt], ViewRule::BringIntoSight);
+    return true;
+}
+
+bool RedoTransect()
+{
+    if (TransectHistoryAt + 1 >= TransectHistory.size())
+        return false;
+    ++TransectHistoryAt;
+    ShowTransect(TransectHistory[TransectHistoryAt], ViewRule::BringIntoSight);
+    return true;
 }
 
 void UpdateHover(std::int32_t x)

@@ -1,7 +1,9 @@
 // Two-click editing of the transect and the hovered profile sample.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "terrain/geo_types.h"
 
@@ -50,3 +52,28 @@ void StepHover(std::int32_t step);
 // both points lie inside MapRect; otherwise it returns to the full map, so that the new
 // path is in sight.
 void PlaceTransect(GeoPoint a, GeoPoint b);
+
+// The transects shown, oldest first, for undo and redo (memory only): every completed one (a
+// second pick, a placed one) that differs from the current entry goes in after it, dropping
+// those after it, and the oldest goes once there are more than TRANSECT_HISTORY_LIMIT. It
+// starts with the start transect.
+struct TransectEnds {
+    GeoPoint a;
+    GeoPoint b;
+};
+constexpr std::size_t TRANSECT_HISTORY_LIMIT = 100;
+extern std::vector<TransectEnds> TransectHistory;
+// The entry shown; while B is awaited, the one the first pick left.
+extern std::size_t TransectHistoryAt;
+
+// While B is awaited: the transect from before the first pick again (A, B, the profile, no
+// hover), the view as it is; false, nothing changed, otherwise.
+bool CancelPick();
+
+// The entry before the current one shown, or while B is awaited the current one again; the
+// view as PlaceTransect places it. False, nothing changed, when there is none.
+bool UndoTransect();
+
+// The entry after the current one shown (a half-placed A is dropped), the view as
+// PlaceTransect places it. False, nothing changed, when there is none.
+bool RedoTransect();

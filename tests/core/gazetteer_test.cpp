@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "exchange/name_paste.h"
 #include "terrain/transect.h"
 #include "tests/support/gazetteer_fixture.h"
 #include "tests/support/test_terrain.h"
@@ -342,19 +343,110 @@ TEST(Gazetteer, CrossingsComeLargestFirstAndSmallFeaturesStayOut)
     EXPECT_TRUE(crossings.empty());
 }
 
+namespace {
+
+std::vector<std::wstring> SuggestedNames(const Gazetteer& g, const std::wstring& text)
+{
+    std::vector<std::wstring> names;
+    for (const std::uint32_t i : SuggestFeatures(g, text.c_str(), text.size()))
+        names.push_back(FeatureAt(g, i).name);
+    return names;
+}
+
+}  // namespace
+
+TEST(Gazetteer, EditDistanceCountsInsertionsDeletionsAndSubstitutions)
+{
+    const struct {
+        const wchar_t* a;
+        const wchar_t* b;
+        std::size_t max;
+        std::size_t expected;
+    } cases[] = {
+        {L"tycho", L"tycho", 2, 0},  {L"tycho", L"tyho", 2, 1},     {L"tycho", L"tychos", 2, 1},
+        {L"tycho", L"tyxho", 2, 1},  {L"tycho", L"tyhco", 2, 2},    {L"", L"ab", 2, 2},
+        {L"", L"abc", 2, 3},         {L"kitten", L"sitting", 3, 3}, {L"kitten", L"sitting", 2, 3},
+        {L"copernicus", L"c", 2, 3}, {L"abcdef", L"badcfe", 2, 3},  {L"abcdef", L"badcfe", 9, 4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EditDistanceUpTo(c.a, c.b, c.max), c.expected) << c.a << " " << c.b;
+}
+
+// Names with one of the text's words, largest first and at most three; without any, the
+// nearest name within two edits, the larger of two as near.
+TEST(Gazetteer, SuggestsNamesByTheirWordsOrTheNearestName)
+{
+    const std::vector<std::uint8_t> block = GazetteerBlock({
+        {L"Rima Hadley", 3.15, 25.72, 116.09},
+        {L"Mons Hadley", 4.12, 26.69, 26.4},
+        {L"Mons Hadley Delta", 3.71, 25.72, 17.24},
+        {L"Hadley C", 2.8, 25.48, 5.8},
+        {L"Al-Biruni", 92.62, 18.07, 80.41},
+        {L"And\u011bl", 12.38, -10.41, 32.93},
+        {L"Tycho", -11.22, -43.3, 85.29},
+        {L"Tyche", 1.0, 1.0, 10.0},
+        {L"Tychy", 2.0, 2.0, 90.0},
+    });
+    const Gazetteer g = Opened(block);
+    using Names = std::vector<std::wstring>;
+    const struct {
+        const wchar_t* text;
+        Names expected;
+    } cases[] = {
+        {L"Hadley Rille", {L"Rima Hadley", L"Mons Hadley", L"Mons Hadley Delta"}},
+        {L"  HADLEY  ", {L"Rima Hadley", L"Mons Hadley", L"Mons Hadley Delta"}},
+        {L"Delta Rille", {L"Mons Hadley Delta"}},
+        {L"crater C", {L"Hadley C"}},
+        {L"biruni", {L"Al-Biruni"}},  // a hyphen parts words
+        {L"Andel crater", {L"And\u011bl"}},
+        {L"Hadle", {}},
+        {L"Tycha", {L"Tychy"}},  // three names one edit away: the largest
+        {L"Tyhco", {L"Tycho"}},  // a swap is two edits
+        {L"Qwerty", {}},
+        {L"Rima Hadly", {L"Rima Hadley"}},
+        {L"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SuggestedNames(g, c.text), c.expected) << std::wstring(c.text).size();
+    EXPECT_TRUE(SuggestFeatures(Gazetteer{}, L"Tycho", 5).empty());
+}
+
 #ifdef MAROVIK_GAZETTEER_FILE
+namespace {
+
+const std::vector<std::uint8_t>& RealBlock()
+{
+    static const std::vector<std::uint8_t> block = [] {
+        std::vector<std::uint8_t> b;
+        if (std::FILE* f = std::fopen(MAROVIK_GAZETTEER_FILE, "rb")) {
+            std::uint8_t buffer[65536];
+            std::size_t got = 0;
+            while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+                b.insert(b.end(), buffer, buffer + got);
+            std::fclose(f);
+        }
+        return b;
+    }();
+    return block;
+}
+
+bool LookUpReal(const void* context, const wchar_t* name, std::size_t length, GeoPoint& centre)
+{
+    const Gazetteer& g = *static_cast<const Gazetteer*>(context);
+    const std::int32_t i = FindFeatureByName(g, name, length);
+    if (i < 0)
+        return false;
+    centre = FeatureAt(g, static_cast<std::uint32_t>(i)).centre;
+    return true;
+}
+
+}  // namespace
+
 // The resource the build makes from the IAU's export: valid, every name found again under
 // its own name and folded (so no two fold alike), and the features of the examples.
 TEST(Gazetteer, TheRealBlock)
 {
-    std::vector<std::uint8_t> block;
-    if (std::FILE* f = std::fopen(MAROVIK_GAZETTEER_FILE, "rb")) {
-        std::uint8_t buffer[65536];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            block.insert(block.end(), buffer, buffer + got);
-        std::fclose(f);
-    }
+    const std::vector<std::uint8_t>& block = RealBlock();
     ASSERT_FALSE(block.empty()) << MAROVIK_GAZETTEER_FILE;
     const Gazetteer g = Opened(block);
     ASSERT_EQ(g.count, 9007u);
@@ -385,5 +477,46 @@ TEST(Gazetteer, TheRealBlock)
         EXPECT_GE(f.diameter_km, 5.0);
     }
     EXPECT_TRUE(has_copernicus && has_tycho);
+}
+
+// Every approved name joined to another by each of the new separators, either way round,
+// gives those two features: no name holds a comma or an em dash, and no hyphen of a name
+// splits a text of two names a second way.
+TEST(Gazetteer, EveryRealNameJoinsToAnotherWithEachNewSeparator)
+{
+    const Gazetteer g = Opened(RealBlock());
+    ASSERT_EQ(g.count, 9007u);
+    const wchar_t* const separators[] = {L",", L" , ", L", ", L"\u2014", L" \u2014 ", L"-"};
+    int wrong = 0;
+    for (std::uint32_t i = 0; i < g.count; ++i) {
+        // The partner: the next name, and a hyphenated one for every tenth.
+        const std::uint32_t j =
+            i % 10 == 0 ? static_cast<std::uint32_t>(FindFeatureByName(g, L"Al-Bakri", 8)) : (i + 1) % g.count;
+        const GazetteerFeature a = FeatureAt(g, i);
+        const GazetteerFeature b = FeatureAt(g, j);
+        for (const wchar_t* separator : separators) {
+            for (const bool forwards : {true, false}) {
+                const GazetteerFeature& first = forwards ? a : b;
+                const GazetteerFeature& second = forwards ? b : a;
+                const std::wstring text = first.name + separator + second.name;
+                const PastedTransect p = ParsePastedTransect(text.c_str(), text.size(), LookUpReal, &g);
+                const bool right = p.valid && p.a.lat == first.centre.lat && p.b.lat == second.centre.lat &&
+                                   p.a.lon == WrapLongitude(first.centre.lon) &&
+                                   p.b.lon == WrapLongitude(second.centre.lon);
+                if (!right && wrong++ < 10)
+                    ADD_FAILURE() << "not read: " << std::string(text.begin(), text.end()).c_str();
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// The example: the three largest features with a word of the text.
+TEST(Gazetteer, SuggestsRealNames)
+{
+    const Gazetteer g = Opened(RealBlock());
+    EXPECT_EQ(SuggestedNames(g, L"Hadley Rille"),
+              (std::vector<std::wstring>{L"Rima Hadley", L"Mons Hadley", L"Mons Hadley Delta"}));
+    EXPECT_EQ(SuggestedNames(g, L"Copernicuss"), (std::vector<std::wstring>{L"Copernicus"}));
 }
 #endif

@@ -250,4 +250,133 @@ TEST_F(HoverKeysTest, EveryCompletedTransectIsCounted)
     EXPECT_EQ(TransectsCompleted, 3u);
 }
 
+// The undo history: the shown transect's ends, the state of a completed transect, and the
+// view as a paste places it.
+class HistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetSharedState();
+        SampleTransect(Profile, PointA, PointB, Terrain);
+        ProfileRect = {20, 449, 780, 544};
+        MapRect = {20, 114, 780, 406};
+    }
+    static void ExpectShown(GeoPoint a, GeoPoint b, const char* what)
+    {
+        EXPECT_EQ(AwaitingB, 0) << what;
+        EXPECT_EQ(HoverIndex, -1) << what;
+        EXPECT_EQ(PointA.lon, a.lon) << what;
+        EXPECT_EQ(PointA.lat, a.lat) << what;
+        EXPECT_EQ(PointB.lon, b.lon) << what;
+        EXPECT_EQ(PointB.lat, b.lat) << what;
+        ElevationProfile expected;
+        SampleTransect(expected, a, b, Terrain);
+        ASSERT_EQ(Profile.samples.size(), expected.samples.size()) << what;
+        EXPECT_EQ(Profile.length_km, expected.length_km) << what;
+        EXPECT_EQ(Profile.samples.back().elevation_m, expected.samples.back().elevation_m) << what;
+    }
+};
+
+constexpr GeoPoint P1 = {10.0, 10.0};
+constexpr GeoPoint P2 = {20.0, 10.0};
+constexpr GeoPoint P3 = {-30.0, 5.0};
+
+TEST_F(HistoryTest, UndoAndRedoStepThroughTheCompletedTransects)
+{
+    EXPECT_FALSE(UndoTransect());  // the start transect only
+    EXPECT_FALSE(RedoTransect());
+    PickPoint(P1);
+    PickPoint(P2);          // a completed pick of B
+    PlaceTransect(P3, P1);  // a paste
+    PickPoint(P2);
+    PickPoint(P2);  // a double-click: a zero-length profile
+    ExpectShown(P2, P2, "after the double-click");
+    const std::uint32_t completed = TransectsCompleted;
+
+    UpdateHover(400);
+    RepaintCount = 0;
+    ASSERT_TRUE(UndoTransect());
+    ExpectShown(P3, P1, "one undo: the paste");
+    EXPECT_EQ(TransectsCompleted, completed + 1);  // told as a new transect
+    EXPECT_EQ(RepaintCount, 1);
+    ASSERT_TRUE(UndoTransect());
+    ExpectShown(P1, P2, "two undos: the picks");
+    ASSERT_TRUE(UndoTransect());
+    ExpectShown(DEFAULT_POINT_A, DEFAULT_POINT_B, "three undos: the start");
+    EXPECT_FALSE(UndoTransect());
+    ExpectShown(DEFAULT_POINT_A, DEFAULT_POINT_B, "nothing more to undo");
+
+    ASSERT_TRUE(RedoTransect());
+    ExpectShown(P1, P2, "a redo");
+    ASSERT_TRUE(RedoTransect());
+    ASSERT_TRUE(RedoTransect());
+    ExpectShown(P2, P2, "every redo");
+    EXPECT_FALSE(RedoTransect());
+
+    // A new change after an undo drops the redo part; the same transect again is no change.
+    ASSERT_TRUE(UndoTransect());
+    PlaceTransect(P1, P3);
+    EXPECT_FALSE(RedoTransect());
+    const std::size_t entries = TransectHistory.size();
+    PlaceTransect(P1, P3);
+    EXPECT_EQ(TransectHistory.size(), entries);
+    ASSERT_TRUE(UndoTransect());
+    ExpectShown(P3, P1, "an undo after the new change");
+}
+
+// Escape's way back and Ctrl+Z while B is awaited: the transect from before the first pick,
+// the redo part kept, since a first pick changes no transect.
+TEST_F(HistoryTest, AHalfPlacedAIsTakenBack)
+{
+    EXPECT_FALSE(CancelPick());
+    PlaceTransect(P1, P2);
+    ASSERT_TRUE(UndoTransect());
+    View = {-5.0, 5.0, 4.0};
+    PickPoint(P3);
+    RepaintCount = 0;
+    ASSERT_TRUE(CancelPick());
+    ExpectShown(DEFAULT_POINT_A, DEFAULT_POINT_B, "Escape after the first pick");
+    EXPECT_EQ(RepaintCount, 1);
+    EXPECT_EQ(View.zoom, 4.0);  // a cancel leaves the view alone
+    EXPECT_FALSE(CancelPick());
+
+    PickPoint(P3);
+    ASSERT_TRUE(UndoTransect());
+    ExpectShown(DEFAULT_POINT_A, DEFAULT_POINT_B, "Ctrl+Z after the first pick");
+    PickPoint(P3);
+    ASSERT_TRUE(RedoTransect());
+    ExpectShown(P1, P2, "Ctrl+Y after the first pick");
+    PickPoint(P3);
+    EXPECT_FALSE(RedoTransect());
+    EXPECT_EQ(AwaitingB, 1);  // nothing to redo: the first pick stays
+}
+
+// An undo or redo keeps the view where both ends are in sight, else shows the full map.
+TEST_F(HistoryTest, UndoPlacesTheViewAsAPasteDoes)
+{
+    PlaceTransect({0.0, 0.0}, {0.0, 30.0});
+    View = {0.0, 0.0, 4.0};  // shows about 58 degrees either side and 22 up and down
+    MapDirty = false;
+    ASSERT_TRUE(UndoTransect());  // the start transect: in sight
+    EXPECT_EQ(View.zoom, 4.0);
+    EXPECT_FALSE(MapDirty);
+    ASSERT_TRUE(RedoTransect());  // B at 30 N: out of sight
+    EXPECT_EQ(View.zoom, 1.0);
+    EXPECT_EQ(View.centre_lon, 0.0);
+    EXPECT_TRUE(MapDirty);
+}
+
+// At most TRANSECT_HISTORY_LIMIT transects, the oldest going first.
+TEST_F(HistoryTest, HoldsTheLastHundredTransects)
+{
+    for (int i = 1; i <= 150; ++i)
+        PlaceTransect({static_cast<double>(i) * 0.5, 0.0}, {0.0, 0.0});
+    EXPECT_EQ(TransectHistory.size(), TRANSECT_HISTORY_LIMIT);
+    int undos = 0;
+    while (UndoTransect())
+        ++undos;
+    EXPECT_EQ(undos, 99);
+    ExpectShown({51 * 0.5, 0.0}, {0.0, 0.0}, "the oldest kept");
+}
+
 }  // namespace

@@ -27,6 +27,8 @@ void CaseCopyFigure(const std::wstring& language);
 // cases_names.cpp
 void CasePasteNames();
 void CaseNoNames();
+void CasePasteRefusals();
+void CaseTransectUndo();
 
 // cases_instance_tray.cpp
 void CaseSingleInstance();

@@ -487,6 +487,10 @@ void CasePaste()
               after.size());
         CHECK(SendTo(w, WM_NULL, 0, 0), "%s: the window does not answer", what.c_str());
     }
+    // The last refusal's message stands in the status line for a while; a key that changes
+    // nothing else (Escape without a hover) ends it.
+    PostKey(w, VK_ESCAPE);
+    WorkedThroughPosted(w, EFFECT_MS);
     CHECK(SettledClient(w).px == start_frame.px, "after the refused texts the frame is not the start frame");
 
     // No text at all on the clipboard, and a clipboard held by the driver (with a text it

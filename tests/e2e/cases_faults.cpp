@@ -303,6 +303,8 @@ void CheckTransectTable(const std::wstring& text, const ElevationProfile& profil
 // Running
 
 constexpr PixelPoint PICK_A = {250, 180};
+// What a paste refuses, with a message in the status line.
+constexpr wchar_t REFUSED_TEXT[] = L"Hadley Rille";
 constexpr PixelPoint PICK_B = {560, 330};
 
 struct CallRow {
@@ -396,6 +398,9 @@ bool RestoreGeometry(RunState& r)
 bool FrameRecovers(RunState& r, const char* what)
 {
     PointerAway();
+    // A refused paste's message could end on its timer between the two frames: a key the
+    // window acts on ends it first (Escape: the pointer is away, so no hover is left).
+    PostKey(r.w, VK_ESCAPE);
     RedrawWindow(r.w, nullptr, nullptr, RDW_INVALIDATE);
     Settle(r);
     const Image next = SettledClient(r.w);
@@ -516,7 +521,21 @@ void AskAccessible(HWND w)
 }
 
 // The action after which a running call is made, and so fails when it is next due.
-enum class Trigger { Paint, Copy, Paste, Moment, Clock, Tray, Menu, Hover, Capture, Accessibility, None };
+enum class Trigger {
+    Paint,
+    Copy,
+    Paste,
+    Moment,
+    Clock,
+    Tray,
+    Menu,
+    Hover,
+    Capture,
+    Accessibility,
+    RefusedPaste,
+    MessageEnds,
+    None
+};
 
 // A moment in local time, which the program converts by the computer's time zone.
 constexpr wchar_t LOCAL_MOMENT[] = L"2026-12-18 12:00";
@@ -549,8 +568,10 @@ Trigger TriggerOf(const char* name)
         {"TrackMouseEvent", Trigger::Hover},
         {"SetCapture", Trigger::Capture},
         {"LresultFromObject", Trigger::Accessibility},
-        // Called only after a refused add, which is a second fault.
-        {"SetTimer", Trigger::None},
+        // The tray's retry is started only after a refused add, a second fault; a refused
+        // paste starts its message's timer, which goes with the message.
+        {"SetTimer", Trigger::RefusedPaste},
+        {"KillTimer", Trigger::MessageEnds},
     };
     for (const auto& t : triggers)
         if (FaultCallIndex(t.name) == FaultCallIndex(name))
@@ -596,9 +617,36 @@ void Act(RunState& r, Trigger trigger, int call)
         PostMouse(r.w, WM_LBUTTONUP, 460, 270);
         break;
     case Trigger::Accessibility: AskAccessible(r.w); break;
+    case Trigger::RefusedPaste:
+    case Trigger::MessageEnds: {
+        // A name that no feature has: the beep, and the message on its timer.
+        CHECK(PutClipboardText(REFUSED_TEXT), "the driver cannot put its text on the clipboard");
+        const LONG beeps = r.f.block->calls[FaultCallIndex("MessageBeep")];
+        CopyNow(r, 'V', FaultCallIndex("SetTimer"));
+        CHECK(WaitUntil([&] { return r.f.block->calls[FaultCallIndex("MessageBeep")] == beeps + 1; }, EFFECT_MS),
+              "a refused paste did not beep once");
+        if (trigger == Trigger::MessageEnds) {
+            // A key ends the message before its time.
+            Settle(r);
+            const LONG kills = r.f.block->calls[call];
+            PostKey(r.w, VK_ESCAPE);
+            WaitUntil([&] { return r.f.block->calls[call] != kills; }, EFFECT_MS);
+        }
+        break;
+    }
     case Trigger::None: break;
     }
     Settle(r);
+}
+
+// The status line's band of the frame.
+bool SameStatusLine(const Image& a, const Image& b)
+{
+    for (int y = 406; y < 449; ++y)
+        for (int x = 205; x < 780; ++x)
+            if (a.At(x, y) != b.At(x, y))
+                return false;
+    return a.w > 0 && b.w > 0;
 }
 
 // Each running call failed at its next call after the action that makes it.
@@ -614,11 +662,27 @@ void SweepCalls(RunState& r)
         if (!RestoreGeometry(r))
             return;
         const LONG failed = r.f.block->failed[row.call];
+        const bool message = trigger == Trigger::RefusedPaste || trigger == Trigger::MessageEnds;
+        if (message)
+            PointerAway();
+        const Image status_before = message ? SettledClient(r.w) : Image{};
         // The tray's add is the second call of the re-add.
         const LONG beeps = r.f.block->calls[FaultCallIndex("MessageBeep")];
         SetPlan(r.f.block, FAULTS_AT_ORDINAL, row.call, trigger == Trigger::Tray ? 2 : 1, 0, 0);
         Act(r, trigger, row.call);
         FaultsOff(r.f.block);
+        if (message) {
+            // Without its timer the message is not shown; a message whose timer could not be
+            // stopped is gone all the same, and its timer's late end changes nothing.
+            PointerAway();
+            CHECK(WaitUntil([&] { return SameStatusLine(CaptureClient(r.w), status_before); }, EFFECT_MS),
+                  "%s: the status line does not show its own text", what);
+            if (trigger == Trigger::MessageEnds) {
+                Pump(4500);
+                CHECK(SameStatusLine(SettledClient(r.w), status_before), "%s: the timer's end changed the status line",
+                      what);
+            }
+        }
         // A moment whose local time cannot be converted is refused: the beep, and the next
         // copy is the table without light.
         if (trigger == Trigger::Moment)
@@ -768,9 +832,13 @@ void PostOne(RunState& r, Stream& s, RandomCounts& n)
         TypeChord(VK_CONTROL, 'C');
     } else if (pick < 6 && shown) {
         ++n.pastes;
-        // Half of them a moment in local time, the others whatever the last copy left.
-        if (s.Chance(500))
+        // A third of them a moment in local time, a third a text that is refused (its message
+        // and timer come too), the others whatever the last copy left.
+        const int kind = s.Int(0, 2);
+        if (kind == 0)
             PutClipboardText(LOCAL_MOMENT);
+        else if (kind == 1)
+            PutClipboardText(REFUSED_TEXT);
         SetForegroundWindow(w);
         TypeChord(VK_CONTROL, 'V');
     } else if (pick < 8) {
@@ -789,7 +857,7 @@ void PostOne(RunState& r, Stream& s, RandomCounts& n)
     } else if (pick < 45) {
         PostMessageW(w, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     } else if (pick < 55) {
-        PostMessageW(w, WM_TIMER, 1, 0);
+        PostMessageW(w, WM_TIMER, static_cast<WPARAM>(s.Int(1, 2)), 0);  // the tray's retry, a message's end
     } else if (pick < 75) {
         const int ids[] = {100, 102, 103, 104};
         PostMessageW(w, WM_COMMAND, static_cast<WPARAM>(ids[s.Int(0, 3)]), 0);

@@ -1,12 +1,19 @@
 // Transects pasted by feature name: the real keys, the table read back through the
 // clipboard like any other program would, and the warning beep counted by the fault
 // injector (with faults off), since the driver cannot hear it. The programs carry the real
-// gazetteer; the "no-names" one is built without resource 103.
+// gazetteer; the "no-names" one is built without resource 103. Then what a refused paste
+// says (the status line's pixels, its accessible name and events), and the way back from a
+// change of the transect: Escape, Ctrl+Z and Ctrl+Y.
 #include "tests/e2e/cases.h"
+
+#include <ole2.h>
+#include <oleacc.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,6 +173,10 @@ void CasePasteNames()
         CHECK(Count(f, "MessageBeep") == beeps + 1, "%s: %ld beeps, not one", what.c_str(),
               Count(f, "MessageBeep") - beeps);
     }
+    // The last refusal's message stands in the status line for a while; a key that changes
+    // nothing else (Escape without a hover) ends it.
+    PostKey(w, VK_ESCAPE);
+    WorkedThroughPosted(w, EFFECT_MS);
     CHECK(SettledClient(w).px == frame.px, "after the refused names the frame changed");
     CheckQuits(f);
 }
@@ -201,5 +212,367 @@ void CaseNoNames()
                "coordinates without the names");
     CheckChartShows(SettledClient(w), expected, "coordinates without the names");
     CHECK(Count(f, "MessageBeep") == beeps, "coordinates without the names: the paste beeped");
+    CheckQuits(f);
+}
+
+// ---------------------------------------------------------------------------------------
+// A refused paste's message
+
+namespace {
+
+constexpr LONG STATUS_CHILD = 3;
+constexpr DWORD LIVE_REGION_CHANGED = 0x8019;
+constexpr PixelRect STATUS_LINE = {205, 406, 780, 449};
+
+// The status line as a screen reader reads it: the name of the client object's child 3 and
+// its name and live-region events, received out of context while the driver pumps.
+HWND StatusWindow = nullptr;
+int NameChanges = 0;
+int LiveChanges = 0;
+
+void CALLBACK OnStatusEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (window != StatusWindow || object != OBJID_CLIENT || child != STATUS_CHILD)
+        return;
+    NameChanges += event == EVENT_OBJECT_NAMECHANGE ? 1 : 0;
+    LiveChanges += event == LIVE_REGION_CHANGED ? 1 : 0;
+}
+
+struct StatusReader {
+    bool com = false;
+    IAccessible* acc = nullptr;
+    HWINEVENTHOOK hook = nullptr;
+    StatusReader(HWND w, DWORD process)
+    {
+        com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        StatusWindow = w;
+        hook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, LIVE_REGION_CHANGED, nullptr, OnStatusEvent, process, 0,
+                               WINEVENT_OUTOFCONTEXT);
+        AccessibleObjectFromWindow(w, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                   reinterpret_cast<void**>(&acc));
+        CHECK(com && hook != nullptr && acc != nullptr, "no accessibility client for the status line");
+    }
+    ~StatusReader()
+    {
+        if (acc != nullptr)
+            acc->Release();
+        if (hook != nullptr)
+            UnhookWinEvent(hook);
+        if (com)
+            CoUninitialize();
+    }
+    StatusReader(const StatusReader&) = delete;
+    StatusReader& operator=(const StatusReader&) = delete;
+    std::wstring Name() const
+    {
+        if (acc == nullptr)
+            return L"(no client)";
+        VARIANT child;
+        VariantInit(&child);
+        child.vt = VT_I4;
+        child.lVal = STATUS_CHILD;
+        BSTR text = nullptr;
+        const HRESULT hr = acc->get_accName(child, &text);
+        std::wstring name = SUCCEEDED(hr) && text != nullptr ? std::wstring(text, SysStringLen(text)) : L"(none)";
+        SysFreeString(text);
+        return name;
+    }
+};
+
+// The status line's band of a frame.
+Image StatusBand(const Image& frame)
+{
+    Image band;
+    band.w = STATUS_LINE.right - STATUS_LINE.left;
+    band.h = STATUS_LINE.bottom - STATUS_LINE.top;
+    for (int y = 0; y < band.h; ++y)
+        for (int x = 0; x < band.w; ++x)
+            band.px.push_back(frame.At(STATUS_LINE.left + x, STATUS_LINE.top + y));
+    return band;
+}
+
+// A text as the frame paints the status line: right-aligned in its band, in its font and
+// colour, drawn here by the same platform text renderer.
+Image PaintedStatus(const std::wstring& text)
+{
+    Image out;
+    Surface s;
+    const int w = STATUS_LINE.right - STATUS_LINE.left;
+    const int h = STATUS_LINE.bottom - STATUS_LINE.top;
+    if (!OpenSurface(s, w, h))
+        return out;
+    RECT r = {0, 0, w, h};
+    SetDCBrushColor(s.dc, RGB(242, 246, 237));
+    FillRect(s.dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    const HFONT font = CreateFontW(-15, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, L"Segoe UI");
+    const HGDIOBJ old = SelectObject(s.dc, font);
+    SetTextColor(s.dc, RGB(20, 57, 60));
+    SetBkMode(s.dc, TRANSPARENT);
+    DrawTextW(s.dc, text.c_str(), -1, &r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    GdiFlush();
+    SelectObject(s.dc, old);
+    DeleteObject(font);
+    out.w = w;
+    out.h = h;
+    out.px.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < out.px.size(); ++i)
+        out.px[i] = s.bits[i] & 0xFFFFFFu;
+    CloseSurface(s);
+    return out;
+}
+
+// The status line shows `band` and is called `name`, within the common wait.
+bool StatusIs(HWND w, const StatusReader& reader, const Image& band, const std::wstring& name)
+{
+    return WaitUntil([&] { return StatusBand(CaptureClient(w)).px == band.px && reader.Name() == name; }, EFFECT_MS);
+}
+
+}  // namespace
+
+// Each reason of a refused paste: the beep once, its message in the status line's pixels
+// and accessible name with a name and a live-region event, then the status line's own text
+// again at the next change (a hover by key, Escape, a click); once, the 4 s run out.
+void CasePasteRefusals()
+{
+    FaultedProgram f;
+    if (!StartCounted(f, L"pattern"))
+        return;
+    const HWND w = f.p.window;
+    StatusReader reader(w, f.p.pi.dwProcessId);
+    // The status line's own texts, as the program shows them: the summary and the first
+    // sample hovered.
+    const Image summary_band = StatusBand(SettledClient(w));
+    const std::wstring summary = reader.Name();
+    TypeKey(VK_NEXT);
+    CHECK(WaitUntil([&] { return reader.Name() != summary; }, EFFECT_MS), "PageDown hovers no sample");
+    const std::wstring hovered = reader.Name();
+    const Image hovered_band = StatusBand(SettledClient(w));
+    TypeKey(VK_ESCAPE);
+    CHECK(StatusIs(w, reader, summary_band, summary), "Escape does not bring the summary back");
+
+    const auto put = [](const std::wstring& text) {
+        return [text] { CHECK(PutClipboardText(text), "the driver cannot put its text on the clipboard"); };
+    };
+    HWND holder = ClipboardWindow();
+    const struct {
+        const char* what;
+        std::function<void()> before;  // puts what the clipboard holds
+        const wchar_t* message;
+    } reasons[] = {
+        {"an empty clipboard",
+         [&] {
+             if (OpenClipboardSoon(holder)) {
+                 EmptyClipboard();
+                 CloseClipboard();
+             }
+         },
+         L"Nothing pasted: the clipboard holds no text"},
+        {"a clipboard held by another program",
+         [&] { CHECK(OpenClipboardSoon(holder), "the driver cannot hold the clipboard"); },
+         L"Nothing pasted: another program is using the clipboard"},
+        {"a text too long", put(std::wstring(1048577, L'1')),
+         L"Nothing pasted: the text is longer than 1048576 characters"},
+        {"three numbers", put(L"1 2 3"), L"Nothing pasted: the text is not two points, two feature names or a moment"},
+        {"a latitude beyond the pole", put(L"18\u00b0W 97\u00b0N, 9\u00b0E 4\u00b0N"),
+         L"Nothing pasted: a latitude lies outside \u221290\u00b0 \u2026 90\u00b0"},
+        {"a name with words of others", put(L"Hadley Rille"),
+         L"No feature is named \u201cHadley Rille\u201d. Did you mean Rima Hadley, Mons Hadley, Mons Hadley Delta?"},
+        {"a name one letter off", put(L"Copernicuss \u2013 Tycho"),
+         L"No feature is named \u201cCopernicuss\u201d. Did you mean Copernicus?"},
+        {"a name like none", put(L"Tycho, Atlantis"), L"No feature is named \u201cAtlantis\u201d"},
+        {"a date that does not exist", put(L"2026-02-30 12:00"),
+         L"Nothing pasted: the date or time does not exist or lies outside 1900\u20132100"},
+        {"a moment after 2100", put(L"2101-01-01 00:00Z"),
+         L"Nothing pasted: the date or time does not exist or lies outside 1900\u20132100"},
+    };
+    // The next change of the status line's own text ends the message: a key that hovers a
+    // sample, Escape that ends the hover, a click that places A (undone by Escape after).
+    // They are posted, so that once the program has worked through them the name it gives
+    // is the one of that moment: still the message, if only its timer would end it (a
+    // loaded machine can only let the timer come first, and so pass).
+    const Image choose_b_band = PaintedStatus(L"Choose endpoint B");
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const Image* band;
+        std::wstring name;
+    } returns[] = {
+        {"PageDown", [&] { PostKey(w, VK_NEXT); }, &hovered_band, hovered},
+        {"Escape", [&] { PostKey(w, VK_ESCAPE); }, &summary_band, summary},
+        {"a click", [&] { Click(w, 250, 180); }, &choose_b_band, L"Choose endpoint B"},
+    };
+    int turn = 0;
+    for (const auto& reason : reasons) {
+        reason.before();
+        const LONG beeps = Count(f, "MessageBeep");
+        const int names = NameChanges;
+        const int lives = LiveChanges;
+        TypeChord(VK_CONTROL, 'V');
+        CHECK(WaitUntil([&] { return Count(f, "MessageBeep") > beeps; }, EFFECT_MS), "%s: no beep", reason.what);
+        if (std::strcmp(reason.what, "a clipboard held by another program") == 0)
+            CloseClipboard();
+        CHECK(StatusIs(w, reader, PaintedStatus(reason.message), reason.message),
+              "%s: the status line is called \"%s\" and does not show \"%s\"", reason.what,
+              Narrow(reader.Name()).c_str(), Narrow(reason.message).c_str());
+        CHECK(WaitUntil([&] { return NameChanges > names && LiveChanges > lives; }, EFFECT_MS),
+              "%s: %d name and %d live-region events", reason.what, NameChanges - names, LiveChanges - lives);
+        CHECK(Count(f, "MessageBeep") == beeps + 1, "%s: %ld beeps, not one", reason.what,
+              Count(f, "MessageBeep") - beeps);
+        const auto& back = returns[turn++ % 3];
+        back.act();
+        CHECK(WorkedThroughPosted(w, EFFECT_MS) && reader.Name() == back.name,
+              "%s: after %s the status line is called \"%s\"", reason.what, back.what, Narrow(reader.Name()).c_str());
+        CHECK(StatusIs(w, reader, *back.band, back.name), "%s: after %s the status line shows another text",
+              reason.what, back.what);
+        if (back.band == &choose_b_band) {
+            PostKey(w, VK_ESCAPE);
+            CHECK(StatusIs(w, reader, summary_band, summary), "%s: Escape after the click leaves \"%s\"", reason.what,
+                  Narrow(reader.Name()).c_str());
+        }
+    }
+    PostKey(w, VK_ESCAPE);
+    CHECK(StatusIs(w, reader, summary_band, summary), "Escape does not bring the summary back");
+
+    // Left alone, the message goes after its 4 s, and a client is told of the name.
+    put(L"Atlantis")();
+    const ULONGLONG pressed = GetTickCount64();
+    TypeChord(VK_CONTROL, 'V');
+    const std::wstring alone = L"No feature is named \u201cAtlantis\u201d";
+    CHECK(StatusIs(w, reader, PaintedStatus(alone), alone), "the last refusal shows no message");
+    const int names = NameChanges;
+    CHECK(WaitUntil([&] { return StatusBand(CaptureClient(w)).px == summary_band.px && reader.Name() == summary; },
+                    4000 + EFFECT_MS),
+          "the message stays");
+    const ULONGLONG shown_ms = GetTickCount64() - pressed;
+    Figure("refusals.message_ms", "%llu", static_cast<unsigned long long>(shown_ms));
+    CHECK(shown_ms >= 3900, "the message went after %llu ms, not 4 s", static_cast<unsigned long long>(shown_ms));
+    CHECK(WaitUntil([&] { return NameChanges > names; }, EFFECT_MS), "no name event when the message went");
+    CheckQuits(f);
+}
+
+// ---------------------------------------------------------------------------------------
+// Escape, Ctrl+Z and Ctrl+Y
+
+namespace {
+
+// Points of the map panel that no transect here draws on: what they show tells the view.
+constexpr PixelPoint VIEW_PROBES[] = {{25, 120}, {775, 120}, {25, 400}, {775, 400}, {60, 260}, {740, 260}};
+
+bool SameView(const Image& frame, const Image& reference)
+{
+    for (const PixelPoint p : VIEW_PROBES)
+        if (frame.At(p.x, p.y) != reference.At(p.x, p.y))
+            return false;
+    return true;
+}
+
+// Ctrl and Shift held with a key, as real input.
+void TypeControlShift(WORD key)
+{
+    const WORD keys[6] = {VK_CONTROL, VK_SHIFT, key, key, VK_SHIFT, VK_CONTROL};
+    INPUT in[6] = {};
+    for (int i = 0; i < 6; ++i) {
+        in[i].type = INPUT_KEYBOARD;
+        in[i].ki.wVk = keys[i];
+        in[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+        in[i].ki.dwFlags = i >= 3 ? KEYEVENTF_KEYUP : 0u;
+    }
+    SendInput(6, in, sizeof(INPUT));
+}
+
+// The copy after `keys` (real input, handled in order before the copy's).
+std::wstring CopyAfter(HWND w, const std::function<void()>& keys)
+{
+    if (!PutClipboardText(DRIVER_TEXT))
+        return L"(the driver cannot put its text on the clipboard)";
+    keys();
+    TypeChord(VK_CONTROL, 'C');
+    return AwaitCopyBy(w);
+}
+
+// Presses + about the map's middle and waits for the zoomed frame, which it returns.
+Image ZoomedIn(HWND w)
+{
+    const Image before = SettledClient(w);
+    TypeKey(VK_ADD);
+    CHECK(FrameChanges(w, before), "+ does not zoom");
+    return SettledClient(w);
+}
+
+}  // namespace
+
+// A short history: a paste, two clicks at one point (a double-click), undone and redone
+// with the copied table each time; the view kept where both ends are in sight, else the
+// full map; nothing more to undo or redo beeps; Escape takes back a half-placed A; the keys
+// act from a focused button too.
+void CaseTransectUndo()
+{
+    FaultedProgram f;
+    if (!StartCounted(f, L"pattern"))
+        return;
+    const HWND w = f.p.window;
+    const Image full_map = SettledClient(w);
+    ElevationProfile t0, t1, t2, t3;
+    SampleTransect(t0, DEFAULT_POINT_A, DEFAULT_POINT_B, Terrain);
+    SampleTransect(t1, {12.5, -30.25}, {40.75, -10.5}, Terrain);
+    SampleTransect(t3, {150.0, 60.0}, {160.0, 70.0}, Terrain);
+
+    CheckTable(PasteThenCopy(w, L"12.5 -30.25, 40.75 -10.5"), t1, "the paste");
+    const Image zoomed = ZoomedIn(w);
+    UseStartView();
+    ZoomAt(2.0, MapCenterPoint());
+    const GeoHit clicked = ScreenToGeo({300, 200});
+    CHECK(clicked.valid, "the driver's click is off the globe");
+    SampleTransect(t2, clicked.point, clicked.point, Terrain);
+    Click(w, 300, 200);
+    Click(w, 300, 200);
+    CheckTable(CopyAfter(w, [] {}), t2, "the double-click");
+
+    const LONG beeps = Count(f, "MessageBeep");
+    const struct {
+        const char* what;
+        std::function<void()> keys;
+        const ElevationProfile* shown;
+        const Image* view;
+        LONG beeps;  // since the first step
+    } steps[] = {
+        {"Ctrl+Z after the double-click", [] { TypeChord(VK_CONTROL, 'Z'); }, &t1, &zoomed, 0},
+        {"Ctrl+Z after the paste", [] { TypeChord(VK_CONTROL, 'Z'); }, &t0, &zoomed, 0},
+        {"Ctrl+Z with nothing to undo", [] { TypeChord(VK_CONTROL, 'Z'); }, &t0, &zoomed, 1},
+        {"Ctrl+Y", [] { TypeChord(VK_CONTROL, 'Y'); }, &t1, &zoomed, 1},
+        {"Ctrl+Shift+Z", [] { TypeControlShift('Z'); }, &t2, &zoomed, 1},
+        {"Ctrl+Y with nothing to redo", [] { TypeChord(VK_CONTROL, 'Y'); }, &t2, &zoomed, 2},
+    };
+    for (const auto& step : steps) {
+        CheckTable(CopyAfter(w, step.keys), *step.shown, step.what);
+        CHECK(Count(f, "MessageBeep") == beeps + step.beeps, "%s: %ld beeps, not %ld", step.what,
+              Count(f, "MessageBeep") - beeps, step.beeps);
+        CHECK(SameView(SettledClient(w), *step.view), "%s: the view changed", step.what);
+    }
+
+    // A transect out of sight of the zoomed view: its paste shows the full map, and so does
+    // its redo after an undo from the zoomed view again.
+    CheckTable(PasteThenCopy(w, L"150 60 160 70"), t3, "the paste out of sight");
+    CHECK(SameView(SettledClient(w), full_map), "the paste out of sight keeps the zoomed view");
+    CHECK(SameView(ZoomedIn(w), zoomed), "+ does not zoom as before");
+    CheckTable(CopyAfter(w, [] { TypeChord(VK_CONTROL, 'Z'); }), t2, "Ctrl+Z to the double-click");
+    CHECK(SameView(SettledClient(w), zoomed), "Ctrl+Z to a transect in sight changed the view");
+    CheckTable(CopyAfter(w, [] { TypeChord(VK_CONTROL, 'Y'); }), t3, "Ctrl+Y to the transect out of sight");
+    CHECK(SameView(SettledClient(w), full_map), "Ctrl+Y to a transect out of sight keeps the zoomed view");
+
+    // Escape while B is awaited: the transect from before the click, in the view of then.
+    Click(w, 250, 180);
+    CHECK(WaitUntil([&] { return ChartIsEmpty(CaptureClient(w)); }, EFFECT_MS), "the click placed no A");
+    CheckTable(CopyAfter(w, [] { TypeKey(VK_ESCAPE); }), t3, "Escape after a click");
+    UseStartView();
+    CheckChartShows(SettledClient(w), t3, "Escape after a click");
+
+    // From a focused button.
+    TypeKey(VK_TAB);
+    CHECK(WaitUntil([&] { return FocusOf(f.p) == GetDlgItem(w, 102); }, EFFECT_MS), "Tab does not focus the button");
+    CheckTable(CopyAfter(w, [] { TypeChord(VK_CONTROL, 'Z'); }), t2, "Ctrl+Z from a button");
+    CheckTable(CopyAfter(w, [] { TypeChord(VK_CONTROL, 'Y'); }), t3, "Ctrl+Y from a button");
+    CHECK(Count(f, "MessageBeep") == beeps + 2, "the history's last steps beeped");
     CheckQuits(f);
 }

@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "resources/resource_ids.h"
 #include "tools/data/test_pattern.h"
 
 std::wstring ProgramsFolder;

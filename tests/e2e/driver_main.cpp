@@ -42,6 +42,8 @@ constexpr CaseRow CASES[] = {
     {L"start-slopes", [](const CaseArguments&) { CaseStartSlopes(); }},
     {L"paste-names", [](const CaseArguments&) { CasePasteNames(); }},
     {L"no-names", [](const CaseArguments&) { CaseNoNames(); }},
+    {L"paste-refusals", [](const CaseArguments&) { CasePasteRefusals(); }},
+    {L"transect-undo", [](const CaseArguments&) { CaseTransectUndo(); }},
     {L"copy-figure", [](const CaseArguments& a) { CaseCopyFigure(a.first); }},
     {L"single-instance", [](const CaseArguments&) { CaseSingleInstance(); }},
     {L"tray-start", [](const CaseArguments&) { CaseTrayStart(); }},

@@ -493,6 +493,7 @@ const Replacement REPLACEMENTS[] = {
     HOOK(AppendMenuW, MAKES_NOTHING),
     HOOK(TrackPopupMenu, MAKES_NOTHING),
     HOOK(SetTimer, MAKES_NOTHING),
+    HOOK(KillTimer, MAKES_NOTHING),
     HOOK(TrackMouseEvent, MAKES_NOTHING),
     HOOK(SetCapture, MAKES_NOTHING),
     HOOK(Shell_NotifyIconW, MAKES_NOTHING),

@@ -75,6 +75,7 @@ constexpr FaultCall FAULT_CALLS[] = {
     {"user32.dll", "AppendMenuW", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"user32.dll", "TrackPopupMenu", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"user32.dll", "SetTimer", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    {"user32.dll", "KillTimer", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"user32.dll", "TrackMouseEvent", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"user32.dll", "SetCapture", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     // An accessibility client's request is answered through LresultFromObject; NotifyWinEvent

@@ -125,6 +125,16 @@ TEST(ParseTransectText, AcceptsTheTableAndFourNumbers)
                         L"0.000\t12.500000\t-3.250000\t1500.0\t\t0.00\t3.00\t0",
          {12.5, -3.25},
          {12.5, -3.25}},
+        // A dash with blanks around it between two points written with letters.
+        {"an en dash between lettered points", L"7°N, 18°W \u2013 4°N, 9°E", {-18.0, 7.0}, {9.0, 4.0}},
+        {"an em dash between lettered points", L"18°W 7°N \u2014 9°E 4°N", {-18.0, 7.0}, {9.0, 4.0}},
+        {"a hyphen between lettered points", L"7N 18W - 4S 9E", {-18.0, 7.0}, {9.0, -4.0}},
+        {"a dash between no-break spaces", L"7°N 18°W\u00a0\u2013\u00a0 4°N 9°E", {-18.0, 7.0}, {9.0, 4.0}},
+        {"a dash and a comma", L"7°N 18°W, \u2013 4°N 9°E", {-18.0, 7.0}, {9.0, 4.0}},
+        {"a dash between degrees and minutes",
+         L"0°40′27″N 23°28′23″E \u2013 20°11′27″N 30°46′18″E",
+         {23.473055555555554, 0.6741666666666667},
+         {30.77166666666667, 20.190833333333334}},
     };
     ExpectParsed(cases);
 }
@@ -267,10 +277,49 @@ TEST(ParseTransectText, RefusesEverythingElse)
         {"the Sun's elevation a word", LIGHT_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\tup\t1\r\n"},
         {"one character more than looked at", L"-18 7 9 4" + std::wstring(PASTE_TEXT_LIMIT - 8, L' ')},
         {"10 MB", std::wstring(10u * 1024u * 1024u, L' ') + L"-18 7 9 4"},
+        {"a dash between points without letters", L"-18 7 - 9 4"},
+        {"a dash between points with some letters", L"18W 7 \u2013 9 4N"},
+        {"a dash unspaced after the first point", L"7°N 18°W\u2013 4°N 9°E"},
+        {"a dash unspaced before the second point", L"7°N 18°W \u20134°N 9°E"},
+        {"a dash inside the first point", L"7°N \u2013 18°W 4°N 9°E"},
+        {"a dash inside the second point", L"7°N 18°W 4°N \u2013 9°E"},
+        {"two dashes", L"7°N 18°W \u2013 \u2013 4°N 9°E"},
+        {"a dash before a line break", L"7°N 18°W \u2013\r\n4°N 9°E"},
+        {"a minus sign as the dash", L"7°N 18°W \u2212 4°N 9°E"},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(Parse(c.text).valid) << c.what;
     EXPECT_FALSE(ParseTransectText(nullptr, 0).valid);
+}
+
+// A refusal's reason: a latitude out of range is told apart from a text that is not a
+// transect at all, and an empty or too long text from both.
+TEST(ParseTransectText, SaysWhy)
+{
+    const struct {
+        std::wstring text;
+        PasteRefusal why;
+    } cases[] = {
+        {L"", PasteRefusal::NoText},
+        {L"-18 7 9 4" + std::wstring(PASTE_TEXT_LIMIT - 8, L' '), PasteRefusal::TooLong},
+        {L"1 90.000001 3 4", PasteRefusal::LatitudeOutOfRange},
+        {L"1E 91N 3E 4N", PasteRefusal::LatitudeOutOfRange},
+        {L"0 90°0′1″N 0 0", PasteRefusal::LatitudeOutOfRange},
+        {TABLE_HEADER + L"\r\n0.000\t1.0\t90.5\t3.0\t4.0\t5.0\r\n", PasteRefusal::LatitudeOutOfRange},
+        {L"1 2 3", PasteRefusal::NotATransect},
+        {L"1 nan 3 4", PasteRefusal::NotATransect},
+        {L"18W7N 9E 4N", PasteRefusal::NotATransect},
+        {L"Copernicus", PasteRefusal::NotATransect},
+        {L"-18 7 - 9 4", PasteRefusal::NotATransect},
+        {TABLE_HEADER + L"\r\n", PasteRefusal::NotATransect},
+    };
+    for (const auto& c : cases) {
+        const PastedTransect p = Parse(c.text);
+        EXPECT_FALSE(p.valid);
+        EXPECT_EQ(p.refusal, c.why) << Ascii(c.text.substr(0, 30));
+    }
+    EXPECT_EQ(ParseTransectText(nullptr, 0).refusal, PasteRefusal::NoText);
+    EXPECT_EQ(Parse(L"-18 7 9 4").refusal, PasteRefusal::None);
 }
 
 // What the copy keys put on the clipboard brings the same transect back.

@@ -109,6 +109,11 @@ with zipfile.ZipFile(path) as zf:
             faults.append(f"{name} does not have CR LF line ends")
         if b"@MAROVIK_" in text:
             faults.append(f"{name} holds an unfilled @MAROVIK_...@ placeholder")
+    notice = zf.read(expected[3])
+    if b"(see LICENSE.txt)" not in notice or b"(see LICENSE)" in notice:
+        faults.append("NOTICE.txt does not name LICENSE.txt")
+    if b"was made from:\r\n" not in notice:
+        faults.append("NOTICE.txt does not name the elevation product of the build")
     version = top.split("-")[1]
     if not zf.read(expected[4]).startswith(f"Marovik {version} ".encode()):
         faults.append(f"README.txt does not begin with the version {version}")

@@ -1,0 +1,113 @@
+#include "render/status_message.h"
+
+#include <utility>
+
+#include "render/accessible_text.h"
+#include "shell/texts.h"
+#include "terrain/transect.h"
+#include "terrain/transect_edit.h"
+
+namespace {
+
+// What the status line's own text comes from.
+struct StatusSources {
+    std::int32_t hover;
+    std::size_t samples;
+    std::uint32_t completed;
+    std::int32_t awaiting;
+};
+
+StatusSources CurrentSources()
+{
+    return {HoverIndex, Profile.samples.size(), TransectsCompleted, AwaitingB};
+}
+
+bool Shown = false;
+StatusMessage Message;
+StatusSources SourcesWhenShown = {};
+std::wstring ShownText;
+
+std::wstring Quoted(const std::wstring& name)
+{
+    if (name.size() <= QUOTED_NAME_LIMIT)
+        return name;
+    std::size_t keep = QUOTED_NAME_LIMIT - 1;
+    // Never half of a character written as two code units.
+    if (name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF)
+        --keep;
+    return name.substr(0, keep) + L"\u2026";
+}
+
+TextKey KeyOf(PasteRefusal refusal)
+{
+    switch (refusal) {
+    case PasteRefusal::NoText: return TXT_PASTE_NO_TEXT;
+    case PasteRefusal::ClipboardBusy: return TXT_PASTE_CLIPBOARD_BUSY;
+    case PasteRefusal::TooLong: return TXT_PASTE_TOO_LONG;
+    case PasteRefusal::LatitudeOutOfRange: return TXT_PASTE_LATITUDE;
+    case PasteRefusal::NoSuchMoment: return TXT_PASTE_NO_SUCH_MOMENT;
+    case PasteRefusal::UnknownName: return TXT_PASTE_UNKNOWN_NAME;
+    case PasteRefusal::None:
+    case PasteRefusal::NotATransect: break;
+    }
+    return TXT_PASTE_NOT_A_TRANSECT;
+}
+
+}  // namespace
+
+std::wstring StatusMessageText(const StatusMessage& message)
+{
+    const TextKey key = KeyOf(message.refusal);
+    if (key == TXT_PASTE_TOO_LONG) {
+        const std::wstring limit[] = {std::to_wstring(PASTE_TEXT_LIMIT)};
+        return FillTemplate(LocalizedText(key), limit);
+    }
+    if (key != TXT_PASTE_UNKNOWN_NAME)
+        return LocalizedText(key);
+    const std::wstring name[] = {Quoted(message.name)};
+    std::wstring text = FillTemplate(LocalizedText(key), name);
+    if (message.suggestions.empty())
+        return text;
+    std::wstring offered;
+    for (const std::wstring& s : message.suggestions)
+        offered += (offered.empty() ? L"" : L", ") + s;
+    const std::wstring pieces[] = {text, offered};
+    return FillTemplate(LocalizedText(TXT_PASTE_SUGGESTED_NAMES), pieces);
+}
+
+void ShowStatusMessage(StatusMessage message)
+{
+    Message = std::move(message);
+    Shown = true;
+    SourcesWhenShown = CurrentSources();
+}
+
+void ClearStatusMessage()
+{
+    Shown = false;
+    Message = StatusMessage{};
+    ShownText.clear();
+}
+
+bool StatusMessageShown()
+{
+    return Shown;
+}
+
+bool StatusMessageOutlived()
+{
+    if (!Shown)
+        return false;
+    const StatusSources now = CurrentSources();
+    return now.hover != SourcesWhenShown.hover || now.samples != SourcesWhenShown.samples ||
+           now.completed != SourcesWhenShown.completed || now.awaiting != SourcesWhenShown.awaiting;
+}
+
+const wchar_t* ShownStatusMessageText()
+{
+    if (!Shown)
+        return nullptr;
+    // Built afresh, so that it follows a change of the language while it is shown.
+    ShownText = StatusMessageText(Message);
+    return ShownText.c_str();
+}
