@@ -660,7 +660,7 @@ UtcSeconds FirstLightClock[2] = {0, 0};
 // The window's keys that a focused button hands on, typed while - has the focus: the
 // sample steps and Escape as the chart's value shows them, and the light mode's keys as the
 // map's value shows the moment.
-void CheckKeysFromAButton(IAccessible* acc, const Program& p, const FaultBlock* block, const ElevationProfile& profile)
+void CheckKeysFromAButton(IAccessible* acc, const Program& p, const ElevationProfile& profile)
 {
     const HWND minus = GetDlgItem(p.window, 102);
     const int n = static_cast<int>(profile.samples.size());
@@ -715,7 +715,7 @@ void CheckKeysFromAButton(IAccessible* acc, const Program& p, const FaultBlock* 
           Say(ValueOf(acc, MAP_CHILD)).c_str());
 }
 
-void CheckFocus(IAccessible* acc, const Program& p, const FaultBlock* block, const ElevationProfile& profile)
+void CheckFocus(IAccessible* acc, const Program& p, const ElevationProfile& profile)
 {
     VARIANT v;
     VariantInit(&v);
@@ -733,7 +733,7 @@ void CheckFocus(IAccessible* acc, const Program& p, const FaultBlock* block, con
           Say(ObjectName(v)).c_str());
     VariantClear(&v);
     CHECK((StateOf(acc, CHART_CHILD) & STATE_SYSTEM_FOCUSED) == 0, "the chart is focused while - is");
-    CheckKeysFromAButton(acc, p, block, profile);
+    CheckKeysFromAButton(acc, p, profile);
 
     const int before = CountOf(EVENT_OBJECT_FOCUS, CHART_CHILD);
     TypeKey(VK_TAB, true);
@@ -862,7 +862,7 @@ void CaseAccessibility()
     CheckTree(acc, ENGLISH, profile);
     CheckPlacesAndHits(acc, w);
     CheckCallByName(acc, profile);
-    CheckFocus(acc, p, session.s.block, profile);
+    CheckFocus(acc, p, profile);
 
     // The keys step through the samples: the chart's value, the status line's name and
     // pixels, the square on the map, and one event of each kind per change.

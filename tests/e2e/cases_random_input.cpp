@@ -619,7 +619,8 @@ void CaseRandomInput(std::uint64_t seed, int count)
     std::printf("random input: seed %llu, %d messages (MAROVIK_E2E_SEED=%llu replays this run)\n",
                 static_cast<unsigned long long>(seed), count, static_cast<unsigned long long>(seed));
     std::fflush(stdout);
-    RandomRun run{s.p.window, RandomStream{std::mt19937_64(seed)}, seed, 0, 0, {}, 0, 0, 0, {0, 0}, {1 << 30, 1 << 30}};
+    RandomRun run{s.p.window,        RandomStream{std::mt19937_64(seed)}, seed, 0, 0, {}, 0, 0, 0, false, {0, 0},
+                  {1 << 30, 1 << 30}};
     RECT start;
     GetWindowRect(run.window, &start);
     PointerAway();
