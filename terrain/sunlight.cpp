@@ -66,8 +66,9 @@ std::int32_t LevelRows(int level)
     return (ELEVATION_ROWS + (1 << level) - 1) >> level;
 }
 
-// The arc tangent of y / x in radians within 1e-5 (Abramowitz and Stegun 4.4.49 on the
-// octant, 0 <= t <= 1): a position for the bounds, never for the definition's own lookups.
+// The arc tangent of y / x in radians within 1.2e-5 (Abramowitz and Stegun 4.4.49 on the
+// octant, 0 <= t <= 1, good to 1e-5 but for the rounding of its coefficients): a position for
+// the bounds, never for the definition's own lookups.
 double RoughAtan2(double y, double x)
 {
     const double ax = std::fabs(x);
@@ -101,7 +102,7 @@ double RoughDegrees(double radians)
 }
 
 // How far a rough position may lie from the definition's: the arc tangent's error and the
-// rounding, with room to spare (1e-5 radians is 0.01 of a cell).
+// rounding, with room to spare (2e-5 radians is 0.02 of a cell).
 constexpr double ROUGH_ERROR_RAD = 2e-5;
 
 // Cells of the grid: rows r0 ... r1 and the columns c0 ... c1, or c0 to the last column and
@@ -290,37 +291,39 @@ void BuildElevationMaxima(ByteSpan elevation, ElevationMaxima& out)
     }
     out.blocks.assign(total, 0);
     out.row_highest.assign(static_cast<std::size_t>(ELEVATION_ROWS), 0);
+    // The finest level and the rows from the cells, in one pass over the grid (plain loops:
+    // the test builds run them unoptimized too).
     constexpr int first = MAXIMA_FIRST_LEVEL;
-    constexpr std::int32_t width = 1 << first;
-    std::uint16_t* finest = out.blocks.data() + out.level_start[first];
+    constexpr std::size_t width_bytes = std::size_t{2} << first;
     const std::size_t finest_across = static_cast<std::size_t>(out.level_columns[first]);
+    const std::uint8_t* cells = elevation.data();
     for (std::int32_t r = 0; r < ELEVATION_ROWS; ++r) {
-        const std::uint8_t* cells = elevation.data() + static_cast<std::size_t>(r) * ELEVATION_COLUMNS * 2;
-        std::uint16_t* blocks = finest + static_cast<std::size_t>(r >> first) * finest_across;
+        std::uint16_t* blocks =
+            out.blocks.data() + out.level_start[first] + static_cast<std::size_t>(r >> first) * finest_across;
         std::uint16_t row_high = 0;
-        for (std::int32_t c = 0; c < ELEVATION_COLUMNS; c += width) {
+        for (std::size_t b = 0; b < finest_across; ++b, cells += width_bytes) {
             std::uint16_t h = 0;
-            for (std::int32_t i = c; i < c + width; ++i)
-                h = std::max(h, static_cast<std::uint16_t>(cells[2 * i] | (cells[2 * i + 1] << 8)));
-            std::uint16_t& block = blocks[c >> first];
-            block = std::max(block, h);
-            row_high = std::max(row_high, h);
+            for (std::size_t i = 0; i < width_bytes; i += 2) {
+                const std::uint16_t v = static_cast<std::uint16_t>(cells[i] | (cells[i + 1] << 8));
+                h = v > h ? v : h;
+            }
+            blocks[b] = h > blocks[b] ? h : blocks[b];
+            row_high = h > row_high ? h : row_high;
         }
         out.row_highest[static_cast<std::size_t>(r)] = row_high;
-        out.highest = std::max(out.highest, row_high);
+        out.highest = row_high > out.highest ? row_high : out.highest;
     }
     for (int j = first + 1; j <= MAXIMA_LAST_LEVEL; ++j) {
         const std::uint16_t* below = out.blocks.data() + out.level_start[j - 1];
         std::uint16_t* level = out.blocks.data() + out.level_start[j];
         const std::size_t across = static_cast<std::size_t>(out.level_columns[j]);
-        const std::int32_t below_across = out.level_columns[j - 1];
-        for (std::int32_t a = 0; a < LevelRows(j - 1); ++a)
-            for (std::int32_t b = 0; b < below_across; ++b) {
-                std::uint16_t& block =
-                    level[static_cast<std::size_t>(a >> 1) * across + static_cast<std::size_t>(b >> 1)];
-                block = std::max(block, below[static_cast<std::size_t>(a) * static_cast<std::size_t>(below_across) +
-                                              static_cast<std::size_t>(b)]);
-            }
+        const std::size_t below_across = static_cast<std::size_t>(out.level_columns[j - 1]);
+        const std::size_t below_rows = static_cast<std::size_t>(LevelRows(j - 1));
+        for (std::size_t a = 0; a < below_rows; ++a, below += below_across) {
+            std::uint16_t* row = level + (a >> 1) * across;
+            for (std::size_t b = 0; b < below_across; ++b)
+                row[b >> 1] = below[b] > row[b >> 1] ? below[b] : row[b >> 1];
+        }
     }
 }
 
