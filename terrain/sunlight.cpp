@@ -255,18 +255,25 @@ Vec3 MidPoint(const Vec3& p, const Vec3& s, std::int64_t k, std::int64_t n)
     return {p.x + d * s.x, p.y + d * s.y, p.z + d * s.z};
 }
 
-// The first step whose height exceeds top_km, where the definition calls the sample lit
-// (unless the step itself shades it). With the Sun above the horizon, |Q_k|^2 = |P|^2 +
-// 2 k d P.s + (k d)^2 grows with k by at least (2k + 1) d^2 (0.25 km^2 a step), so the
-// computed heights, rounded by some 1e-13 km, rise from step to step too: the step from the
-// quadratic's root is only corrected to the first one over the top.
+// The step at the root of |P + k d s| = R + top_km: the first step whose height exceeds
+// top_km, where the definition calls the sample lit (unless the step itself shades it), is
+// this one or a neighbour, for the root and the computed heights are rounded by some 1e-12 km
+// and a step is 0.5 km. (With the Sun above the horizon, |Q_k|^2 = |P|^2 + 2 k d P.s + (k d)^2
+// grows with k by at least (2k + 1) d^2, 0.25 km^2 a step, so the computed heights rise from
+// step to step too.)
+std::int64_t RootStep(const Vec3& p, const Vec3& s, double top_km)
+{
+    const double b = p.x * s.x + p.y * s.y + p.z * s.z;
+    const double outer = LUNAR_RADIUS_KM + top_km;
+    const double disc = b * b - ((p.x * p.x + p.y * p.y + p.z * p.z) - outer * outer);
+    const double t = disc > 0.0 ? std::sqrt(disc) - b : 0.0;
+    return t > SUN_RAY_STEP_KM ? static_cast<std::int64_t>(std::ceil(t / SUN_RAY_STEP_KM)) : 1;
+}
+
+// The first step whose height exceeds top_km, by the definition's own heights.
 std::int64_t LitStep(const Vec3& p, const Vec3& s, double top_km)
 {
-    const double b = Dot(p, s);
-    const double outer = LUNAR_RADIUS_KM + top_km;
-    const double disc = b * b - (Dot(p, p) - outer * outer);
-    const double t = disc > 0.0 ? std::sqrt(disc) - b : 0.0;
-    std::int64_t k = t > SUN_RAY_STEP_KM ? static_cast<std::int64_t>(std::ceil(t / SUN_RAY_STEP_KM)) : 1;
+    std::int64_t k = RootStep(p, s, top_km);
     while (k > 1 && StepHeightKm(p, s, k - 1) > top_km)
         --k;
     while (!(StepHeightKm(p, s, k) > top_km))
@@ -329,34 +336,37 @@ void BuildElevationMaxima(ByteSpan elevation, ElevationMaxima& out)
 
 namespace {
 
-// The bounds work with their own lengths and heights, which differ from the definition's by
-// rounding alone, a few 1e-12 m: they decide only with this much to spare.
+// The bounds compare squared distances from the centre, |Q|^2 against (R + z / 1000)^2 for
+// a stored height z, without the square root; they differ from the definition's heights by
+// rounding alone, some 1e-12 m, and decide only with HEIGHT_SLACK_M to spare.
 constexpr double HEIGHT_SLACK_M = 1e-6;
 
-double RoughLength(const Vec3& v)
+double SquaredLength(const Vec3& v)
 {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return v.x * v.x + v.y * v.y + v.z * v.z;
 }
 
-// Metres on the scale of the stored values (v * 0.5 - 10000 metres).
-double OnStoredScale(double metres)
+// (R + (z + slack_m) / 1000)^2 for the stored value v, z = v * 0.5 - 10000 metres.
+double SquaredRadiusOf(std::uint16_t v, double slack_m)
 {
-    return (metres + 10000.0) * 2.0;
+    const double radius = LUNAR_RADIUS_KM + (static_cast<double>(v) * 0.5 - 10000.0 + slack_m) / 1000.0;
+    return radius * radius;
 }
 
-// Whether the step at q (height_m over the sphere, roughly) shades the sample, as the
-// definition decides it: by the few cells q can fall in when all of them lie above it or none
-// does, else by the definition's own height and lookup.
-bool StepShadesSettled(const ElevationMaxima& maxima, const Vec3& q, double length, double height_m)
+// Whether the step at q shades the sample, as the definition decides it: by the few cells q
+// can fall in when all of them lie above it or none does, else by the definition's own height
+// and lookup. at_most is an upper bound of |q| (for the cosine of its latitude).
+bool StepShadesSettled(const ElevationMaxima& maxima, const Vec3& q, double at_most)
 {
+    const double squared = SquaredLength(q);
     const double horizontal = std::sqrt(q.x * q.x + q.y * q.y);
     const CellBox box = CapCells(RoughDegrees(RoughAtan2(q.y, q.x)), RoughDegrees(RoughAtan2(q.z, horizontal)),
-                                 horizontal / length, ROUGH_ERROR_RAD);
+                                 horizontal / at_most, ROUGH_ERROR_RAD);
     std::uint16_t low = 0, high = 0;
     if (FewCellsRange(maxima, box, low, high)) {
-        if (low > OnStoredScale(height_m + HEIGHT_SLACK_M))
+        if (squared < SquaredRadiusOf(low, -HEIGHT_SLACK_M))
             return true;
-        if (high <= OnStoredScale(height_m - HEIGHT_SLACK_M))
+        if (squared >= SquaredRadiusOf(high, HEIGHT_SLACK_M))
             return false;
     }
     return StepShades(maxima.grid, q, Length(q) - LUNAR_RADIUS_KM);
@@ -377,46 +387,62 @@ SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const E
     const double r = LUNAR_RADIUS_KM + sample.elevation_m / 1000.0;
     const Vec3 p = {r * u.x, r * u.y, r * u.z};
     const double top_km = max_elevation_m / 1000.0;
-    const std::int64_t last = LitStep(p, s, top_km);
+    // The march goes to `reach`, one step past the root, so as to take in the definition's
+    // last step; a step that shades the sample counts if it is not past that last step (a
+    // question only near the root, for the steps over the top cannot lie under the grid's
+    // highest cell, though they may under a top that the caller set lower).
+    // 1 / r a little enlarged, for |Q_k| >= |P| = r (to rounding).
+    const double inverse_r = (1.0 + 1e-12) / r;
+    const std::int64_t root = RootStep(p, s, top_km);
+    const std::int64_t reach = root + 1;
+    std::int64_t last = 0;  // the definition's last step, once it is needed
+    const auto counts = [&](std::int64_t k) {
+        if (k < root)
+            return true;
+        if (last == 0)
+            last = LitStep(p, s, top_km);
+        return k <= last;
+    };
     result.light = SampleLight::Shadow;
-    // Any step up to `last` that shades the sample settles it, whichever comes first; the
+    // Any step up to the last that shades the sample settles it, whichever comes first; the
     // neighbouring sample's ray, parallel and a kilometre away, mostly meets the same ground.
-    if (witness >= 1 && witness <= last) {
-        const Vec3 q = StepPoint(p, s, witness);
-        const double length = RoughLength(q);
-        if (StepShadesSettled(maxima, q, length, (length - LUNAR_RADIUS_KM) * 1000.0))
+    if (witness >= 1 && witness <= reach && counts(witness)) {
+        if (StepShadesSettled(maxima, StepPoint(p, s, witness), r + static_cast<double>(witness) * SUN_RAY_STEP_KM))
             return result;
     }
     // The steps are taken in runs: the run of n steps from step k lies within (n - 1) / 2 *
     // 0.5 km of the run's middle, so within a cap around the middle's direction, and the ray
     // only rises, so no step of the run is lower than Q_k. Where the terrain under the cap is
     // no higher than Q_k, no step of the run can shade the sample; else the run is halved
-    // down to the single step. The sample is lit when no step up to `last` shades it.
+    // down to the single step. The sample is lit when no step up to the last shades it.
     std::int64_t k = 1;
     // Under a Sun well up, the ray soon leaves the ground: it starts with a few steps at once.
     std::int64_t run = result.elevation_deg > 10.0 ? 4 : 1;
-    while (k <= last) {
+    while (k <= reach) {
         const Vec3 q = StepPoint(p, s, k);
-        const double length = RoughLength(q);
-        const double height_m = (length - LUNAR_RADIUS_KM) * 1000.0;
-        const double limit = OnStoredScale(height_m - HEIGHT_SLACK_M);
+        const double squared = SquaredLength(q);
         std::int64_t cleared = 0;
-        for (std::int64_t n = std::min(run, last - k + 1); n > 1; n /= 2) {
+        for (std::int64_t n = std::min(run, reach - k + 1); n > 1; n /= 2) {
+            // Every point of the ray lies within r + t of the centre, t its distance from P,
+            // and no nearer than r: so the cap's radius and its latitude's cosine are bounded
+            // without a square root of the middle's length.
             const Vec3 mid = MidPoint(p, s, k, n);
-            const double inverse_length = 1.0 / RoughLength(mid);
             const double mid_horizontal = std::sqrt(mid.x * mid.x + mid.y * mid.y);
-            const double y = static_cast<double>(n - 1) * (SUN_RAY_STEP_KM / 2.0) * inverse_length;
+            const double y = static_cast<double>(n - 1) * (SUN_RAY_STEP_KM / 2.0) * inverse_r;
             const double rho = y * (1.0 + 0.2 * y * y) + ROUGH_ERROR_RAD;
+            const double mid_at_most = r + (static_cast<double>(k) + static_cast<double>(n)) * SUN_RAY_STEP_KM;
             const CellBox box =
                 CapCells(RoughDegrees(RoughAtan2(mid.y, mid.x)), RoughDegrees(RoughAtan2(mid.z, mid_horizontal)),
-                         mid_horizontal * inverse_length, rho);
-            if (BoxHighest(maxima, box) <= limit) {
+                         mid_horizontal / mid_at_most, rho);
+            if (squared >= SquaredRadiusOf(BoxHighest(maxima, box), HEIGHT_SLACK_M)) {
                 cleared = n;
                 break;
             }
         }
         if (cleared == 0) {
-            if (StepShadesSettled(maxima, q, length, height_m)) {
+            if (StepShadesSettled(maxima, q, r + static_cast<double>(k) * SUN_RAY_STEP_KM)) {
+                if (!counts(k))
+                    break;  // past the last step, and every step before it clear
                 witness = k;
                 return result;
             }
