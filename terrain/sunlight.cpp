@@ -69,7 +69,7 @@ std::int32_t LevelRows(int level)
 // The arc tangent of y / x in radians within 1.2e-5 (Abramowitz and Stegun 4.4.49 on the
 // octant, 0 <= t <= 1, good to 1e-5 but for the rounding of its coefficients): a position for
 // the bounds, never for the definition's own lookups.
-double RoughAtan2(double y, double x)
+inline double RoughAtan2(double y, double x)
 {
     const double ax = std::fabs(x);
     const double ay = std::fabs(y);
@@ -131,7 +131,7 @@ std::int32_t ColumnOf(double lon)
 // longitude either way; rho / cos lat bounds that sine and x (1 + x^2 / 5) the arc sine up to
 // x = 1/2. The cell edges are found with a margin far below a cell and far above the
 // rounding of any of these positions.
-CellBox CapCells(double lon, double lat, double cos_lat, double rho)
+inline CellBox CapCells(double lon, double lat, double cos_lat, double rho)
 {
     constexpr double MARGIN_DEG = 1e-7;
     CellBox box = {};
@@ -175,7 +175,8 @@ std::uint16_t RowsHighest(const ElevationMaxima& m, std::int32_t r0, std::int32_
 // The highest stored value of columns c0 ... c1 (c0 <= c1) and rows r0 ... r1, or a value
 // above it: from the finest level (the cells themselves, then the blocks) that covers the box
 // with at most 16 values.
-std::uint16_t RangeHighest(const ElevationMaxima& m, std::int32_t c0, std::int32_t c1, std::int32_t r0, std::int32_t r1)
+inline std::uint16_t RangeHighest(const ElevationMaxima& m, std::int32_t c0, std::int32_t c1, std::int32_t r0,
+                                  std::int32_t r1)
 {
     constexpr std::int32_t MOST = 16;
     if ((c1 - c0 + 1) * (r1 - r0 + 1) <= MOST) {
@@ -200,7 +201,7 @@ std::uint16_t RangeHighest(const ElevationMaxima& m, std::int32_t c0, std::int32
     return m.highest;
 }
 
-std::uint16_t BoxHighest(const ElevationMaxima& m, const CellBox& box)
+inline std::uint16_t BoxHighest(const ElevationMaxima& m, const CellBox& box)
 {
     if (box.every_column)
         return RowsHighest(m, box.r0, box.r1);
@@ -212,7 +213,7 @@ std::uint16_t BoxHighest(const ElevationMaxima& m, const CellBox& box)
 
 // The lowest and highest stored values of a box of at most four cells; false for a larger
 // one.
-bool FewCellsRange(const ElevationMaxima& m, const CellBox& box, std::uint16_t& low, std::uint16_t& high)
+inline bool FewCellsRange(const ElevationMaxima& m, const CellBox& box, std::uint16_t& low, std::uint16_t& high)
 {
     if (box.every_column || box.wraps || box.r1 - box.r0 > 1 || box.c1 - box.c0 > 1)
         return false;
@@ -417,7 +418,8 @@ SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const E
     // down to the single step. The sample is lit when no step up to the last shades it.
     std::int64_t k = 1;
     // Under a Sun well up, the ray soon leaves the ground: it starts with a few steps at once.
-    std::int64_t run = result.elevation_deg > 10.0 ? 4 : 1;
+    const bool high = result.elevation_deg > 10.0;
+    std::int64_t run = high ? 8 : 1;
     while (k <= reach) {
         const Vec3 q = StepPoint(p, s, k);
         const double squared = SquaredLength(q);
@@ -448,8 +450,9 @@ SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const E
             }
             cleared = 1;
         }
-        // A run cleared at its first try grows fourfold, one that had to be halved twofold.
-        run = std::min((cleared == run ? 4 : 2) * cleared, LONGEST_RUN);
+        // A run cleared at its first try grows fourfold (eightfold under a high Sun), one that
+        // had to be halved twofold.
+        run = std::min((cleared < run ? 2 : high ? 8 : 4) * cleared, LONGEST_RUN);
         k += cleared;
     }
     witness = 0;
