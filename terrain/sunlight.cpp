@@ -127,11 +127,11 @@ std::int32_t ColumnOf(double lon)
 }
 
 // The cells that a point within rho radians of the direction (lon, lat) in degrees can fall
-// in, cos_lat the cosine of lat. A cap clear of the poles spans asin(sin rho / cos lat) of
-// longitude either way; rho / cos lat bounds that sine and x (1 + x^2 / 5) the arc sine up to
-// x = 1/2. The cell edges are found with a margin far below a cell and far above the
+// in, secant being 1 / cos lat or more. A cap clear of the poles spans asin(sin rho / cos lat)
+// of longitude either way; rho * secant bounds that sine and x (1 + x^2 / 5) the arc sine up
+// to x = 1/2. The cell edges are found with a margin far below a cell and far above the
 // rounding of any of these positions.
-inline CellBox CapCells(double lon, double lat, double cos_lat, double rho)
+inline CellBox CapCells(double lon, double lat, double secant, double rho)
 {
     constexpr double MARGIN_DEG = 1e-7;
     CellBox box = {};
@@ -140,7 +140,7 @@ inline CellBox CapCells(double lon, double lat, double cos_lat, double rho)
     const double south = lat - rho_deg;
     box.r0 = RowBelow(north);
     box.r1 = RowBelow(south);
-    const double x = rho / cos_lat;
+    const double x = rho * secant;
     if (north >= 90.0 || south <= -90.0 || !(x <= 0.5)) {
         box.every_column = true;
         return box;
@@ -347,10 +347,11 @@ double SquaredLength(const Vec3& v)
     return v.x * v.x + v.y * v.y + v.z * v.z;
 }
 
-// (R + (z + slack_m) / 1000)^2 for the stored value v, z = v * 0.5 - 10000 metres.
+// (R + (z + slack_m) / 1000)^2 for the stored value v, z = v * 0.5 - 10000 metres (in
+// products: the slack covers their rounding).
 double SquaredRadiusOf(std::uint16_t v, double slack_m)
 {
-    const double radius = LUNAR_RADIUS_KM + (static_cast<double>(v) * 0.5 - 10000.0 + slack_m) / 1000.0;
+    const double radius = (LUNAR_RADIUS_KM - 10.0 + slack_m * 0.001) + static_cast<double>(v) * 0.0005;
     return radius * radius;
 }
 
@@ -362,7 +363,7 @@ bool StepShadesSettled(const ElevationMaxima& maxima, const Vec3& q, double at_m
     const double squared = SquaredLength(q);
     const double horizontal = std::sqrt(q.x * q.x + q.y * q.y);
     const CellBox box = CapCells(RoughDegrees(RoughAtan2(q.y, q.x)), RoughDegrees(RoughAtan2(q.z, horizontal)),
-                                 horizontal / at_most, ROUGH_ERROR_RAD);
+                                 at_most / horizontal, ROUGH_ERROR_RAD);
     std::uint16_t low = 0, high = 0;
     if (FewCellsRange(maxima, box, low, high)) {
         if (squared < SquaredRadiusOf(low, -HEIGHT_SLACK_M))
@@ -435,7 +436,7 @@ SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const E
             const double mid_at_most = r + (static_cast<double>(k) + static_cast<double>(n)) * SUN_RAY_STEP_KM;
             const CellBox box =
                 CapCells(RoughDegrees(RoughAtan2(mid.y, mid.x)), RoughDegrees(RoughAtan2(mid.z, mid_horizontal)),
-                         mid_horizontal / mid_at_most, rho);
+                         mid_at_most / mid_horizontal, rho);
             if (squared >= SquaredRadiusOf(BoxHighest(maxima, box), HEIGHT_SLACK_M)) {
                 cleared = n;
                 break;
