@@ -65,3 +65,31 @@ function(marovik_add_gazetteer target file)
         VERBATIM)
     add_custom_target(${target} ${ARGN} DEPENDS "${file}")
 endfunction()
+
+# marovik_add_real_elevation(<target> <file> <found_var>)
+#
+# Writes the real elevation grid alone, as the program embeds it, to <file> for the native
+# tests and benchmarks of the light, when an elevation source is found; <found_var> tells
+# whether one was (without one, <target> is not made and they use a synthetic grid).
+function(marovik_add_real_elevation target file found_var)
+    marovik_data_search_args(search_args)
+    execute_process(COMMAND "${MAROVIK_PYTHON}" "${MAROVIK_DATA_TOOLS}/marovik_data.py" elevation-source ${search_args}
+                    OUTPUT_VARIABLE source OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(source STREQUAL "")
+        set(${found_var} FALSE PARENT_SCOPE)
+        return()
+    endif()
+    set(depends "${source}")
+    if(source MATCHES "[.]LBL$")
+        string(REGEX REPLACE "[.]LBL$" ".IMG" image "${source}")
+        list(APPEND depends "${image}")
+    endif()
+    add_custom_command(
+        OUTPUT "${file}"
+        COMMAND "${MAROVIK_PYTHON}" "${MAROVIK_DATA_TOOLS}/marovik_data.py" elevation "${source}" "${file}"
+        DEPENDS "${MAROVIK_DATA_TOOLS}/marovik_data.py" ${depends}
+        COMMENT "Writing the real elevation grid"
+        VERBATIM)
+    add_custom_target(${target} DEPENDS "${file}")
+    set(${found_var} TRUE PARENT_SCOPE)
+endfunction()

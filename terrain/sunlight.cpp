@@ -66,9 +66,10 @@ std::int32_t LevelRows(int level)
     return (ELEVATION_ROWS + (1 << level) - 1) >> level;
 }
 
-// The arc tangent of y / x in radians within 1e-5 (Abramowitz and Stegun 4.4.49 on the
-// octant, 0 <= t <= 1): a position for the bounds, never for the definition's own lookups.
-double RoughAtan2(double y, double x)
+// The arc tangent of y / x in radians within 1.2e-5 (Abramowitz and Stegun 4.4.49 on the
+// octant, 0 <= t <= 1, good to 1e-5 but for the rounding of its coefficients): a position for
+// the bounds, never for the definition's own lookups.
+inline double RoughAtan2(double y, double x)
 {
     const double ax = std::fabs(x);
     const double ay = std::fabs(y);
@@ -101,7 +102,7 @@ double RoughDegrees(double radians)
 }
 
 // How far a rough position may lie from the definition's: the arc tangent's error and the
-// rounding, with room to spare (1e-5 radians is 0.01 of a cell).
+// rounding, with room to spare (2e-5 radians is 0.02 of a cell).
 constexpr double ROUGH_ERROR_RAD = 2e-5;
 
 // Cells of the grid: rows r0 ... r1 and the columns c0 ... c1, or c0 to the last column and
@@ -126,11 +127,11 @@ std::int32_t ColumnOf(double lon)
 }
 
 // The cells that a point within rho radians of the direction (lon, lat) in degrees can fall
-// in, cos_lat the cosine of lat. A cap clear of the poles spans asin(sin rho / cos lat) of
-// longitude either way; rho / cos lat bounds that sine and x (1 + x^2 / 5) the arc sine up to
-// x = 1/2. The cell edges are found with a margin far below a cell and far above the
+// in, secant being 1 / cos lat or more. A cap clear of the poles spans asin(sin rho / cos lat)
+// of longitude either way; rho * secant bounds that sine and x (1 + x^2 / 5) the arc sine up
+// to x = 1/2. The cell edges are found with a margin far below a cell and far above the
 // rounding of any of these positions.
-CellBox CapCells(double lon, double lat, double cos_lat, double rho)
+inline CellBox CapCells(double lon, double lat, double secant, double rho)
 {
     constexpr double MARGIN_DEG = 1e-7;
     CellBox box = {};
@@ -139,7 +140,7 @@ CellBox CapCells(double lon, double lat, double cos_lat, double rho)
     const double south = lat - rho_deg;
     box.r0 = RowBelow(north);
     box.r1 = RowBelow(south);
-    const double x = rho / cos_lat;
+    const double x = rho * secant;
     if (north >= 90.0 || south <= -90.0 || !(x <= 0.5)) {
         box.every_column = true;
         return box;
@@ -174,7 +175,8 @@ std::uint16_t RowsHighest(const ElevationMaxima& m, std::int32_t r0, std::int32_
 // The highest stored value of columns c0 ... c1 (c0 <= c1) and rows r0 ... r1, or a value
 // above it: from the finest level (the cells themselves, then the blocks) that covers the box
 // with at most 16 values.
-std::uint16_t RangeHighest(const ElevationMaxima& m, std::int32_t c0, std::int32_t c1, std::int32_t r0, std::int32_t r1)
+inline std::uint16_t RangeHighest(const ElevationMaxima& m, std::int32_t c0, std::int32_t c1, std::int32_t r0,
+                                  std::int32_t r1)
 {
     constexpr std::int32_t MOST = 16;
     if ((c1 - c0 + 1) * (r1 - r0 + 1) <= MOST) {
@@ -199,7 +201,7 @@ std::uint16_t RangeHighest(const ElevationMaxima& m, std::int32_t c0, std::int32
     return m.highest;
 }
 
-std::uint16_t BoxHighest(const ElevationMaxima& m, const CellBox& box)
+inline std::uint16_t BoxHighest(const ElevationMaxima& m, const CellBox& box)
 {
     if (box.every_column)
         return RowsHighest(m, box.r0, box.r1);
@@ -211,7 +213,7 @@ std::uint16_t BoxHighest(const ElevationMaxima& m, const CellBox& box)
 
 // The lowest and highest stored values of a box of at most four cells; false for a larger
 // one.
-bool FewCellsRange(const ElevationMaxima& m, const CellBox& box, std::uint16_t& low, std::uint16_t& high)
+inline bool FewCellsRange(const ElevationMaxima& m, const CellBox& box, std::uint16_t& low, std::uint16_t& high)
 {
     if (box.every_column || box.wraps || box.r1 - box.r0 > 1 || box.c1 - box.c0 > 1)
         return false;
@@ -254,18 +256,25 @@ Vec3 MidPoint(const Vec3& p, const Vec3& s, std::int64_t k, std::int64_t n)
     return {p.x + d * s.x, p.y + d * s.y, p.z + d * s.z};
 }
 
-// The first step whose height exceeds top_km, where the definition calls the sample lit
-// (unless the step itself shades it). With the Sun above the horizon, |Q_k|^2 = |P|^2 +
-// 2 k d P.s + (k d)^2 grows with k by at least (2k + 1) d^2 (0.25 km^2 a step), so the
-// computed heights, rounded by some 1e-13 km, rise from step to step too: the step from the
-// quadratic's root is only corrected to the first one over the top.
+// The step at the root of |P + k d s| = R + top_km: the first step whose height exceeds
+// top_km, where the definition calls the sample lit (unless the step itself shades it), is
+// this one or a neighbour, for the root and the computed heights are rounded by some 1e-12 km
+// and a step is 0.5 km. (With the Sun above the horizon, |Q_k|^2 = |P|^2 + 2 k d P.s + (k d)^2
+// grows with k by at least (2k + 1) d^2, 0.25 km^2 a step, so the computed heights rise from
+// step to step too.)
+std::int64_t RootStep(const Vec3& p, const Vec3& s, double top_km)
+{
+    const double b = p.x * s.x + p.y * s.y + p.z * s.z;
+    const double outer = LUNAR_RADIUS_KM + top_km;
+    const double disc = b * b - ((p.x * p.x + p.y * p.y + p.z * p.z) - outer * outer);
+    const double t = disc > 0.0 ? std::sqrt(disc) - b : 0.0;
+    return t > SUN_RAY_STEP_KM ? static_cast<std::int64_t>(std::ceil(t / SUN_RAY_STEP_KM)) : 1;
+}
+
+// The first step whose height exceeds top_km, by the definition's own heights.
 std::int64_t LitStep(const Vec3& p, const Vec3& s, double top_km)
 {
-    const double b = Dot(p, s);
-    const double outer = LUNAR_RADIUS_KM + top_km;
-    const double disc = b * b - (Dot(p, p) - outer * outer);
-    const double t = disc > 0.0 ? std::sqrt(disc) - b : 0.0;
-    std::int64_t k = t > SUN_RAY_STEP_KM ? static_cast<std::int64_t>(std::ceil(t / SUN_RAY_STEP_KM)) : 1;
+    std::int64_t k = RootStep(p, s, top_km);
     while (k > 1 && StepHeightKm(p, s, k - 1) > top_km)
         --k;
     while (!(StepHeightKm(p, s, k) > top_km))
@@ -290,70 +299,76 @@ void BuildElevationMaxima(ByteSpan elevation, ElevationMaxima& out)
     }
     out.blocks.assign(total, 0);
     out.row_highest.assign(static_cast<std::size_t>(ELEVATION_ROWS), 0);
+    // The finest level and the rows from the cells, in one pass over the grid (plain loops:
+    // the test builds run them unoptimized too).
     constexpr int first = MAXIMA_FIRST_LEVEL;
-    constexpr std::int32_t width = 1 << first;
-    std::uint16_t* finest = out.blocks.data() + out.level_start[first];
+    constexpr std::size_t width_bytes = std::size_t{2} << first;
     const std::size_t finest_across = static_cast<std::size_t>(out.level_columns[first]);
+    const std::uint8_t* cells = elevation.data();
     for (std::int32_t r = 0; r < ELEVATION_ROWS; ++r) {
-        const std::uint8_t* cells = elevation.data() + static_cast<std::size_t>(r) * ELEVATION_COLUMNS * 2;
-        std::uint16_t* blocks = finest + static_cast<std::size_t>(r >> first) * finest_across;
+        std::uint16_t* blocks =
+            out.blocks.data() + out.level_start[first] + static_cast<std::size_t>(r >> first) * finest_across;
         std::uint16_t row_high = 0;
-        for (std::int32_t c = 0; c < ELEVATION_COLUMNS; c += width) {
+        for (std::size_t b = 0; b < finest_across; ++b, cells += width_bytes) {
             std::uint16_t h = 0;
-            for (std::int32_t i = c; i < c + width; ++i)
-                h = std::max(h, static_cast<std::uint16_t>(cells[2 * i] | (cells[2 * i + 1] << 8)));
-            std::uint16_t& block = blocks[c >> first];
-            block = std::max(block, h);
-            row_high = std::max(row_high, h);
+            for (std::size_t i = 0; i < width_bytes; i += 2) {
+                const std::uint16_t v = static_cast<std::uint16_t>(cells[i] | (cells[i + 1] << 8));
+                h = v > h ? v : h;
+            }
+            blocks[b] = h > blocks[b] ? h : blocks[b];
+            row_high = h > row_high ? h : row_high;
         }
         out.row_highest[static_cast<std::size_t>(r)] = row_high;
-        out.highest = std::max(out.highest, row_high);
+        out.highest = row_high > out.highest ? row_high : out.highest;
     }
     for (int j = first + 1; j <= MAXIMA_LAST_LEVEL; ++j) {
         const std::uint16_t* below = out.blocks.data() + out.level_start[j - 1];
         std::uint16_t* level = out.blocks.data() + out.level_start[j];
         const std::size_t across = static_cast<std::size_t>(out.level_columns[j]);
-        const std::int32_t below_across = out.level_columns[j - 1];
-        for (std::int32_t a = 0; a < LevelRows(j - 1); ++a)
-            for (std::int32_t b = 0; b < below_across; ++b) {
-                std::uint16_t& block =
-                    level[static_cast<std::size_t>(a >> 1) * across + static_cast<std::size_t>(b >> 1)];
-                block = std::max(block, below[static_cast<std::size_t>(a) * static_cast<std::size_t>(below_across) +
-                                              static_cast<std::size_t>(b)]);
-            }
+        const std::size_t below_across = static_cast<std::size_t>(out.level_columns[j - 1]);
+        const std::size_t below_rows = static_cast<std::size_t>(LevelRows(j - 1));
+        for (std::size_t a = 0; a < below_rows; ++a, below += below_across) {
+            std::uint16_t* row = level + (a >> 1) * across;
+            for (std::size_t b = 0; b < below_across; ++b)
+                row[b >> 1] = below[b] > row[b >> 1] ? below[b] : row[b >> 1];
+        }
     }
 }
 
 namespace {
 
-// The bounds work with their own lengths and heights, which differ from the definition's by
-// rounding alone, a few 1e-12 m: they decide only with this much to spare.
+// The bounds compare squared distances from the centre, |Q|^2 against (R + z / 1000)^2 for
+// a stored height z, without the square root; they differ from the definition's heights by
+// rounding alone, some 1e-12 m, and decide only with HEIGHT_SLACK_M to spare.
 constexpr double HEIGHT_SLACK_M = 1e-6;
 
-double RoughLength(const Vec3& v)
+double SquaredLength(const Vec3& v)
 {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return v.x * v.x + v.y * v.y + v.z * v.z;
 }
 
-// Metres on the scale of the stored values (v * 0.5 - 10000 metres).
-double OnStoredScale(double metres)
+// (R + (z + slack_m) / 1000)^2 for the stored value v, z = v * 0.5 - 10000 metres (in
+// products: the slack covers their rounding).
+double SquaredRadiusOf(std::uint16_t v, double slack_m)
 {
-    return (metres + 10000.0) * 2.0;
+    const double radius = (LUNAR_RADIUS_KM - 10.0 + slack_m * 0.001) + static_cast<double>(v) * 0.0005;
+    return radius * radius;
 }
 
-// Whether the step at q (height_m over the sphere, roughly) shades the sample, as the
-// definition decides it: by the few cells q can fall in when all of them lie above it or none
-// does, else by the definition's own height and lookup.
-bool StepShadesSettled(const ElevationMaxima& maxima, const Vec3& q, double length, double height_m)
+// Whether the step at q shades the sample, as the definition decides it: by the few cells q
+// can fall in when all of them lie above it or none does, else by the definition's own height
+// and lookup. at_most is an upper bound of |q| (for the cosine of its latitude).
+bool StepShadesSettled(const ElevationMaxima& maxima, const Vec3& q, double at_most)
 {
+    const double squared = SquaredLength(q);
     const double horizontal = std::sqrt(q.x * q.x + q.y * q.y);
     const CellBox box = CapCells(RoughDegrees(RoughAtan2(q.y, q.x)), RoughDegrees(RoughAtan2(q.z, horizontal)),
-                                 horizontal / length, ROUGH_ERROR_RAD);
+                                 at_most / horizontal, ROUGH_ERROR_RAD);
     std::uint16_t low = 0, high = 0;
     if (FewCellsRange(maxima, box, low, high)) {
-        if (low > OnStoredScale(height_m + HEIGHT_SLACK_M))
+        if (squared < SquaredRadiusOf(low, -HEIGHT_SLACK_M))
             return true;
-        if (high <= OnStoredScale(height_m - HEIGHT_SLACK_M))
+        if (squared >= SquaredRadiusOf(high, HEIGHT_SLACK_M))
             return false;
     }
     return StepShades(maxima.grid, q, Length(q) - LUNAR_RADIUS_KM);
@@ -374,53 +389,71 @@ SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const E
     const double r = LUNAR_RADIUS_KM + sample.elevation_m / 1000.0;
     const Vec3 p = {r * u.x, r * u.y, r * u.z};
     const double top_km = max_elevation_m / 1000.0;
-    const std::int64_t last = LitStep(p, s, top_km);
+    // The march goes to `reach`, one step past the root, so as to take in the definition's
+    // last step; a step that shades the sample counts if it is not past that last step (a
+    // question only near the root, for the steps over the top cannot lie under the grid's
+    // highest cell, though they may under a top that the caller set lower).
+    // 1 / r a little enlarged, for |Q_k| >= |P| = r (to rounding).
+    const double inverse_r = (1.0 + 1e-12) / r;
+    const std::int64_t root = RootStep(p, s, top_km);
+    const std::int64_t reach = root + 1;
+    std::int64_t last = 0;  // the definition's last step, once it is needed
+    const auto counts = [&](std::int64_t k) {
+        if (k < root)
+            return true;
+        if (last == 0)
+            last = LitStep(p, s, top_km);
+        return k <= last;
+    };
     result.light = SampleLight::Shadow;
-    // Any step up to `last` that shades the sample settles it, whichever comes first; the
+    // Any step up to the last that shades the sample settles it, whichever comes first; the
     // neighbouring sample's ray, parallel and a kilometre away, mostly meets the same ground.
-    if (witness >= 1 && witness <= last) {
-        const Vec3 q = StepPoint(p, s, witness);
-        const double length = RoughLength(q);
-        if (StepShadesSettled(maxima, q, length, (length - LUNAR_RADIUS_KM) * 1000.0))
+    if (witness >= 1 && witness <= reach && counts(witness)) {
+        if (StepShadesSettled(maxima, StepPoint(p, s, witness), r + static_cast<double>(witness) * SUN_RAY_STEP_KM))
             return result;
     }
     // The steps are taken in runs: the run of n steps from step k lies within (n - 1) / 2 *
     // 0.5 km of the run's middle, so within a cap around the middle's direction, and the ray
     // only rises, so no step of the run is lower than Q_k. Where the terrain under the cap is
     // no higher than Q_k, no step of the run can shade the sample; else the run is halved
-    // down to the single step. The sample is lit when no step up to `last` shades it.
+    // down to the single step. The sample is lit when no step up to the last shades it.
     std::int64_t k = 1;
     // Under a Sun well up, the ray soon leaves the ground: it starts with a few steps at once.
-    std::int64_t run = result.elevation_deg > 10.0 ? 4 : 1;
-    while (k <= last) {
+    const bool high = result.elevation_deg > 10.0;
+    std::int64_t run = high ? 8 : 1;
+    while (k <= reach) {
         const Vec3 q = StepPoint(p, s, k);
-        const double length = RoughLength(q);
-        const double height_m = (length - LUNAR_RADIUS_KM) * 1000.0;
-        const double limit = OnStoredScale(height_m - HEIGHT_SLACK_M);
+        const double squared = SquaredLength(q);
         std::int64_t cleared = 0;
-        for (std::int64_t n = std::min(run, last - k + 1); n > 1; n /= 2) {
+        for (std::int64_t n = std::min(run, reach - k + 1); n > 1; n /= 2) {
+            // Every point of the ray lies within r + t of the centre, t its distance from P,
+            // and no nearer than r: so the cap's radius and its latitude's cosine are bounded
+            // without a square root of the middle's length.
             const Vec3 mid = MidPoint(p, s, k, n);
-            const double inverse_length = 1.0 / RoughLength(mid);
             const double mid_horizontal = std::sqrt(mid.x * mid.x + mid.y * mid.y);
-            const double y = static_cast<double>(n - 1) * (SUN_RAY_STEP_KM / 2.0) * inverse_length;
+            const double y = static_cast<double>(n - 1) * (SUN_RAY_STEP_KM / 2.0) * inverse_r;
             const double rho = y * (1.0 + 0.2 * y * y) + ROUGH_ERROR_RAD;
+            const double mid_at_most = r + (static_cast<double>(k) + static_cast<double>(n)) * SUN_RAY_STEP_KM;
             const CellBox box =
                 CapCells(RoughDegrees(RoughAtan2(mid.y, mid.x)), RoughDegrees(RoughAtan2(mid.z, mid_horizontal)),
-                         mid_horizontal * inverse_length, rho);
-            if (BoxHighest(maxima, box) <= limit) {
+                         mid_at_most / mid_horizontal, rho);
+            if (squared >= SquaredRadiusOf(BoxHighest(maxima, box), HEIGHT_SLACK_M)) {
                 cleared = n;
                 break;
             }
         }
         if (cleared == 0) {
-            if (StepShadesSettled(maxima, q, length, height_m)) {
+            if (StepShadesSettled(maxima, q, r + static_cast<double>(k) * SUN_RAY_STEP_KM)) {
+                if (!counts(k))
+                    break;  // past the last step, and every step before it clear
                 witness = k;
                 return result;
             }
             cleared = 1;
         }
-        // A run cleared at its first try grows fourfold, one that had to be halved twofold.
-        run = std::min((cleared == run ? 4 : 2) * cleared, LONGEST_RUN);
+        // A run cleared at its first try grows fourfold (eightfold under a high Sun), one that
+        // had to be halved twofold.
+        run = std::min((cleared < run ? 2 : high ? 8 : 4) * cleared, LONGEST_RUN);
         k += cleared;
     }
     witness = 0;

@@ -55,6 +55,10 @@ void BuildElevationMaxima(ByteSpan elevation, ElevationMaxima& out);
 SampleSun SampleSunFast(const SunPosition& sun, const ProfileSample& sample, const ElevationMaxima& maxima,
                         double max_elevation_m);
 
+// The arc tangent of y / x that the march's bounds place positions with, within 1.2e-5
+// radians; exposed for its test.
+double RoughAtan2ForTest(double y, double x);
+
 // The light of every sample of the profile, sample for sample identical to SampleSunPlain,
 // computed as fast as the definition allows. out gets one entry per sample.
 void ComputeProfileSun(const ElevationProfile& profile, const SunPosition& sun, const ElevationMaxima& maxima,

@@ -20,6 +20,7 @@ Usage:
   marovik_data.py relief COLOUR ELEVATION_GRID OUT
   marovik_data.py preview ELEVATION_GRID RELIEF OUTDIR
   marovik_data.py names-source [--search DIR]...     print the gazetteer export found
+  marovik_data.py elevation-source [--search DIR]... print the elevation source found
   marovik_data.py gazetteer [--search DIR]... OUT    the gazetteer resource
 """
 
@@ -637,6 +638,8 @@ def main(argv):
     p.add_argument("elevation")
     p.add_argument("relief")
     p.add_argument("outdir")
+    p = sub.add_parser("elevation-source")
+    p.add_argument("--search", action="append")
     p = sub.add_parser("names-source")
     p.add_argument("--search", action="append")
     p = sub.add_parser("gazetteer")
@@ -659,6 +662,10 @@ def main(argv):
             build_relief(args.colour, args.elevation_grid, args.out)
         elif args.command == "preview":
             command_preview(args)
+        elif args.command == "elevation-source":
+            source = find_sources(search_folders(args)).get("elevation")
+            if source:
+                print(source)
         elif args.command == "names-source":
             source = find_names_source(search_folders(args))
             if source:

@@ -266,6 +266,63 @@ def frame_section(results):
     return lines + [""]
 
 
+SUN_GRAZING_MS_GOAL = 20.0
+SUN_HIGH_MS_GOAL = 2.0
+SUN_PLAIN_OVER_FAST_GOAL = 10.0
+SUN_MOMENTS = ("2026-12-18 12:00", "2017-07-14 02:40", "2020-09-13 12:26", "2023-11-14 22:13")
+
+
+def sunlight_section(results):
+    runs = load_median_runs(os.path.join(results, "sun_bench.json"))
+    if not runs:
+        return []
+    txt = os.path.join(results, "sun_bench.txt")
+    agreement = {}
+    grid = "real"
+    if os.path.exists(txt):
+        for line in open(txt):
+            g = re.match(r"sun agreement: (\S+) (\d+) \((\S+) grid\): (\d+) samples, Sun (\S+) to (\S+) deg, "
+                         r"(\d+) lit, (\d+) in shadow, (\d+) differ", line)
+            if g:
+                agreement[(g.group(1), g.group(2))] = g
+                grid = g.group(3)
+    lines = ["## Light of a profile: `ComputeProfileSun`", "",
+             f"On the {grid} elevation grid, the longest profile (5761 samples), at four moments (UTC). Grazing: the "
+             "179.99° transect along the great circle tilted 2° from the terminator, the Sun between 0° and 2° above "
+             "every sample. High: 5761 samples over the 140° of a great circle centred on the subsolar point, the "
+             "Sun 20° or more above every one (a path of 180° cannot have that, its ends being antipodes). The fast "
+             "march against the plain march of every step (`SampleSunPlain`, the definition), both in every "
+             "iteration of one loop; the two agree sample for sample (checked before the timings). Goals: grazing "
+             f"at most {SUN_GRAZING_MS_GOAL:.0f} ms and at least {SUN_PLAIN_OVER_FAST_GOAL:.0f}× faster than "
+             f"the plain march; high at most {SUN_HIGH_MS_GOAL:.0f} ms.", "",
+             "| Sun | moment | lit / in shadow | fast | goal | plain | plain / fast | goal | agreement |",
+             "|---|---|---|---|---|---|---|---|---|"]
+    for kind, name, ms_goal in (("grazing", "BM_SunGrazing", SUN_GRAZING_MS_GOAL),
+                                ("high", "BM_SunHigh", SUN_HIGH_MS_GOAL)):
+        for arg in range(len(SUN_MOMENTS)):
+            run = runs.get(f"{name}/{arg}/iterations:{20 if kind == 'grazing' else 50}")
+            if run is None:
+                run = next((r for n, r in runs.items() if n.startswith(f"{name}/{arg}/")), None)
+            if run is None or "plain_over_fast" not in run:
+                continue
+            fast_ms = real_time_ns(run) / 1e6
+            ratio = run["plain_over_fast"]
+            if kind == "grazing":
+                ratio_goal = f"≥ {SUN_PLAIN_OVER_FAST_GOAL:.0f} ({verdict(ratio >= SUN_PLAIN_OVER_FAST_GOAL)})"
+            else:
+                ratio_goal = ""
+            a = agreement.get((kind, str(arg)))
+            agree = f"{a.group(9)} of {a.group(4)} differ ({verdict(a.group(9) == '0')})" if a else ""
+            lines.append(f"| {kind} | {SUN_MOMENTS[arg]} | {int(run.get('lit', 0))} / {int(run.get('shadow', 0))} | "
+                         f"{fast_ms:.2f} ms | ≤ {ms_goal:.0f} ms ({verdict(fast_ms <= ms_goal)}) | "
+                         f"{run['plain_ms']:.2f} ms | {ratio:.1f} | {ratio_goal} | {agree} |")
+    build = runs.get("BM_SunMaximaBuild")
+    if build:
+        lines += ["", f"The block maxima the fast march reads ({build.get('bytes', 0) / 1e6:.2f} MB) are built once, "
+                  f"at the first light of a run: {real_time_ns(build) / 1e6:.2f} ms."]
+    return lines + [""]
+
+
 def in_program_section(results):
     path = os.path.join(results, "in_program.json")
     if not os.path.exists(path):
@@ -297,6 +354,7 @@ def main():
     lines += transect_section(results)
     lines += frame_section(results)
     lines += gazetteer_section(results)
+    lines += sunlight_section(results)
     lines += in_program_section(results)
     # The analysis of missed goals is written by hand next to this script, from the
     # profiles, and travels with every report.
