@@ -29,10 +29,3 @@ ChartHover ChartHoverAt(PixelPoint vertex)
 {
     return {true, {vertex.x, ProfileRect.top}, {vertex.x, ProfileRect.bottom}, HoverSquare(vertex)};
 }
-
-std::int32_t HalfwayColumn(std::int32_t previous, std::int32_t x)
-{
-    // floor((previous + x + 1) / 2), for either sign.
-    const std::int64_t twice = std::int64_t{previous} + x + 1;
-    return static_cast<std::int32_t>(twice >= 0 ? twice / 2 : (twice - 1) / 2);
-}

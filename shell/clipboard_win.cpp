@@ -11,6 +11,7 @@
 #include "render/gdi_win.h"
 #include "shell/app_state.h"
 #include "shell/gazetteer_win.h"
+#include "terrain/light_state.h"
 #include "terrain/transect_edit.h"
 
 namespace {
@@ -148,6 +149,8 @@ CopiedFigure MakeFigure(const ElevationProfile& profile)
         DeleteDC(dc);
         return {nullptr, nullptr};
     }
+    if (LightOn && ProfileSun.size() == profile.samples.size())
+        AddFigureLight(layout, profile, ProfileSun, LightMoment);
     const HENHMETAFILE picture = MakePicture(dc, layout, profile);
     if (picture == nullptr) {
         DeleteDC(dc);
