@@ -335,6 +335,8 @@ void AddFigureLight(FigureLayout& layout, const ElevationProfile& profile, const
     std::vector<std::int32_t> x(n);
     for (std::size_t i = 0; i < n; ++i)
         x[i] = FigureVertex(layout, profile, i).x;
+    // The area's pen is a pixel of the figure at 96 DPI, scaled as the figure is.
+    const std::int32_t pen_reach = layout.width / FIGURE_WIDTH + 2;
     layout.unlit = UnlitRuns(
-        n, [&](std::size_t i) { return x[i]; }, light, layout.plot.left, layout.plot.right, ScaleToDpi(1) + 1);
+        n, [&](std::size_t i) { return x[i]; }, light, layout.plot.left, layout.plot.right, pen_reach);
 }

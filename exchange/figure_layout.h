@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/unlit_runs.h"
+#include "exchange/unlit_runs.h"
 #include "terrain/gazetteer.h"
 #include "terrain/geo_types.h"
 #include "terrain/sun.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "terrain/geo_types.h"
-#include "render/unlit_runs.h"
+#include "exchange/unlit_runs.h"
 #include "terrain/light_state.h"
 #include "terrain/transect.h"
 #include "terrain/transect_edit.h"
