@@ -8,6 +8,8 @@
 
 const wchar_t PROFILE_TABLE_HEADER[] =
     L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_deg";
+const wchar_t PROFILE_TABLE_LIGHT_HEADER[] = L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\t"
+                                             L"terrain_slope_deg\tsun_elevation_deg\tsunlit";
 
 namespace {
 
@@ -73,15 +75,16 @@ Direction PathDirection(const ElevationProfile& profile, std::size_t i)
 
 }  // namespace
 
-std::wstring ProfileTableText(const ElevationProfile& profile, ByteSpan elevation)
+std::wstring ProfileTableText(const ElevationProfile& profile, ByteSpan elevation, const std::vector<SampleSun>* sun)
 {
     std::wstring text;
     const std::size_t n = profile.samples.size();
     if (n == 0)
         return text;
-    // About 60 characters a line; one allocation for the usual profile.
-    text.reserve(72 * (n + 1));
-    text += PROFILE_TABLE_HEADER;
+    const bool light = sun != nullptr && sun->size() == n;
+    // About 60 characters a line (75 with the light); one allocation for the usual profile.
+    text.reserve((light ? 88 : 72) * (n + 1));
+    text += light ? PROFILE_TABLE_LIGHT_HEADER : PROFILE_TABLE_HEADER;
     text += L"\r\n";
 
     const double last = static_cast<double>(n - 1);
@@ -106,6 +109,12 @@ std::wstring ProfileTableText(const ElevationProfile& profile, ByteSpan elevatio
         }
         text += L'\t';
         AppendNumber(text, L"%.2f", RadToDeg(std::atan(std::hypot(g.east, g.north))));
+        if (light) {
+            const SampleSun& light_of = (*sun)[i];
+            text += L'\t';
+            AppendNumber(text, L"%.2f", light_of.elevation_deg);
+            text += light_of.light == SampleLight::Lit ? L"\t1" : L"\t0";
+        }
         text += L"\r\n";
     }
     return text;

@@ -5,11 +5,17 @@
 
 #include <string>
 
+#include <vector>
+
 #include "terrain/datasets.h"
 #include "terrain/geo_types.h"
+#include "terrain/sunlight.h"
 
 // The first line, without its line end. A paste recognises the table by it.
 extern const wchar_t PROFILE_TABLE_HEADER[];
+// The first line of the table copied while light is on: PROFILE_TABLE_HEADER and two more
+// columns.
+extern const wchar_t PROFILE_TABLE_LIGHT_HEADER[];
 
 // PROFILE_TABLE_HEADER and then, for sample i of n, its distance from A, length_km * i /
 // (n - 1) (multiplied first, like the hover text; the last line exactly length_km) with 3
@@ -23,4 +29,11 @@ extern const wchar_t PROFILE_TABLE_HEADER[];
 // there with nothing in it. Numbers come from FormatNumbers, so the text is the same on
 // every platform and in every language; a number that rounds to zero is written without a
 // minus sign. An empty profile gives an empty text.
-std::wstring ProfileTableText(const ElevationProfile& profile, ByteSpan elevation);
+//
+// With sun (the light of every sample, one entry per sample), the header is
+// PROFILE_TABLE_LIGHT_HEADER and every line ends with two more fields: sun_elevation_deg
+// with 2 decimals (negative below the horizon) and sunlit, 1 for a lit sample and 0 for one
+// in shadow or at night. Without it, or with a count that is not the samples', the six
+// columns alone.
+std::wstring ProfileTableText(const ElevationProfile& profile, ByteSpan elevation,
+                              const std::vector<SampleSun>* sun = nullptr);

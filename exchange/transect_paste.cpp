@@ -107,8 +107,10 @@ bool ReadField(const wchar_t* text, std::size_t begin, std::size_t end, double& 
     return true;
 }
 
-PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t at)
+// The light's columns hold the Sun's elevation, a number, and 1 or 0.
+PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t at, bool light)
 {
+    const int last_field = light ? 7 : 5;
     bool have_line = false;
     bool ended = false;  // an empty line was seen: only more of them may follow
     double lon_a = 0.0, lat_a = 0.0, lon_b = 0.0, lat_b = 0.0;
@@ -126,21 +128,21 @@ PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t a
         }
         if (ended)
             return REFUSED;
-        std::size_t bounds[7];
+        std::size_t bounds[9];
         int fields = 0;
         bounds[0] = at;
         for (std::size_t i = at; i < end; ++i) {
             if (text[i] == L'\t') {
-                if (++fields > 5)
+                if (++fields > last_field)
                     return REFUSED;
                 bounds[fields] = i + 1;
             }
         }
-        if (fields != 5)
+        if (fields != last_field)
             return REFUSED;
-        bounds[6] = end + 1;
-        double values[6] = {};
-        for (int f = 0; f < 6; ++f) {
+        bounds[last_field + 1] = end + 1;
+        double values[8] = {};
+        for (int f = 0; f <= last_field; ++f) {
             const std::size_t b = bounds[f], e = bounds[f + 1] - 1;
             // The path's slope is empty where the path has no direction; everything else
             // is a number.
@@ -149,6 +151,8 @@ PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t a
             if (!ReadField(text, b, e, values[f]))
                 return REFUSED;
         }
+        if (light && !(bounds[8] - 1 - bounds[7] == 1 && (text[bounds[7]] == L'0' || text[bounds[7]] == L'1')))
+            return REFUSED;
         if (!have_line) {
             lon_a = values[1];
             lat_a = values[2];
@@ -330,14 +334,21 @@ PastedTransect ParseTransectText(const wchar_t* text, std::size_t length)
 {
     if (text == nullptr || length == 0 || length > PASTE_TEXT_LIMIT)
         return REFUSED;
-    const std::size_t header = std::wcslen(PROFILE_TABLE_HEADER);
-    if (length >= header && std::wmemcmp(text, PROFILE_TABLE_HEADER, header) == 0) {
-        std::size_t at = header;
-        if (at < length && text[at] == L'\r')
-            ++at;
-        if (at >= length || text[at] != L'\n')
-            return REFUSED;
-        return ParseTable(text, length, at + 1);
+    // The light's header begins with the plain one: it is looked for first.
+    for (const bool light : {true, false}) {
+        const wchar_t* first_line = light ? PROFILE_TABLE_LIGHT_HEADER : PROFILE_TABLE_HEADER;
+        const std::size_t header = std::wcslen(first_line);
+        if (length >= header && std::wmemcmp(text, first_line, header) == 0) {
+            std::size_t at = header;
+            if (at < length && text[at] == L'\r')
+                ++at;
+            if (at >= length || text[at] != L'\n') {
+                if (light)
+                    continue;
+                return REFUSED;
+            }
+            return ParseTable(text, length, at + 1, light);
+        }
     }
     return ParseNumbers(text, length);
 }

@@ -19,7 +19,8 @@ struct PastedTransect {
 // Accepts, and nothing else:
 // - the profile table (its header line, then data lines of six tab-separated fields, CR LF
 //   or LF line ends, empty lines only at the end): A from the first data line's longitude
-//   and latitude, B from the last's;
+//   and latitude, B from the last's; the same for the table copied while light is on
+//   (PROFILE_TABLE_LIGHT_HEADER, eight fields, the last one 0 or 1);
 // - four numbers, longitude A, latitude A, longitude B, latitude B, separated by any mix of
 //   spaces, no-break spaces, tabs, commas, semicolons and line breaks. A number is an
 //   optional sign (+, - or the minus sign U+2212), digits with an optional fraction after

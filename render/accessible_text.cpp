@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "render/light_text.h"
 #include "render/number_format.h"
 #include "shell/texts.h"
 
@@ -25,11 +26,12 @@ bool AllZeros(const std::wstring& digits)
     return true;
 }
 
-// The magnitude with 2 decimals and the letter for its side: `positive` when the value is
+// The magnitude with the decimals and the letter for its side: `positive` when the value is
 // above zero or rounds to zero, `negative` otherwise.
-std::wstring Coordinate(double value, wchar_t positive, wchar_t negative)
+std::wstring Coordinate(double value, wchar_t positive, wchar_t negative, int decimals = 2)
 {
-    const std::wstring digits = Number(L"%.2f", std::fabs(value));
+    const wchar_t* const formats[] = {L"%.0f", L"%.1f", L"%.2f", L"%.3f"};
+    const std::wstring digits = Number(formats[decimals < 0 ? 0 : decimals > 3 ? 3 : decimals], std::fabs(value));
     const wchar_t letter = value < 0.0 && !AllZeros(digits) ? negative : positive;
     return digits + L"\u00b0 " + letter;
 }
@@ -81,6 +83,13 @@ std::wstring PositionText(GeoPoint p, const wchar_t* place)
     return AppendPlace(text, place);
 }
 
+std::wstring LatLonText(GeoPoint p, int decimals)
+{
+    const wchar_t* letters = LocalizedText(TXT_ACC_HEMISPHERES);
+    return Coordinate(p.lat, letters[0], letters[1], decimals) + L' ' +
+           Coordinate(p.lon, letters[2], letters[3], decimals);
+}
+
 std::wstring PlacePhrase(const Gazetteer& g, GeoPoint p)
 {
     const std::int32_t i = FeatureHolding(g, p);
@@ -98,7 +107,8 @@ std::wstring MetresText(double metres)
     return digits;
 }
 
-std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, const MapPlaceNames& places)
+std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, const MapPlaceNames& places,
+                          const MapLight* light)
 {
     const std::wstring view_pieces[] = {PositionText({view.centre_lon, view.centre_lat}, places.centre),
                                         ZoomText(view.zoom)};
@@ -111,11 +121,15 @@ std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, co
         text += L"; ";
         text += FillTemplate(LocalizedText(TXT_ACC_POINT_B), b_pieces);
     }
+    if (light != nullptr) {
+        text += L"; ";
+        text += SunMomentText(light->moment, light->sun);
+    }
     return text;
 }
 
 std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place,
-                            const EndPlaceNames& ends)
+                            const EndPlaceNames& ends, const SampleSun* sample_light)
 {
     if (profile.samples.empty())
         return LocalizedText(TXT_CLICK_TO_FINISH);
@@ -142,5 +156,10 @@ std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_
     const std::wstring pieces[] = {std::to_wstring(hover_index + 1), std::to_wstring(n),
                                    Number(L"%.1f", profile.length_km * hover_index / last), MetresText(s.elevation_m),
                                    PositionText({s.lon, s.lat}, place)};
-    return FillTemplate(LocalizedText(TXT_ACC_SAMPLE), pieces);
+    std::wstring text = FillTemplate(LocalizedText(TXT_ACC_SAMPLE), pieces);
+    if (sample_light != nullptr) {
+        text += L"; ";
+        text += SunAtSampleText(*sample_light, SignStyle::Spoken);
+    }
+    return text;
 }

@@ -12,6 +12,8 @@
 #include "terrain/gazetteer.h"
 #include "terrain/geo_types.h"
 #include "terrain/map_view.h"
+#include "terrain/sun.h"
+#include "terrain/sunlight.h"
 
 // A position as latitude and longitude, each with 2 decimals, a degree sign and its
 // hemisphere's letter (TXT_ACC_HEMISPHERES), for example "5.60° S 5.10° W". The letter
@@ -22,6 +24,9 @@
 // comma and a space, as the caller wrote it (already localized, with its preposition):
 // "5.60° S 5.10° W, in Mare Nubium".
 std::wstring PositionText(GeoPoint p, const wchar_t* place = nullptr);
+
+// PositionText's form with the given number of decimals and no place: "1.5° N 67.9° E".
+std::wstring LatLonText(GeoPoint p, int decimals);
 
 // The place for a position, as PositionText takes it: TXT_ACC_IN_PLACE with the name of the
 // smallest feature of g whose circle holds p ("in Mare Nubium"); empty when none holds it,
@@ -42,7 +47,15 @@ struct MapPlaceNames {
 // "Centre 0.00° N 0.00° E, zoom 1×; point A 7.00° N 18.00° W; point B 4.00° N 9.00° E",
 // point B only when b is given (placed). The zoom with up to 2 decimals, trailing zeros
 // left out.
-std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, const MapPlaceNames& places = {});
+//
+// While light is on (light given), the moment, the colongitude and the subsolar point follow
+// (SunMomentText): "…; Sun 2026-12-18 12:00 UTC, colongitude 22.1°, subsolar point …".
+struct MapLight {
+    UtcSeconds moment;
+    SunPosition sun;
+};
+std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, const MapPlaceNames& places = {},
+                          const MapLight* light = nullptr);
 
 // The chart's value for a profile and a hovered index: TXT_CLICK_TO_FINISH while the
 // profile is empty; without a hover (a negative index) the length and the lowest and
@@ -56,8 +69,10 @@ struct EndPlaceNames {
     const wchar_t* a = nullptr;
     const wchar_t* b = nullptr;
 };
+// While light is on, sample_light (the hovered sample's light, when given) follows the
+// sample's sentence: "…, 5.60° S 5.10° W; Sun 12.3°, lit" (SunAtSampleText, spoken).
 std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place = nullptr,
-                            const EndPlaceNames& ends = {});
+                            const EndPlaceNames& ends = {}, const SampleSun* sample_light = nullptr);
 
 // A template of the text table with its "{0}" ... "{9}" replaced by the pieces; a
 // placeholder without a piece, and any other text, stays as written.

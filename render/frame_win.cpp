@@ -82,7 +82,8 @@ void ComposeFrame(HDC window_dc, std::int32_t W, std::int32_t H)
     wchar_t status[STATUS_CAPACITY];
     DrawFrameText(dc, StatusLineText(status), STATUS, H);
     DrawProfileChart(dc);
-    DrawFrameText(dc, LocalizedText(TXT_HELP), HELP, H);
+    wchar_t help[HELP_CAPACITY];
+    DrawFrameText(dc, HelpLineText(help), HELP, H);
 
     BitBlt(window_dc, 0, 0, W, H, dc, 0, 0, SRCCOPY);
     SelectObject(dc, kept);

@@ -1,7 +1,11 @@
 #include "render/status_line.h"
 
+#include <string>
+
+#include "render/light_text.h"
 #include "render/number_format.h"
 #include "shell/texts.h"
+#include "terrain/light_state.h"
 #include "terrain/transect.h"
 #include "terrain/transect_edit.h"
 
@@ -19,7 +23,25 @@ const wchar_t* StatusLineText(wchar_t (&buffer)[STATUS_CAPACITY])
         const ProfileSample& s = profile.samples[static_cast<std::size_t>(HoverIndex)];
         const double last = static_cast<double>(profile.samples.size() - 1);
         const double args[] = {profile.length_km * HoverIndex / last, s.elevation_m, s.lat, s.lon};
-        FormatNumbers(buffer, STATUS_CAPACITY, FMT_HOVER, args);
+        const std::size_t length = FormatNumbers(buffer, STATUS_CAPACITY, FMT_HOVER, args);
+        if (LightOn && ProfileSun.size() == profile.samples.size()) {
+            const std::wstring light =
+                L"    |    " + SunAtSampleText(ProfileSun[static_cast<std::size_t>(HoverIndex)], SignStyle::Always);
+            // Cut to the buffer: the zeros written above end it.
+            for (std::size_t i = 0; i < light.size() && length + i + 1 < STATUS_CAPACITY; ++i)
+                buffer[length + i] = light[i];
+        }
     }
+    return buffer;
+}
+
+const wchar_t* HelpLineText(wchar_t (&buffer)[HELP_CAPACITY])
+{
+    if (!LightOn)
+        return LocalizedText(TXT_HELP);
+    const std::wstring text = LightHelpText(LightMoment, Sun);
+    const std::size_t length = text.size() < HELP_CAPACITY - 1 ? text.size() : HELP_CAPACITY - 1;
+    text.copy(buffer, length);
+    buffer[length] = L'\0';
     return buffer;
 }

@@ -8,5 +8,14 @@ constexpr std::size_t STATUS_CAPACITY = 128;
 
 // The status text for the current profile and HoverIndex: TXT_CHOOSE_B in the current
 // language while the profile is empty, otherwise FMT_SUMMARY (no sample hovered) or
-// FMT_HOVER formatted into buffer, which is then returned.
+// FMT_HOVER formatted into buffer, which is then returned. While light is on (LightOn, with
+// ProfileSun for the profile), a hovered sample's text goes on with its light:
+// "    |    Sun +12.3°, lit" (SunAtSampleText).
 const wchar_t* StatusLineText(wchar_t (&buffer)[STATUS_CAPACITY]);
+
+constexpr std::size_t HELP_CAPACITY = 256;
+
+// The help line below the chart: TXT_HELP in the current language while light is off;
+// while it is on, LightHelpText of LightMoment and Sun, copied into buffer, which is then
+// returned.
+const wchar_t* HelpLineText(wchar_t (&buffer)[HELP_CAPACITY]);

@@ -12,6 +12,7 @@
 #include "render/status_line.h"
 #include "shell/app_state.h"
 #include "shell/gazetteer_win.h"
+#include "terrain/light_state.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ std::wstring MapValue(Places with)
     MapPlaceNames places;
     places.a = a_place.c_str();
     places.b = b_place.c_str();
-    return MapValueText(View, PointA, b, places);
+    const MapLight light = {LightMoment, Sun};
+    return MapValueText(View, PointA, b, places, LightOn ? &light : nullptr);
 }
 
 std::wstring ChartValue(Places with)
@@ -64,7 +66,9 @@ std::wstring ChartValue(Places with)
     if (HoverIndex >= 0 && static_cast<std::size_t>(HoverIndex) < Profile.samples.size()) {
         const ProfileSample& s = Profile.samples[static_cast<std::size_t>(HoverIndex)];
         place = PlaceFor({s.lon, s.lat}, with);
-        return ChartValueText(Profile, HoverIndex, place.c_str());
+        const bool lit_known = LightOn && ProfileSun.size() == Profile.samples.size();
+        return ChartValueText(Profile, HoverIndex, place.c_str(), {},
+                              lit_known ? &ProfileSun[static_cast<std::size_t>(HoverIndex)] : nullptr);
     }
     if (Profile.samples.empty())
         return ChartValueText(Profile, HoverIndex);
@@ -574,6 +578,8 @@ struct TextSources {
     MapView view;
     GeoPoint a;
     GeoPoint b;
+    bool light;
+    UtcSeconds moment;
 };
 
 bool SameSources(const TextSources& x, const TextSources& y)
@@ -581,12 +587,14 @@ bool SameSources(const TextSources& x, const TextSources& y)
     return x.hover == y.hover && x.samples == y.samples && x.completed == y.completed && x.awaiting == y.awaiting &&
            x.language == y.language && x.view.centre_lon == y.view.centre_lon &&
            x.view.centre_lat == y.view.centre_lat && x.view.zoom == y.view.zoom && x.a.lon == y.a.lon &&
-           x.a.lat == y.a.lat && x.b.lon == y.b.lon && x.b.lat == y.b.lat;
+           x.a.lat == y.a.lat && x.b.lon == y.b.lon && x.b.lat == y.b.lat && x.light == y.light && x.moment == y.moment;
 }
 
 TextSources CurrentSources()
 {
-    return {HoverIndex, Profile.samples.size(), TransectsCompleted, AwaitingB, UiLanguage, View, PointA, PointB};
+    return {
+        HoverIndex, Profile.samples.size(), TransectsCompleted, AwaitingB, UiLanguage, View, PointA, PointB, LightOn,
+        LightMoment};
 }
 
 TextSources ToldSources = {};
@@ -670,9 +678,11 @@ void AnnounceChanges()
         Notify(EVENT_OBJECT_NAMECHANGE, ACC_CHILD_MAP);
         Notify(EVENT_OBJECT_NAMECHANGE, ACC_CHILD_CHART);
     }
-    if (map != ToldMapValue)
+    // The light changes what both tell of, whether or not the chart's words change with it.
+    const bool light_changed = now.light != before.light || now.moment != before.moment;
+    if (map != ToldMapValue || light_changed)
         Notify(EVENT_OBJECT_VALUECHANGE, ACC_CHILD_MAP);
-    if (chart != ToldChartValue)
+    if (chart != ToldChartValue || light_changed)
         Notify(EVENT_OBJECT_VALUECHANGE, ACC_CHILD_CHART);
     if (status != ToldStatus)
         Notify(EVENT_OBJECT_NAMECHANGE, ACC_CHILD_STATUS);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "exchange/figure_layout.h"
+#include "exchange/moment_paste.h"
 #include "exchange/name_paste.h"
 #include "exchange/profile_table.h"
 #include "exchange/transect_paste.h"
@@ -170,7 +171,7 @@ void CopyProfileToClipboard()
 {
     if (Profile.samples.empty())
         return;
-    const std::wstring text = ProfileTableText(Profile, Terrain.elevation);
+    const std::wstring text = ProfileTableText(Profile, Terrain.elevation, LightOn ? &ProfileSun : nullptr);
     const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
 
     // Filled before the clipboard is opened, so that it is held as briefly as possible.
@@ -236,7 +237,45 @@ std::wstring ClipboardTextForPaste()
     return text;
 }
 
+// The computer's local time as a moment, by its time zone's rules for that date (daylight
+// saving included). False when the platform cannot convert it.
+bool LocalTimeToMoment(const CivilTime& c, UtcSeconds& moment)
+{
+    SYSTEMTIME local = {};
+    local.wYear = static_cast<WORD>(c.year);
+    local.wMonth = static_cast<WORD>(c.month);
+    local.wDay = static_cast<WORD>(c.day);
+    local.wHour = static_cast<WORD>(c.hour);
+    local.wMinute = static_cast<WORD>(c.minute);
+    local.wSecond = static_cast<WORD>(c.second);
+    SYSTEMTIME utc = {};
+    if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc))
+        return false;
+    const CivilTime u = {utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute, utc.wSecond};
+    if (!CivilExists(u))
+        return false;
+    moment = MomentFromCivil(u, 0);
+    return true;
+}
+
 }  // namespace
+
+PasteMomentResult PasteMomentText(const std::wstring& text)
+{
+    const PastedMoment pasted = ParseMomentText(text.c_str(), text.size());
+    if (pasted.reading == MomentReading::NotMoment)
+        return PasteMomentResult::NotMoment;
+    if (pasted.reading == MomentReading::NoSuchMoment)
+        return PasteMomentResult::NoSuchMoment;
+    UtcSeconds moment = pasted.moment;
+    if (pasted.local) {
+        if (!LocalTimeToMoment(pasted.civil, moment))
+            return PasteMomentResult::NotConverted;
+        if (!MomentInRange(moment))
+            return PasteMomentResult::NoSuchMoment;
+    }
+    return SetLightMoment(moment) ? PasteMomentResult::Placed : PasteMomentResult::NoSuchMoment;
+}
 
 void PasteTransectFromClipboard()
 {
@@ -245,7 +284,8 @@ void PasteTransectFromClipboard()
     if (!pasted.valid)
         pasted = ParseNamedTransect(text.c_str(), text.size(), LookUpPlaceName, nullptr);
     if (!pasted.valid) {
-        MessageBeep(MB_ICONWARNING);
+        if (PasteMomentText(text) != PasteMomentResult::Placed)
+            MessageBeep(MB_ICONWARNING);
         return;
     }
     PlaceTransect(pasted.a, pasted.b);

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // Ctrl+C (Alt up, so that AltGr+C stays a character) and Ctrl+Insert, by the keyboard state
 // of the key message being handled.
 bool IsCopyKey(WPARAM key);
@@ -21,6 +23,17 @@ void CopyProfileToClipboard();
 bool IsPasteKey(WPARAM key);
 
 // Places the transect that the clipboard's Unicode text gives (ParseTransectText, or else
-// two feature names: ParseNamedTransect), as two picks would. A text that gives none, an empty or missing one, or a
+// two feature names: ParseNamedTransect), as two picks would; or else shows the moment it
+// gives (PasteMomentText). A text that gives none, an empty or missing one, or a
 // clipboard that stays held changes nothing and sounds the warning beep.
 void PasteTransectFromClipboard();
+
+// What a pasted text did as a moment: Placed (the moment is shown, light on, the transect
+// kept), or why nothing changed: it is not a moment's text, its date or time does not exist
+// or lies outside 1900 ... 2100 (also once converted from local time), or the platform
+// could not convert the local time.
+enum class PasteMomentResult { Placed, NotMoment, NoSuchMoment, NotConverted };
+
+// The text as a moment (ParseMomentText); a moment without a zone is the computer's local
+// time, converted by its time zone's rules (TzSpecificLocalTimeToSystemTime).
+PasteMomentResult PasteMomentText(const std::wstring& text);

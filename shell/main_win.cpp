@@ -73,6 +73,9 @@ void RunMessageLoop(HWND main_window)
             CopyProfileToClipboard();
             continue;
         }
+        // A focused button would take the light's keys for nothing: they are the window's.
+        if (msg.message == WM_KEYDOWN && GetParent(msg.hwnd) == main_window && IsLightKey(msg.wParam))
+            msg.hwnd = main_window;
         if (msg.message == WM_KEYDOWN && IsPasteKey(msg.wParam) &&
             (msg.hwnd == main_window || GetParent(msg.hwnd) == main_window)) {
             PasteTransectFromClipboard();

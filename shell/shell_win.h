@@ -12,6 +12,11 @@ extern HICON SmallIcon;
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void HandleCommand(int id);
 
+// The light mode's keys, L, comma and period (Shift or not, Ctrl and Alt up), by the
+// keyboard state of the key message being handled: the main window's also while a button
+// has the focus.
+bool IsLightKey(WPARAM key);
+
 // The modal start-up error dialog; returns when the user has dismissed it, also when a
 // quit request was pending.
 void ShowStartupError(HINSTANCE instance);

@@ -53,6 +53,29 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     {L"Distance from A (km)", L"Distancia desde A (km)", L"Distance depuis A (km)", L"Entfernung von A (km)"},
     /* TXT_FIGURE_ELEVATION */
     {L"Elevation (m)", L"Elevaci\u00f3n (m)", L"Altitude (m)", L"H\u00f6he (m)"},
+    // The light mode's
+    /* TXT_LIGHT_HELP */
+    {L"Sun {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L off \u00b7 , . \u00b11 h, Shift \u00b11 "
+     L"day",
+     L"Sol {0} UTC \u00b7 colongitud {1}\u00b0 \u00b7 subsolar {2} \u00b7 L apaga \u00b7 , . \u00b11 h, May\u00fas "
+     L"\u00b11 d\u00eda",
+     L"Soleil {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolaire {2} \u00b7 L \u00e9teint \u00b7 , . \u00b11 h, "
+     L"Maj \u00b11 j",
+     L"Sonne {0} UTC \u00b7 Kolongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L aus \u00b7 , . \u00b11 h, Umsch. "
+     L"\u00b11 Tag"},
+    /* TXT_SUN_AT_SAMPLE */
+    {L"Sun {0}\u00b0, {1}", L"Sol {0}\u00b0, {1}", L"Soleil {0}\u00b0, {1}", L"Sonne {0}\u00b0, {1}"},
+    /* TXT_SUN_LIT */
+    {L"lit", L"iluminado", L"\u00e9clair\u00e9", L"beleuchtet"},
+    /* TXT_SUN_SHADOW */
+    {L"in shadow", L"en sombra", L"dans l\u2019ombre", L"im Schatten"},
+    /* TXT_SUN_NIGHT */
+    {L"at night", L"de noche", L"de nuit", L"bei Nacht"},
+    /* TXT_ACC_SUN_MOMENT */
+    {L"Sun {0} UTC, colongitude {1}\u00b0, subsolar point {2}",
+     L"Sol {0} UTC, colongitud {1}\u00b0, punto subsolar {2}",
+     L"Soleil {0} UTC, colongitude {1}\u00b0, point subsolaire {2}",
+     L"Sonne {0} UTC, Kolongitude {1}\u00b0, subsolarer Punkt {2}"},
 };
 
 const wchar_t* const LOCALE_NAMES[4] = {L"en-US", L"es-ES", L"fr-FR", L"de-DE"};

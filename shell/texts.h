@@ -28,6 +28,14 @@ enum TextKey {
     TXT_ACC_IN_PLACE,     // {0} the name of the feature that holds a position
     TXT_FIGURE_DISTANCE,
     TXT_FIGURE_ELEVATION,
+    // The light mode's texts (render/light_text.h): the help line, the light at a sample
+    // (status line and accessible sample) and the moment in the map's accessible value.
+    TXT_LIGHT_HELP,     // {0} the moment in UTC, {1} the colongitude, {2} the subsolar point
+    TXT_SUN_AT_SAMPLE,  // {0} the Sun's elevation in degrees, {1} TXT_SUN_LIT, _SHADOW or _NIGHT
+    TXT_SUN_LIT,
+    TXT_SUN_SHADOW,
+    TXT_SUN_NIGHT,
+    TXT_ACC_SUN_MOMENT,  // {0} the moment in UTC, {1} the colongitude, {2} the subsolar point
     TEXT_KEY_COUNT
 };
 

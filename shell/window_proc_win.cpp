@@ -132,17 +132,22 @@ void StepMomentKey(int direction)
         MessageBeep(MB_ICONWARNING);
 }
 
+// The clock is read only when light first comes on: later it keeps its moment.
+void ToggleLightKey()
+{
+    ToggleLight(LightOn || LightMomentSet ? LightMoment : NowUtc());
+}
+
 // False for keys that are not the window's.
 bool OnKeyDown(WPARAM key)
 {
-    const bool modified = GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0;
-    if (!modified) {
+    if (IsLightKey(key)) {
         switch (key) {
-        case 'L': ToggleLight(NowUtc()); return true;
-        case VK_OEM_PERIOD: StepMomentKey(1); return true;
-        case VK_OEM_COMMA: StepMomentKey(-1); return true;
-        default: break;
+        case VK_OEM_PERIOD: StepMomentKey(1); break;
+        case VK_OEM_COMMA: StepMomentKey(-1); break;
+        default: ToggleLightKey(); break;
         }
+        return true;
     }
     switch (key) {
     case VK_NEXT: StepHover(HoverKeyStep()); return true;
@@ -240,6 +245,14 @@ void OnMouseWheel(HWND window, WPARAM wParam, LPARAM lParam)
 }
 
 }  // namespace
+
+bool IsLightKey(WPARAM key)
+{
+    // The key first: every other key passes without a look at the keyboard state.
+    if (key != 'L' && key != VK_OEM_PERIOD && key != VK_OEM_COMMA)
+        return false;
+    return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+}
 
 void HandleCommand(int id)
 {

@@ -27,3 +27,7 @@ double TtMinusUtcSeconds(UtcSeconds moment);
 // The Sun's direction at the moment, light time included (the Sun where it was when the
 // light that arrives at the moment left it).
 SunPosition SunAt(UtcSeconds moment);
+
+// The same for a moment given in TT, as days from J2000.0 (2000-01-01 12:00 TT): what SunAt
+// evaluates once the moment is in TT.
+SunPosition SunAtTt(double days_tt);

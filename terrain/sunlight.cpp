@@ -1,6 +1,8 @@
 #include "terrain/sunlight.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "terrain/sphere.h"
 
@@ -49,11 +51,408 @@ double GridMaxElevation(ByteSpan elevation)
     return DecodeElevation(highest);
 }
 
-void ComputeProfileSun(const ElevationProfile& profile, const SunPosition& sun, ByteSpan elevation,
+namespace {
+
+std::uint16_t StoredAt(ByteSpan grid, std::int32_t col, std::int32_t row)
+{
+    const std::size_t at =
+        (static_cast<std::size_t>(row) * static_cast<std::size_t>(ELEVATION_COLUMNS) + static_cast<std::size_t>(col)) *
+        2;
+    return static_cast<std::uint16_t>(grid[at] | (grid[at + 1] << 8));
+}
+
+std::int32_t LevelRows(int level)
+{
+    return (ELEVATION_ROWS + (1 << level) - 1) >> level;
+}
+
+// The arc tangent of y / x in radians within 1e-5 (Abramowitz and Stegun 4.4.49 on the
+// octant, 0 <= t <= 1): a position for the bounds, never for the definition's own lookups.
+double RoughAtan2(double y, double x)
+{
+    const double ax = std::fabs(x);
+    const double ay = std::fabs(y);
+    const double big = std::max(ax, ay);
+    if (!(big > 0.0))
+        return 0.0;
+    const double t = std::min(ax, ay) / big;
+    const double t2 = t * t;
+    double a = t * (0.9998660 + t2 * (-0.3302995 + t2 * (0.1801410 + t2 * (-0.0851330 + t2 * 0.0208351))));
+    if (ay > ax)
+        a = PI / 2 - a;
+    if (x < 0.0)
+        a = PI - a;
+    return y < 0.0 ? -a : a;
+}
+
+}  // namespace
+
+double RoughAtan2ForTest(double y, double x)
+{
+    return RoughAtan2(y, x);
+}
+
+namespace {
+
+// Radians to degrees by a product: for the bounds only, whose margins hide the rounding.
+double RoughDegrees(double radians)
+{
+    return radians * (180.0 / PI);
+}
+
+// How far a rough position may lie from the definition's: the arc tangent's error and the
+// rounding, with room to spare (1e-5 radians is 0.01 of a cell).
+constexpr double ROUGH_ERROR_RAD = 2e-5;
+
+// Cells of the grid: rows r0 ... r1 and the columns c0 ... c1, or c0 to the last column and
+// the first to c1 when the box wraps over 180 degrees, or every column.
+struct CellBox {
+    std::int32_t r0, r1, c0, c1;
+    bool wraps;
+    bool every_column;
+};
+
+std::int32_t RowBelow(double lat)
+{
+    const double y = (90.0 - lat) * (ELEVATION_ROWS / 180.0);
+    return y <= 0.0 ? 0 : y >= ELEVATION_ROWS ? ELEVATION_ROWS - 1 : static_cast<std::int32_t>(y);
+}
+
+// For a longitude within -180 ... 180.
+std::int32_t ColumnOf(double lon)
+{
+    const double x = (lon + 180.0) * (ELEVATION_COLUMNS / 360.0);
+    return x <= 0.0 ? 0 : x >= ELEVATION_COLUMNS ? ELEVATION_COLUMNS - 1 : static_cast<std::int32_t>(x);
+}
+
+// The cells that a point within rho radians of the direction (lon, lat) in degrees can fall
+// in, cos_lat the cosine of lat. A cap clear of the poles spans asin(sin rho / cos lat) of
+// longitude either way; rho / cos lat bounds that sine and x (1 + x^2 / 5) the arc sine up to
+// x = 1/2. The cell edges are found with a margin far below a cell and far above the
+// rounding of any of these positions.
+CellBox CapCells(double lon, double lat, double cos_lat, double rho)
+{
+    constexpr double MARGIN_DEG = 1e-7;
+    CellBox box = {};
+    const double rho_deg = RoughDegrees(rho) + MARGIN_DEG;
+    const double north = lat + rho_deg;
+    const double south = lat - rho_deg;
+    box.r0 = RowBelow(north);
+    box.r1 = RowBelow(south);
+    const double x = rho / cos_lat;
+    if (north >= 90.0 || south <= -90.0 || !(x <= 0.5)) {
+        box.every_column = true;
+        return box;
+    }
+    const double half = RoughDegrees(x * (1.0 + 0.2 * x * x)) + MARGIN_DEG;
+    double west = lon - half;
+    double east = lon + half;
+    if (west < -180.0) {
+        west += 360.0;
+        box.wraps = true;
+    } else if (east >= 180.0) {
+        east -= 360.0;
+        box.wraps = true;
+    }
+    box.c0 = ColumnOf(west);
+    box.c1 = ColumnOf(east);
+    return box;
+}
+
+// The highest stored value of the rows r0 ... r1 (a band around a pole), or of the grid
+// when the band is wide.
+std::uint16_t RowsHighest(const ElevationMaxima& m, std::int32_t r0, std::int32_t r1)
+{
+    if (r1 - r0 > 64)
+        return m.highest;
+    std::uint16_t h = 0;
+    for (std::int32_t r = r0; r <= r1; ++r)
+        h = std::max(h, m.row_highest[static_cast<std::size_t>(r)]);
+    return h;
+}
+
+// The highest stored value of columns c0 ... c1 (c0 <= c1) and rows r0 ... r1, or a value
+// above it: from the finest level (the cells themselves, then the blocks) that covers the box
+// with at most 16 values.
+std::uint16_t RangeHighest(const ElevationMaxima& m, std::int32_t c0, std::int32_t c1, std::int32_t r0, std::int32_t r1)
+{
+    constexpr std::int32_t MOST = 16;
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) <= MOST) {
+        std::uint16_t h = 0;
+        for (std::int32_t r = r0; r <= r1; ++r)
+            for (std::int32_t c = c0; c <= c1; ++c)
+                h = std::max(h, StoredAt(m.grid, c, r));
+        return h;
+    }
+    for (int j = MAXIMA_FIRST_LEVEL; j <= MAXIMA_LAST_LEVEL; ++j) {
+        const std::int32_t b0 = c0 >> j, b1 = c1 >> j, a0 = r0 >> j, a1 = r1 >> j;
+        if ((b1 - b0 + 1) * (a1 - a0 + 1) > MOST)
+            continue;
+        const std::uint16_t* level = m.blocks.data() + m.level_start[j];
+        const std::size_t across = static_cast<std::size_t>(m.level_columns[j]);
+        std::uint16_t h = 0;
+        for (std::int32_t a = a0; a <= a1; ++a)
+            for (std::int32_t b = b0; b <= b1; ++b)
+                h = std::max(h, level[static_cast<std::size_t>(a) * across + static_cast<std::size_t>(b)]);
+        return h;
+    }
+    return m.highest;
+}
+
+std::uint16_t BoxHighest(const ElevationMaxima& m, const CellBox& box)
+{
+    if (box.every_column)
+        return RowsHighest(m, box.r0, box.r1);
+    if (box.wraps)
+        return std::max(RangeHighest(m, box.c0, ELEVATION_COLUMNS - 1, box.r0, box.r1),
+                        RangeHighest(m, 0, box.c1, box.r0, box.r1));
+    return RangeHighest(m, box.c0, box.c1, box.r0, box.r1);
+}
+
+// The lowest and highest stored values of a box of at most four cells; false for a larger
+// one.
+bool FewCellsRange(const ElevationMaxima& m, const CellBox& box, std::uint16_t& low, std::uint16_t& high)
+{
+    if (box.every_column || box.wraps || box.r1 - box.r0 > 1 || box.c1 - box.c0 > 1)
+        return false;
+    low = 0xFFFF;
+    high = 0;
+    for (std::int32_t r = box.r0; r <= box.r1; ++r)
+        for (std::int32_t c = box.c0; c <= box.c1; ++c) {
+            const std::uint16_t v = StoredAt(m.grid, c, r);
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    return true;
+}
+
+// The definition's step k: Q_k and its height over the sphere, by the same expressions.
+Vec3 StepPoint(const Vec3& p, const Vec3& s, std::int64_t k)
+{
+    const double d = static_cast<double>(k) * SUN_RAY_STEP_KM;
+    return {p.x + d * s.x, p.y + d * s.y, p.z + d * s.z};
+}
+
+double StepHeightKm(const Vec3& p, const Vec3& s, std::int64_t k)
+{
+    return Length(StepPoint(p, s, k)) - LUNAR_RADIUS_KM;
+}
+
+// Whether the terrain at Q_k shades the sample, exactly as the definition decides it.
+bool StepShades(ByteSpan elevation, const Vec3& q, double height_km)
+{
+    const double lon = RadToDeg(std::atan2(q.y, q.x));
+    const double lat = RadToDeg(std::atan2(q.z, std::hypot(q.x, q.y)));
+    return height_km * 1000.0 < ElevationAt(elevation, lon, lat);
+}
+
+// The middle of the run of n steps from step k: every step of the run lies within
+// (n - 1) * 0.25 km of it.
+Vec3 MidPoint(const Vec3& p, const Vec3& s, std::int64_t k, std::int64_t n)
+{
+    const double d = (static_cast<double>(k) + static_cast<double>(n - 1) / 2.0) * SUN_RAY_STEP_KM;
+    return {p.x + d * s.x, p.y + d * s.y, p.z + d * s.z};
+}
+
+// The first step whose height exceeds top_km, where the definition calls the sample lit
+// (unless the step itself shades it). With the Sun above the horizon, |Q_k|^2 = |P|^2 +
+// 2 k d P.s + (k d)^2 grows with k by at least (2k + 1) d^2 (0.25 km^2 a step), so the
+// computed heights, rounded by some 1e-13 km, rise from step to step too: the step from the
+// quadratic's root is only corrected to the first one over the top.
+std::int64_t LitStep(const Vec3& p, const Vec3& s, double top_km)
+{
+    const double b = Dot(p, s);
+    const double outer = LUNAR_RADIUS_KM + top_km;
+    const double disc = b * b - (Dot(p, p) - outer * outer);
+    const double t = disc > 0.0 ? std::sqrt(disc) - b : 0.0;
+    std::int64_t k = t > SUN_RAY_STEP_KM ? static_cast<std::int64_t>(std::ceil(t / SUN_RAY_STEP_KM)) : 1;
+    while (k > 1 && StepHeightKm(p, s, k - 1) > top_km)
+        --k;
+    while (!(StepHeightKm(p, s, k) > top_km))
+        ++k;
+    return k;
+}
+
+// The longest run of steps one cap may clear: 512 km, a cap of 17 degrees at most.
+constexpr std::int64_t LONGEST_RUN = 1024;
+
+}  // namespace
+
+void BuildElevationMaxima(ByteSpan elevation, ElevationMaxima& out)
+{
+    out.grid = elevation;
+    out.highest = 0;
+    std::size_t total = 0;
+    for (int j = MAXIMA_FIRST_LEVEL; j <= MAXIMA_LAST_LEVEL; ++j) {
+        out.level_start[j] = total;
+        out.level_columns[j] = (ELEVATION_COLUMNS + (1 << j) - 1) >> j;
+        total += static_cast<std::size_t>(out.level_columns[j]) * static_cast<std::size_t>(LevelRows(j));
+    }
+    out.blocks.assign(total, 0);
+    out.row_highest.assign(static_cast<std::size_t>(ELEVATION_ROWS), 0);
+    constexpr int first = MAXIMA_FIRST_LEVEL;
+    constexpr std::int32_t width = 1 << first;
+    std::uint16_t* finest = out.blocks.data() + out.level_start[first];
+    const std::size_t finest_across = static_cast<std::size_t>(out.level_columns[first]);
+    for (std::int32_t r = 0; r < ELEVATION_ROWS; ++r) {
+        const std::uint8_t* cells = elevation.data() + static_cast<std::size_t>(r) * ELEVATION_COLUMNS * 2;
+        std::uint16_t* blocks = finest + static_cast<std::size_t>(r >> first) * finest_across;
+        std::uint16_t row_high = 0;
+        for (std::int32_t c = 0; c < ELEVATION_COLUMNS; c += width) {
+            std::uint16_t h = 0;
+            for (std::int32_t i = c; i < c + width; ++i)
+                h = std::max(h, static_cast<std::uint16_t>(cells[2 * i] | (cells[2 * i + 1] << 8)));
+            std::uint16_t& block = blocks[c >> first];
+            block = std::max(block, h);
+            row_high = std::max(row_high, h);
+        }
+        out.row_highest[static_cast<std::size_t>(r)] = row_high;
+        out.highest = std::max(out.highest, row_high);
+    }
+    for (int j = first + 1; j <= MAXIMA_LAST_LEVEL; ++j) {
+        const std::uint16_t* below = out.blocks.data() + out.level_start[j - 1];
+        std::uint16_t* level = out.blocks.data() + out.level_start[j];
+        const std::size_t across = static_cast<std::size_t>(out.level_columns[j]);
+        const std::int32_t below_across = out.level_columns[j - 1];
+        for (std::int32_t a = 0; a < LevelRows(j - 1); ++a)
+            for (std::int32_t b = 0; b < below_across; ++b) {
+                std::uint16_t& block =
+                    level[static_cast<std::size_t>(a >> 1) * across + static_cast<std::size_t>(b >> 1)];
+                block = std::max(block, below[static_cast<std::size_t>(a) * static_cast<std::size_t>(below_across) +
+                                              static_cast<std::size_t>(b)]);
+            }
+    }
+}
+
+namespace {
+
+// The bounds work with their own lengths and heights, which differ from the definition's by
+// rounding alone, a few 1e-12 m: they decide only with this much to spare.
+constexpr double HEIGHT_SLACK_M = 1e-6;
+
+double RoughLength(const Vec3& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// Metres on the scale of the stored values (v * 0.5 - 10000 metres).
+double OnStoredScale(double metres)
+{
+    return (metres + 10000.0) * 2.0;
+}
+
+// Whether the step at q (height_m over the sphere, roughly) shades the sample, as the
+// definition decides it: by the few cells q can fall in when all of them lie above it or none
+// does, else by the definition's own height and lookup.
+bool StepShadesSettled(const ElevationMaxima& maxima, const Vec3& q, double length, double height_m)
+{
+    const double horizontal = std::sqrt(q.x * q.x + q.y * q.y);
+    const CellBox box = CapCells(RoughDegrees(RoughAtan2(q.y, q.x)), RoughDegrees(RoughAtan2(q.z, horizontal)),
+                                 horizontal / length, ROUGH_ERROR_RAD);
+    std::uint16_t low = 0, high = 0;
+    if (FewCellsRange(maxima, box, low, high)) {
+        if (low > OnStoredScale(height_m + HEIGHT_SLACK_M))
+            return true;
+        if (high <= OnStoredScale(height_m - HEIGHT_SLACK_M))
+            return false;
+    }
+    return StepShades(maxima.grid, q, Length(q) - LUNAR_RADIUS_KM);
+}
+
+// The light of one sample; `witness` is a step that shaded the previous sample of the
+// profile (0 for none), tried first, and becomes the step that shades this one (or 0).
+SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const ElevationMaxima& maxima,
+                    double max_elevation_m, std::int64_t& witness)
+{
+    const Vec3 u = UnitVector({sample.lon, sample.lat});
+    const Vec3 s = {sun.x, sun.y, sun.z};
+    SampleSun result = {RadToDeg(std::asin(Dot(s, u))), SampleLight::Night};
+    if (!(result.elevation_deg > 0.0)) {
+        witness = 0;
+        return result;
+    }
+    const double r = LUNAR_RADIUS_KM + sample.elevation_m / 1000.0;
+    const Vec3 p = {r * u.x, r * u.y, r * u.z};
+    const double top_km = max_elevation_m / 1000.0;
+    const std::int64_t last = LitStep(p, s, top_km);
+    result.light = SampleLight::Shadow;
+    // Any step up to `last` that shades the sample settles it, whichever comes first; the
+    // neighbouring sample's ray, parallel and a kilometre away, mostly meets the same ground.
+    if (witness >= 1 && witness <= last) {
+        const Vec3 q = StepPoint(p, s, witness);
+        const double length = RoughLength(q);
+        if (StepShadesSettled(maxima, q, length, (length - LUNAR_RADIUS_KM) * 1000.0))
+            return result;
+    }
+    // The steps are taken in runs: the run of n steps from step k lies within (n - 1) / 2 *
+    // 0.5 km of the run's middle, so within a cap around the middle's direction, and the ray
+    // only rises, so no step of the run is lower than Q_k. Where the terrain under the cap is
+    // no higher than Q_k, no step of the run can shade the sample; else the run is halved
+    // down to the single step. The sample is lit when no step up to `last` shades it.
+    std::int64_t k = 1;
+    // Under a Sun well up, the ray soon leaves the ground: it starts with a few steps at once.
+    std::int64_t run = result.elevation_deg > 10.0 ? 4 : 1;
+    while (k <= last) {
+        const Vec3 q = StepPoint(p, s, k);
+        const double length = RoughLength(q);
+        const double height_m = (length - LUNAR_RADIUS_KM) * 1000.0;
+        const double limit = OnStoredScale(height_m - HEIGHT_SLACK_M);
+        std::int64_t cleared = 0;
+        for (std::int64_t n = std::min(run, last - k + 1); n > 1; n /= 2) {
+            const Vec3 mid = MidPoint(p, s, k, n);
+            const double inverse_length = 1.0 / RoughLength(mid);
+            const double mid_horizontal = std::sqrt(mid.x * mid.x + mid.y * mid.y);
+            const double y = static_cast<double>(n - 1) * (SUN_RAY_STEP_KM / 2.0) * inverse_length;
+            const double rho = y * (1.0 + 0.2 * y * y) + ROUGH_ERROR_RAD;
+            const CellBox box =
+                CapCells(RoughDegrees(RoughAtan2(mid.y, mid.x)), RoughDegrees(RoughAtan2(mid.z, mid_horizontal)),
+                         mid_horizontal * inverse_length, rho);
+            if (BoxHighest(maxima, box) <= limit) {
+                cleared = n;
+                break;
+            }
+        }
+        if (cleared == 0) {
+            if (StepShadesSettled(maxima, q, length, height_m)) {
+                witness = k;
+                return result;
+            }
+            cleared = 1;
+        }
+        // A run cleared at its first try grows fourfold, one that had to be halved twofold.
+        run = std::min((cleared == run ? 4 : 2) * cleared, LONGEST_RUN);
+        k += cleared;
+    }
+    witness = 0;
+    result.light = SampleLight::Lit;
+    return result;
+}
+
+}  // namespace
+
+SampleSun SampleSunFast(const SunPosition& sun, const ProfileSample& sample, const ElevationMaxima& maxima,
+                        double max_elevation_m)
+{
+    std::int64_t witness = 0;
+    return MarchFast(sun, sample, maxima, max_elevation_m, witness);
+}
+
+void ComputeProfileSun(const ElevationProfile& profile, const SunPosition& sun, const ElevationMaxima& maxima,
                        double max_elevation_m, std::vector<SampleSun>& out)
 {
     out.clear();
     out.reserve(profile.samples.size());
+    std::int64_t witness = 0;
     for (const ProfileSample& sample : profile.samples)
-        out.push_back(SampleSunPlain(sun, sample, elevation, max_elevation_m));
+        out.push_back(MarchFast(sun, sample, maxima, max_elevation_m, witness));
+}
+
+void ComputeProfileSun(const ElevationProfile& profile, const SunPosition& sun, ByteSpan elevation,
+                       double max_elevation_m, std::vector<SampleSun>& out)
+{
+    // Built at the first light of a run, not at start-up; kept for the run.
+    static ElevationMaxima maxima;
+    if (maxima.grid.data() != elevation.data() || maxima.grid.size() != elevation.size())
+        BuildElevationMaxima(elevation, maxima);
+    ComputeProfileSun(profile, sun, maxima, max_elevation_m, out);
 }

@@ -55,6 +55,9 @@ void CaseAccessibility();
 void CaseAccessibilityLanguage();
 void CaseAccessibilityRandom(std::uint64_t seed, int count);
 
+// cases_light.cpp
+void CaseLight();
+
 // cases_faults.cpp
 void CaseFaults(std::uint64_t seed);
 

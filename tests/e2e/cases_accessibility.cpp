@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "render/number_format.h"
+#include "terrain/sun.h"
+#include "terrain/sunlight.h"
 #include "tests/e2e/driver_common.h"
 
 namespace {
@@ -304,6 +306,63 @@ std::wstring HoverStatus(const ElevationProfile& profile, int i)
     const double n = static_cast<double>(profile.samples.size());
     return Formatted(L"%.1f km   \u00b7   %+.0f m    |    %.2f\u00b0 N,  %.2f\u00b0 E",
                      {profile.length_km * i / (n - 1), s.elevation_m, s.lat, s.lon});
+}
+
+// ---------------------------------------------------------------------------------------
+// The light mode's texts, for a moment and the light the core computes for it
+
+// The system clock, as the program reads it.
+UtcSeconds ClockNow()
+{
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<UtcSeconds>(ticks / 10000000ULL) - 11644473600LL;
+}
+
+// "; Sun 2026-12-18 12:00 UTC, colongitude 22.1°, subsolar point 1.46° N 67.89° E", the
+// date through the platform's own calendar.
+std::wstring SunOfMap(UtcSeconds moment)
+{
+    const ULONGLONG ticks = static_cast<ULONGLONG>(moment + 11644473600LL) * 10000000ULL;
+    const FILETIME file = {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME t = {};
+    FileTimeToSystemTime(&file, &t);
+    wchar_t date[32];
+    std::swprintf(date, 32, L"%04u-%02u-%02u %02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
+    const SunPosition sun = SunAt(moment);
+    std::wstring colongitude = Formatted(L"%.1f", {sun.colongitude});
+    if (colongitude == L"360.0")
+        colongitude = L"0.0";
+    return L"; Sun " + std::wstring(date) + L" UTC, colongitude " + colongitude + L"\u00b0, subsolar point " +
+           Position(sun.subsolar_lat, sun.subsolar_lon, L"NSEW");
+}
+
+SampleSun SunOfSample(const ElevationProfile& profile, int i, UtcSeconds moment)
+{
+    std::vector<SampleSun> light;
+    ComputeProfileSun(profile, SunAt(moment), Terrain.elevation, GridMaxElevation(Terrain.elevation), light);
+    return light[static_cast<std::size_t>(i)];
+}
+
+const wchar_t* LightWord(SampleLight light)
+{
+    return light == SampleLight::Lit ? L"lit" : light == SampleLight::Shadow ? L"in shadow" : L"at night";
+}
+
+// The sample's sentence goes on with "; Sun −3.5°, at night"; the status line with
+// "    |    Sun -3.5°, at night".
+std::wstring SunOfSentence(const SampleSun& s)
+{
+    std::wstring e = Formatted(L"%.1f", {s.elevation_deg < 0 ? -s.elevation_deg : s.elevation_deg});
+    if (s.elevation_deg < 0 && e != L"0.0")
+        e = L"\u2212" + e;
+    return L"; Sun " + e + L"\u00b0, " + LightWord(s.light);
+}
+
+std::wstring SunOfStatus(const SampleSun& s)
+{
+    return L"    |    Sun " + Formatted(L"%+.1f", {s.elevation_deg}) + L"\u00b0, " + LightWord(s.light);
 }
 
 // The status line as the frame paints it: its text right-aligned in its band, in the
@@ -766,6 +825,92 @@ void CaseAccessibility()
     CHECK(WaitUntil([&] { return ValueOf(acc, CHART_CHILD) == inside; }, EFFECT_MS),
           "hovering sample 3 inside Copernicus the chart's value is \"%s\", not \"%s\"",
           Say(ValueOf(acc, CHART_CHILD)).c_str(), Say(inside).c_str());
+
+    // The light: L starts it at the clock's moment, a paste and a step change the moment; each
+    // change tells the map and the chart, whose values and the status line name the Sun; L
+    // off brings the values of before back.
+    const std::wstring map_before = ValueOf(acc, MAP_CHILD);
+    const std::wstring status_before = NameOf(acc, STATUS_CHILD);
+    int map_changes = CountOf(EVENT_OBJECT_VALUECHANGE, MAP_CHILD);
+    int chart_changes = CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD);
+    const UtcSeconds before_l = ClockNow();
+    TypeKey('L');
+    CHECK(WaitUntil([&] { return ValueOf(acc, MAP_CHILD) != map_before; }, EFFECT_MS), "L changes no map value");
+    const UtcSeconds after_l = ClockNow();
+    bool clock_seen = false;
+    for (const UtcSeconds t : {before_l, after_l}) {
+        const SampleSun sun = SunOfSample(named, 2, t);
+        clock_seen = clock_seen || (ValueOf(acc, MAP_CHILD) == map_before + SunOfMap(t) &&
+                                    ValueOf(acc, CHART_CHILD) == inside + SunOfSentence(sun) &&
+                                    NameOf(acc, STATUS_CHILD) == status_before + SunOfStatus(sun));
+    }
+    CHECK(clock_seen,
+          "after the first L the map's value is \"%s\", the chart's \"%s\", not those of the clock's moment",
+          Say(ValueOf(acc, MAP_CHILD)).c_str(), Say(ValueOf(acc, CHART_CHILD)).c_str());
+    CHECK(WaitForEvent(EVENT_OBJECT_VALUECHANGE, MAP_CHILD, ++map_changes) &&
+              WaitForEvent(EVENT_OBJECT_VALUECHANGE, CHART_CHILD, ++chart_changes),
+          "L told the map or the chart of nothing");
+    const struct {
+        const wchar_t* paste;  // or the key
+        WORD key;
+        UtcSeconds moment;
+        const char* what;
+    } moments[] = {
+        {L"2026-12-18 12:00Z", 0, 1797595200, "a pasted moment"},
+        {nullptr, VK_OEM_PERIOD, 1797595200 + 3600, "period"},
+    };
+    for (const auto& m : moments) {
+        if (m.paste != nullptr) {
+            CHECK(PutClipboardText(m.paste), "the driver cannot put a moment on the clipboard");
+            TypeChord(VK_CONTROL, 'V');
+        } else {
+            TypeKey(m.key);
+        }
+        const std::wstring map = map_before + SunOfMap(m.moment);
+        const SampleSun sun = SunOfSample(named, 2, m.moment);
+        CHECK(WaitUntil([&] { return ValueOf(acc, MAP_CHILD) == map; }, EFFECT_MS),
+              "%s: the map's value is \"%s\", not \"%s\"", m.what, Say(ValueOf(acc, MAP_CHILD)).c_str(),
+              Say(map).c_str());
+        CHECK(ValueOf(acc, CHART_CHILD) == inside + SunOfSentence(sun), "%s: the chart's value is \"%s\"", m.what,
+              Say(ValueOf(acc, CHART_CHILD)).c_str());
+        CHECK(NameOf(acc, STATUS_CHILD) == status_before + SunOfStatus(sun), "%s: the status line is \"%s\"", m.what,
+              Say(NameOf(acc, STATUS_CHILD)).c_str());
+        CHECK(WaitForEvent(EVENT_OBJECT_VALUECHANGE, MAP_CHILD, ++map_changes) &&
+                  WaitForEvent(EVENT_OBJECT_VALUECHANGE, CHART_CHILD, ++chart_changes),
+              "%s: %d map and %d chart value events, not %d and %d", m.what,
+              CountOf(EVENT_OBJECT_VALUECHANGE, MAP_CHILD), CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD), map_changes,
+              chart_changes);
+    }
+    // Without a hover the chart's summary names no Sun; a step of the moment still tells it.
+    TypeKey(VK_ESCAPE);
+    CHECK(WaitUntil([&] { return ValueOf(acc, CHART_CHILD) == SummarySentence(ENGLISH, named); }, EFFECT_MS),
+          "after Escape the chart's value is \"%s\"", Say(ValueOf(acc, CHART_CHILD)).c_str());
+    CHECK(WaitForEvent(EVENT_OBJECT_VALUECHANGE, CHART_CHILD, ++chart_changes), "Escape told the chart of nothing");
+    TypeKey(VK_OEM_COMMA, true);
+    CHECK(WaitUntil([&] { return ValueOf(acc, MAP_CHILD) == map_before + SunOfMap(1797595200 + 3600 - 86400); },
+                    EFFECT_MS),
+          "after Shift+comma the map's value is \"%s\"", Say(ValueOf(acc, MAP_CHILD)).c_str());
+    CHECK(WaitForEvent(EVENT_OBJECT_VALUECHANGE, MAP_CHILD, ++map_changes) &&
+              WaitForEvent(EVENT_OBJECT_VALUECHANGE, CHART_CHILD, ++chart_changes),
+          "Shift+comma without a hover: %d map and %d chart value events, not %d and %d",
+          CountOf(EVENT_OBJECT_VALUECHANGE, MAP_CHILD), CountOf(EVENT_OBJECT_VALUECHANGE, CHART_CHILD), map_changes,
+          chart_changes);
+    TypeKey(VK_NEXT);
+    TypeKey(VK_NEXT);
+    TypeKey(VK_NEXT);
+    CHECK(WaitUntil([&] { return ValueOf(acc, CHART_CHILD).rfind(inside, 0) == 0; }, EFFECT_MS),
+          "PageDown three times does not hover sample 3 again");
+    CHECK(WaitForEvent(EVENT_OBJECT_VALUECHANGE, CHART_CHILD, chart_changes += 3),
+          "the hover told the chart of nothing");
+    TypeKey('L');
+    CHECK(WaitUntil([&] { return ValueOf(acc, MAP_CHILD) == map_before; }, EFFECT_MS),
+          "after L off the map's value is \"%s\"", Say(ValueOf(acc, MAP_CHILD)).c_str());
+    CHECK(ValueOf(acc, CHART_CHILD) == inside && NameOf(acc, STATUS_CHILD) == status_before,
+          "after L off the chart's value is \"%s\" and the status line \"%s\"", Say(ValueOf(acc, CHART_CHILD)).c_str(),
+          Say(NameOf(acc, STATUS_CHILD)).c_str());
+    CHECK(WaitForEvent(EVENT_OBJECT_VALUECHANGE, MAP_CHILD, ++map_changes) &&
+              WaitForEvent(EVENT_OBJECT_VALUECHANGE, CHART_CHILD, ++chart_changes),
+          "L off told the map or the chart of nothing");
 
     // Quit while this client holds the object: the program ends as always, the object
     // answers with an error.

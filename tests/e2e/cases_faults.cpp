@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "terrain/sun.h"
+#include "terrain/sunlight.h"
 #include "tests/e2e/driver_common.h"
 #include "tests/e2e/fault_plan.h"
 #include "tests/e2e/faulted_program.h"
@@ -513,7 +515,13 @@ void AskAccessible(HWND w)
 }
 
 // The action after which a running call is made, and so fails when it is next due.
-enum class Trigger { Paint, Copy, Paste, Tray, Menu, Hover, Capture, Accessibility, None };
+enum class Trigger { Paint, Copy, Paste, Moment, Clock, Tray, Menu, Hover, Capture, Accessibility, None };
+
+// A moment in local time, which the program converts by the computer's time zone.
+constexpr wchar_t LOCAL_MOMENT[] = L"2026-12-18 12:00";
+// The first line of the table while light is on.
+constexpr wchar_t LIGHT_HEADER[] =
+    L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_deg\tsun_elevation_deg\tsunlit";
 
 Trigger TriggerOf(const char* name)
 {
@@ -531,6 +539,8 @@ Trigger TriggerOf(const char* name)
         {"CreateDIBSection", Trigger::Copy},
         {"GdiFlush", Trigger::Copy},
         {"GetClipboardData", Trigger::Paste},
+        {"TzSpecificLocalTimeToSystemTime", Trigger::Moment},
+        {"GetSystemTimeAsFileTime", Trigger::Clock},
         {"Shell_NotifyIconW", Trigger::Tray},
         {"CreatePopupMenu", Trigger::Menu},
         {"AppendMenuW", Trigger::Menu},
@@ -554,6 +564,18 @@ void Act(RunState& r, Trigger trigger, int call)
     case Trigger::Paint: PostKey(r.w, VK_RIGHT); break;  // a view step: the raster is rebuilt in the next paint
     case Trigger::Copy: CopyNow(r, 'C', call); break;
     case Trigger::Paste: CopyNow(r, 'V', call); break;
+    case Trigger::Moment:
+        CHECK(PutClipboardText(LOCAL_MOMENT), "the driver cannot put a moment on the clipboard");
+        CopyNow(r, 'V', call);
+        break;
+    case Trigger::Clock: {
+        // Light on, at the clock's moment the first time, and off again.
+        const LONG before = r.f.block->calls[call];
+        PostKey(r.w, 'L');
+        WaitUntil([&] { return r.f.block->calls[call] != before; }, EFFECT_MS);
+        PostKey(r.w, 'L');
+        break;
+    }
     case Trigger::Tray: {
         // The re-add deletes, then adds: the add fails and the retry comes 3 s later.
         const LONG before = r.f.block->calls[call];
@@ -593,9 +615,15 @@ void SweepCalls(RunState& r)
             return;
         const LONG failed = r.f.block->failed[row.call];
         // The tray's add is the second call of the re-add.
+        const LONG beeps = r.f.block->calls[FaultCallIndex("MessageBeep")];
         SetPlan(r.f.block, FAULTS_AT_ORDINAL, row.call, trigger == Trigger::Tray ? 2 : 1, 0, 0);
         Act(r, trigger, row.call);
         FaultsOff(r.f.block);
+        // A moment whose local time cannot be converted is refused: the beep, and the next
+        // copy is the table without light.
+        if (trigger == Trigger::Moment)
+            CHECK(WaitUntil([&] { return r.f.block->calls[FaultCallIndex("MessageBeep")] == beeps + 1; }, EFFECT_MS),
+                  "%s: %ld beeps, not one", what, r.f.block->calls[FaultCallIndex("MessageBeep")] - beeps);
         row.swept = true;
         row.sweep_failed = r.f.block->failed[row.call] - failed;
         CHECK(row.sweep_failed == 1, "%s: %d calls of it were failed, not 1", what, row.sweep_failed);
@@ -612,7 +640,8 @@ void SweepCalls(RunState& r)
         if (!FrameRecovers(r, what))
             ++row.unrecovered;
         row.leaked += Leaked(r, what);
-        if (trigger == Trigger::Copy || trigger == Trigger::Paste) {
+        if (trigger == Trigger::Copy || trigger == Trigger::Paste || trigger == Trigger::Moment ||
+            trigger == Trigger::Clock) {
             // The clipboard is free for other programs, and the next copy, without faults, is
             // whole again.
             const std::wstring text = CopyWhole(r);
@@ -701,8 +730,9 @@ struct Stream {
     bool Chance(int per_mille) { return Int(0, 999) < per_mille; }
 };
 
-constexpr WPARAM KEYS[] = {VK_RETURN, VK_HOME, VK_LEFT,     VK_UP,       VK_RIGHT,
-                           VK_DOWN,   VK_ADD,  VK_SUBTRACT, VK_OEM_PLUS, VK_OEM_MINUS};
+constexpr WPARAM KEYS[] = {VK_RETURN,   VK_HOME,     VK_LEFT, VK_UP,         VK_RIGHT,     VK_DOWN,     VK_ADD,
+                           VK_SUBTRACT, VK_OEM_PLUS, 'L',     VK_OEM_PERIOD, VK_OEM_COMMA, VK_OEM_MINUS};
+constexpr int KEY_COUNT = static_cast<int>(sizeof KEYS / sizeof KEYS[0]);
 
 struct RandomCounts {
     int posted = 0;
@@ -738,6 +768,9 @@ void PostOne(RunState& r, Stream& s, RandomCounts& n)
         TypeChord(VK_CONTROL, 'C');
     } else if (pick < 6 && shown) {
         ++n.pastes;
+        // Half of them a moment in local time, the others whatever the last copy left.
+        if (s.Chance(500))
+            PutClipboardText(LOCAL_MOMENT);
         SetForegroundWindow(w);
         TypeChord(VK_CONTROL, 'V');
     } else if (pick < 8) {
@@ -780,7 +813,7 @@ void PostOne(RunState& r, Stream& s, RandomCounts& n)
                      static_cast<WPARAM>(static_cast<std::uint32_t>(static_cast<std::uint16_t>(delta)) << 16),
                      Packed(p));
     } else {
-        const WPARAM key = KEYS[s.Int(0, 9)];
+        const WPARAM key = KEYS[s.Int(0, KEY_COUNT - 1)];
         PostMessageW(w, WM_KEYDOWN, key, 1);
         PostMessageW(w, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
     }
@@ -895,7 +928,12 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
             if (Running(f.p))
                 RandomFaults(r, per_mille, s, 10000);
 
-    // Faults off: the same picks give the same frame, pixel for pixel, and the same table.
+    // Faults off: the same picks give the same frame, pixel for pixel, and the same table,
+    // once the light that the random keys and pastes may have left on is off.
+    if (Running(f.p) && CopyWhole(r).rfind(LIGHT_HEADER, 0) == 0) {
+        PostKey(r.w, 'L');
+        Settle(r);
+    }
     if (Running(f.p) && RestoreGeometry(r)) {
         const Image after = PickTransect(r);
         int differ = 0;
@@ -921,6 +959,75 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
     *hangs += r.hangs;
 }
 
+// The clock at random, in a run of its own: the clock is read once in a run, at the first L,
+// which in the run above is the sweep's. Here every running call fails while light first
+// comes on; the failed clock says 1601, so light starts at the first moment of the range,
+// and with faults off L gives the table without light again.
+void ClockAtRandom(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, int* unrecovered, int* crashes,
+                   int* hangs)
+{
+    const int call = FaultCallIndex("GetSystemTimeAsFileTime");
+    CallRow* row = nullptr;
+    for (CallRow& c : rows)
+        row = c.call == call ? &c : row;
+    FaultedProgram f;
+    if (row == nullptr || !LaunchFaulted(f, FAULTS_OFF, -1, 0))
+        return;
+    if (!WaitUntil([&] { return (f.p.window = TopWindowOf(f.p.pi.dwProcessId, WINDOW_CLASS)) != nullptr; },
+                   EFFECT_MS) ||
+        !WaitPainted(f.p))
+        return;
+    f.p.quit_message = WM_COMMAND;
+    f.p.quit_wparam = 101;
+    RunState r{f, f.p.window, {}, 0, 0, 0, 0, L"", {}, {}, 0, 0, 0, 0};
+    GetWindowRect(r.w, &r.start);
+    const char* what = "every running call failing while light first comes on";
+    r.table = CopyWhole(r);
+    PointerAway();
+    Settle(r);
+    r.gdi_before = f.block->gdi_objects;
+    r.user_before = f.block->user_objects;
+    if (f.block->patched[call] == 0)
+        return;
+
+    const LONG failed = f.block->failed[call];
+    const LONG before = f.block->calls[call];
+    SetPlan(f.block, FAULTS_RANDOM, -1, 0, 1000, seed);
+    PostKey(r.w, 'L');
+    WaitUntil([&] { return f.block->calls[call] != before; }, EFFECT_MS);
+    Settle(r);
+    FaultsOff(f.block);
+    row->random_failed += f.block->failed[call] - failed;
+    CHECK(f.block->failed[call] - failed == 1, "%s: the clock was failed %ld times, not once", what,
+          f.block->failed[call] - failed);
+    if (!Answers(r, what)) {
+        ++(Running(f.p) ? *hangs : *crashes);
+        return;
+    }
+    // The first sample's light at the first moment of the range, as the core has it.
+    LoadPatternTerrain();
+    ElevationProfile start;
+    SampleTransect(start, DEFAULT_POINT_A, DEFAULT_POINT_B, Terrain);
+    std::vector<SampleSun> light;
+    ComputeProfileSun(start, SunAt(MOMENT_FIRST), Terrain.elevation, GridMaxElevation(Terrain.elevation), light);
+    const std::vector<std::vector<std::wstring>> lit = SplitTable(CopyWhole(r));
+    const bool first_moment = lit.size() > 1 && lit[1].size() == 8 && !light.empty() &&
+                              std::fabs(std::wcstod(lit[1][6].c_str(), nullptr) - light[0].elevation_deg) <= 0.005 &&
+                              lit[1][7] == (light[0].light == SampleLight::Lit ? L"1" : L"0");
+    CHECK(first_moment, "%s: light is not on at the first moment of the range", what);
+    PostKey(r.w, 'L');
+    Settle(r);
+    CHECK(CopyWhole(r) == r.table, "%s: with light off again the table is not the one before", what);
+    if (!FrameRecovers(r, what))
+        ++*unrecovered;
+    *leaked += Leaked(r, what);
+    row->calls += f.block->calls[call];
+    PostMessageW(r.w, WM_COMMAND, 101, 0);
+    DWORD code = 99;
+    const bool ended = WaitExit(f.p, EFFECT_MS, &code);
+    CHECK(ended && code == 0, "Quit after %s: %s, exit code %#lx", what, ended ? "ended" : "still runs", code);
+}
+
 }  // namespace
 
 void CaseFaults(std::uint64_t seed)
@@ -930,6 +1037,7 @@ void CaseFaults(std::uint64_t seed)
     std::vector<CallRow> rows;
     int leaked = 0, unrecovered = 0, crashes = 0, hangs = 0;
     RunningFaults(rows, seed, &leaked, &unrecovered, &crashes, &hangs);
+    ClockAtRandom(rows, seed, &leaked, &unrecovered, &crashes, &hangs);
 
     // One row per call for the report: call | when | failures injected | starts tried |
     // crashes | hangs | objects leaked | frames not recovered | calls made (the report's

@@ -61,6 +61,7 @@ constexpr CaseRow CASES[] = {
     {L"taskbar-created-again", [](const CaseArguments&) { CaseTaskbarCreatedAgain(); }},
     {L"tray-late-answer", [](const CaseArguments&) { CaseTrayLateAnswer(); }},
     {L"tray-callbacks", [](const CaseArguments&) { CaseTrayCallbacks(); }},
+    {L"light", [](const CaseArguments&) { CaseLight(); }},
     {L"faults", [](const CaseArguments& a) { CaseFaults(std::stoull(a.first)); }},
     {L"accessibility", [](const CaseArguments&) { CaseAccessibility(); }},
     {L"accessibility-language", [](const CaseArguments&) { CaseAccessibilityLanguage(); }},

@@ -184,6 +184,19 @@ void WINAPI NotifyWinEventHook(DWORD event, HWND window, LONG object, LONG child
     reinterpret_cast<void(WINAPI*)(DWORD, HWND, LONG, LONG)>(Original[I])(event, window, object, child);
 }
 
+// The clock has no way to fail: a failed read is a clock that says 1601-01-01, the first
+// moment a FILETIME holds.
+void WINAPI GetSystemTimeAsFileTimeHook(FILETIME* now)
+{
+    constexpr int I = FaultCallIndex("GetSystemTimeAsFileTime");
+    if (ShouldFail(I)) {
+        if (now != nullptr)
+            *now = FILETIME{0, 0};
+        return;
+    }
+    reinterpret_cast<void(WINAPI*)(FILETIME*)>(Original[I])(now);
+}
+
 // Closing a metafile's recorder gives back its device context and makes the metafile.
 HENHMETAFILE WINAPI CloseEnhMetaFileHook(HDC dc)
 {
@@ -313,6 +326,8 @@ const Replacement REPLACEMENTS[] = {
     HOOK(CreateEnhMetaFileW, MAKES_GDI),
     HOOK(CreateDIBSection, MAKES_GDI),
     HOOK(GdiFlush, MAKES_NOTHING),
+    HOOK(TzSpecificLocalTimeToSystemTime, MAKES_NOTHING),
+    {"GetSystemTimeAsFileTime", reinterpret_cast<void*>(&GetSystemTimeAsFileTimeHook)},
     {"SetClipboardData", reinterpret_cast<void*>(&SetClipboardDataHook)},
     {"CloseEnhMetaFile", reinterpret_cast<void*>(&CloseEnhMetaFileHook)},
     {"GlobalFree", reinterpret_cast<void*>(&GlobalFreeHook)},

@@ -27,6 +27,7 @@ struct FaultCall {
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY_CODE = 8;
 constexpr DWORD ERROR_ACCESS_DENIED_CODE = 5;
 constexpr DWORD ERROR_TIMEOUT_CODE = 1460;
+constexpr DWORD ERROR_INVALID_PARAMETER_CODE = 87;
 
 // In this order in both programs: an index into the table is the call's number in the
 // shared block.
@@ -76,6 +77,10 @@ constexpr FaultCall FAULT_CALLS[] = {
     {"ole32.dll", "CoInitializeEx", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"oleacc.dll", "LresultFromObject", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"user32.dll", "NotifyWinEvent", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    // Running: the light mode's clock (read when light first comes on; a failed read gives a
+    // time of long before the moments' range) and the local time of a pasted moment
+    {"kernel32.dll", "GetSystemTimeAsFileTime", FAULT_RUNNING, 0},
+    {"kernel32.dll", "TzSpecificLocalTimeToSystemTime", FAULT_RUNNING, ERROR_INVALID_PARAMETER_CODE},
     // Running: the copied figure's own calls
     {"gdi32.dll", "CreateEnhMetaFileW", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"gdi32.dll", "CloseEnhMetaFile", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},

@@ -65,7 +65,15 @@ while :; do
     # driver and the programs it started. A time-out ends the driver's whole process group,
     # the programs it started with it.
     rc=0
-    run_step env LC_ALL="${locale:-en_US.UTF-8}" MAROVIK_E2E_NAME="$name" timeout "$limit" "$WINE64" "$DRIVER" "${words[0]}" \
+    # The locale, and the NAME=value words beside it, for the driver's environment.
+    assignments=(LC_ALL=en_US.UTF-8)
+    for word in $locale; do
+        case $word in
+        *=*) assignments+=("$word") ;;
+        *) assignments[0]="LC_ALL=$word" ;;
+        esac
+    done
+    run_step env "${assignments[@]}" MAROVIK_E2E_NAME="$name" timeout "$limit" "$WINE64" "$DRIVER" "${words[0]}" \
         "$(winpath "$PROGRAMS")" "$(winpath "$SHOTS")" "${words[@]:1}" >"$out" 2>&1 || rc=$?
     ms=$(($(date +%s%N) / 1000000 - start_ms))
     seconds="$((ms / 1000)).$((ms % 1000 / 100))"

@@ -85,8 +85,10 @@ SEED=${MAROVIK_E2E_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
 # given (the test command fixes the random input's seed, not this one), beside a fixed one.
 FAULT_SEED=${MAROVIK_E2E_FAULT_SEED:-$(od -An -N4 -tu4 /dev/urandom | tr -d ' ')}
 
-# One case a line: name | LC_ALL for the driver and the programs it starts | driver
-# arguments | how it shares the run. The last field is one of:
+# One case a line: name | LC_ALL for the driver and the programs it starts (and, after it
+# or alone, more NAME=value words for their environment, such as a time zone: Wine takes
+# the zone from the process's TZ) | driver arguments | how it shares the run. The last
+# field is one of:
 #   (empty)  it may run beside other cases, each lane on its own display and prefix; taken
 #            in this table's order
 #   long     the same, for a case of a minute or more: the long ones are taken first, so
@@ -129,6 +131,7 @@ CASES=(
     "dpi-192||hostile-dpi 192"
     "long-run||long-run ${MAROVIK_E2E_FRAMES:-20000}|long"
     "random-input||random-input $SEED ${MAROVIK_E2E_MESSAGES:-100000}|long"
+    "light|TZ=Europe/Berlin|light"
     "faults||faults $FAULT_SEED|long"
     "accessibility||accessibility"
     "accessibility-de|de_DE.UTF-8|accessibility-language"

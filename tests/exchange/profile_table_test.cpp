@@ -184,6 +184,33 @@ TEST(ProfileTableText, EmptyProfileGivesNoText)
     EXPECT_TRUE(ProfileTableText(profile, ByteSpan(FlatGrid())).empty());
 }
 
+// While light is on, two columns more: the Sun's elevation with 2 decimals (no minus on a
+// value that rounds to zero, as every column) and 1 for lit, 0 for shadow and night. A
+// light of another length than the profile's is not the profile's: the six columns then.
+TEST(ProfileTableText, LightAddsTheSunsElevationAndWhetherLit)
+{
+    ElevationProfile profile;
+    profile.samples = {{10.0, 20.0, 250.0}, {10.03125, 20.0, 250.0}, {10.0625, 20.0, 250.0}, {10.09375, 20.0, 250.0}};
+    profile.length_km = 0.09375 * 4 / 3;
+    const std::vector<SampleSun> light = {{12.345, SampleLight::Lit},
+                                          {-0.004, SampleLight::Night},
+                                          {0.004, SampleLight::Shadow},
+                                          {-7.5, SampleLight::Night}};
+    const char16_t* rows = u"0.000\t10.000000\t20.000000\t250.0\t0.00\t0.00\t12.35\t1\r\n"
+                           u"0.042\t10.031250\t20.000000\t250.0\t0.00\t0.00\t0.00\t0\r\n"
+                           u"0.083\t10.062500\t20.000000\t250.0\t0.00\t0.00\t0.00\t0\r\n"
+                           u"0.125\t10.093750\t20.000000\t250.0\t0.00\t0.00\t-7.50\t0\r\n";
+    const std::u16string light_header = u"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_"
+                                        u"slope_deg\tsun_elevation_deg\tsunlit\r\n";
+    EXPECT_EQ(Utf16(ProfileTableText(profile, ByteSpan(FlatGrid()), &light).c_str()), light_header + rows);
+    EXPECT_EQ(Utf16(PROFILE_TABLE_LIGHT_HEADER) + u"\r\n", light_header);
+
+    const std::wstring plain = ProfileTableText(profile, ByteSpan(FlatGrid()));
+    const std::vector<SampleSun> short_light(light.begin(), light.end() - 1);
+    EXPECT_EQ(ProfileTableText(profile, ByteSpan(FlatGrid()), &short_light), plain);
+    EXPECT_EQ(ProfileTableText(profile, ByteSpan(FlatGrid()), nullptr), plain);
+}
+
 std::u16string LastDistance(const std::wstring& text)
 {
     const std::size_t line = text.rfind(L"\r\n", text.size() - 3) + 2;

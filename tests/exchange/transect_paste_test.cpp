@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "exchange/profile_table.h"
 #include "exchange/transect_paste.h"
@@ -30,6 +31,8 @@ std::wstring WithUnit(const wchar_t* before, unsigned unit, const wchar_t* after
 
 const std::wstring TABLE_HEADER =
     L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_deg";
+// The table copied while light is on.
+const std::wstring LIGHT_HEADER = TABLE_HEADER + L"\tsun_elevation_deg\tsunlit";
 
 struct PasteCase {
     const char* what;
@@ -111,6 +114,17 @@ TEST(ParseTransectText, AcceptsTheTableAndFourNumbers)
          {170.0, 0.0},
          {-180.0, 0.0}},
         {"longest text looked at", L"-18 7 9 4" + std::wstring(PASTE_TEXT_LIMIT - 9, L' '), {-18.0, 7.0}, {9.0, 4.0}},
+        {"table with the light, CR LF",
+         LIGHT_HEADER + L"\r\n0.000\t-18.000000\t7.000000\t-1502.5\t0.12\t0.50\t12.35\t1\r\n"
+                        L"0.947\t-17.968661\t6.997314\t-1500.0\t-0.10\t1.00\t0.00\t0\r\n"
+                        L"819.857\t9.000000\t4.000000\t-980.0\t0.04\t2.00\t-45.20\t0\r\n",
+         {-18.0, 7.0},
+         {9.0, 4.0}},
+        {"table with the light, LF, empty path slopes",
+         LIGHT_HEADER + L"\n0.000\t12.500000\t-3.250000\t1500.0\t\t0.00\t3.00\t1\n"
+                        L"0.000\t12.500000\t-3.250000\t1500.0\t\t0.00\t3.00\t0",
+         {12.5, -3.25},
+         {12.5, -3.25}},
     };
     ExpectParsed(cases);
 }
@@ -241,6 +255,16 @@ TEST(ParseTransectText, RefusesEverythingElse)
         {"an empty line inside",
          TABLE_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\r\n\r\n1.000\t1.0\t2.0\t3.0\t4.0\t5.0\r\n"},
         {"a blank in a field", TABLE_HEADER + L"\r\n0.000\t 1.0\t2.0\t3.0\t4.0\t5.0\r\n"},
+        {"the light's header over six fields", LIGHT_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\r\n"},
+        {"the plain header over eight fields", TABLE_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t6.0\t1\r\n"},
+        {"the light's header over nine fields", LIGHT_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t6.0\t1\t0\r\n"},
+        {"the light's header alone", LIGHT_HEADER + L"\r\n"},
+        {"the light's header with more", LIGHT_HEADER + L"\tx\r\n0\t1\t2\t3\t4\t5\t6\t1\r\n"},
+        {"lit neither 0 nor 1", LIGHT_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t6.0\t2\r\n"},
+        {"lit as a fraction", LIGHT_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t6.0\t1.0\r\n"},
+        {"lit empty", LIGHT_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t6.0\t\r\n"},
+        {"the Sun's elevation empty", LIGHT_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t\t1\r\n"},
+        {"the Sun's elevation a word", LIGHT_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\tup\t1\r\n"},
         {"one character more than looked at", L"-18 7 9 4" + std::wstring(PASTE_TEXT_LIMIT - 8, L' ')},
         {"10 MB", std::wstring(10u * 1024u * 1024u, L' ') + L"-18 7 9 4"},
     };
@@ -264,12 +288,21 @@ TEST(ParseTransectText, ReadsTheProgramsOwnTable)
     for (const auto& c : cases) {
         ElevationProfile profile;
         SampleTransect(profile, c.a, c.b, Terrain);
-        const PastedTransect p = Parse(ProfileTableText(profile, Terrain.elevation));
-        ASSERT_TRUE(p.valid) << c.a.lon << ", " << c.a.lat;
-        EXPECT_EQ(p.a.lon, c.a.lon);
-        EXPECT_EQ(p.a.lat, c.a.lat);
-        EXPECT_EQ(p.b.lon, c.b.lon);
-        EXPECT_EQ(p.b.lat, c.b.lat);
+        // With the light's two columns too: every kind of light, both signs of the Sun.
+        std::vector<SampleSun> light(profile.samples.size());
+        for (std::size_t i = 0; i < light.size(); ++i)
+            light[i] = {static_cast<double>(i % 7) * 13.0 - 40.0, static_cast<SampleLight>(i % 3)};
+        const std::vector<SampleSun>* const lights[] = {nullptr, &light};
+        for (const std::vector<SampleSun>* sun : lights) {
+            const std::wstring table = ProfileTableText(profile, Terrain.elevation, sun);
+            ASSERT_EQ(table.compare(0, LIGHT_HEADER.size(), LIGHT_HEADER) == 0, sun != nullptr);
+            const PastedTransect p = Parse(table);
+            ASSERT_TRUE(p.valid) << c.a.lon << ", " << c.a.lat;
+            EXPECT_EQ(p.a.lon, c.a.lon);
+            EXPECT_EQ(p.a.lat, c.a.lat);
+            EXPECT_EQ(p.b.lon, c.b.lon);
+            EXPECT_EQ(p.b.lat, c.b.lat);
+        }
     }
 }
 

@@ -8,6 +8,10 @@
 //   the table's six decimals;
 // - numbers of the input's digits, put where a longitude goes, are accepted exactly when
 //   the C library reads them as finite, and then at the value the C library reads.
+// - every moment it accepts (the paste's last kind) has a date and time that exist, in
+//   1900 ... 2100, and for a moment with a zone the instant is the one its fields name,
+//   read from the text and counted here day by day from 1970 with the offset taken off;
+//   the light's table of an accepted transect reads back to it as the plain one does.
 // The input is WTF-8: UTF-8 that may also encode lone surrogates; a byte that starts no
 // sequence is that code unit itself, so every 16-bit code unit can be reached.
 #include <cmath>
@@ -20,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/moment_paste.h"
 #include "exchange/profile_table.h"
 #include "exchange/transect_paste.h"
 #include "terrain/datasets.h"
@@ -63,6 +68,15 @@ PastedTransect Parse(const std::u16string& units)
     for (std::size_t i = 0; i < units.size(); ++i)
         text[i] = static_cast<wchar_t>(units[i]);
     return ParseTransectText(units.empty() ? nullptr : text.get(), units.size());
+}
+
+// The moment parser's verdict on the units, from a block of exactly their length too.
+PastedMoment ParseMoment(const std::u16string& units)
+{
+    const std::unique_ptr<wchar_t[]> text(new wchar_t[units.size() + 1]);
+    for (std::size_t i = 0; i < units.size(); ++i)
+        text[i] = static_cast<wchar_t>(units[i]);
+    return ParseMomentText(units.empty() ? nullptr : text.get(), units.size());
 }
 
 PastedTransect Parse(const std::wstring& text)
@@ -110,11 +124,106 @@ void CheckAccepted(const PastedTransect& p)
     profile.length_km = CentralAngle(UnitVector(p.a), UnitVector(p.b)) * LUNAR_RADIUS_KM;
     profile.min_m = std::fmin(e_a, e_b);
     profile.max_m = std::fmax(e_a, e_b);
-    const PastedTransect back = Parse(ProfileTableText(profile, Elevation()));
-    if (!back.valid)
-        Fault("the program's own table of this transect is refused", p);
-    if (!SameToSixDecimals(back.a, p.a) || !SameToSixDecimals(back.b, p.b))
-        Fault("the program's own table of this transect reads back elsewhere", back);
+    const std::vector<SampleSun> light = {{-0.001, SampleLight::Night}, {45.5, SampleLight::Lit}};
+    for (const std::vector<SampleSun>* sun : {static_cast<const std::vector<SampleSun>*>(nullptr), &light}) {
+        const PastedTransect back = Parse(ProfileTableText(profile, Elevation(), sun));
+        if (!back.valid)
+            Fault("the program's own table of this transect is refused", p);
+        if (!SameToSixDecimals(back.a, p.a) || !SameToSixDecimals(back.b, p.b))
+            Fault("the program's own table of this transect reads back elsewhere", back);
+    }
+}
+
+[[noreturn]] void MomentFault(const char* what, const PastedMoment& m)
+{
+    const CivilTime& c = m.civil;
+    std::fprintf(stderr, "paste fuzzer: %s: %04d-%02d-%02d %02d:%02d:%02d, offset %d min, local %d, moment %lld\n",
+                 what, c.year, c.month, c.day, c.hour, c.minute, c.second, m.offset_minutes, m.local ? 1 : 0,
+                 static_cast<long long>(m.moment));
+    std::abort();
+}
+
+bool Blank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u00a0' || c == u'\r' || c == u'\n';
+}
+
+// The number of the digits at [at, at + count) of the text; -1 when one is no digit.
+int DigitsAt(const std::u16string& t, std::size_t at, std::size_t count)
+{
+    if (at + count > t.size())
+        return -1;
+    int v = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (t[i] < u'0' || t[i] > u'9')
+            return -1;
+        v = v * 10 + (t[i] - u'0');
+    }
+    return v;
+}
+
+bool LeapYear(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int MonthDays(int y, int m)
+{
+    const int days[] = {31, LeapYear(y) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return days[m - 1];
+}
+
+// Seconds from 1970-01-01 00:00 to the civil time, counted a year and a month at a time.
+long long CountedSeconds(int y, int mo, int d, int h, int mi, int s)
+{
+    long long days = 0;
+    for (int year = 1970; year < y; ++year)
+        days += LeapYear(year) ? 366 : 365;
+    for (int year = y; year < 1970; ++year)
+        days -= LeapYear(year) ? 366 : 365;
+    for (int month = 1; month < mo; ++month)
+        days += MonthDays(y, month);
+    days += d - 1;
+    return days * 86400 + h * 3600 + mi * 60 + s;
+}
+
+// An accepted moment read again from its text: the fields at their places after the blanks,
+// the zone from the text's end.
+void CheckMoment(const std::u16string& units, const PastedMoment& m)
+{
+    std::size_t first = 0, end = units.size();
+    while (first < end && Blank(units[first]))
+        ++first;
+    while (end > first && Blank(units[end - 1]))
+        --end;
+    const std::u16string t = units.substr(first, end - first);
+    const int y = DigitsAt(t, 0, 4), mo = DigitsAt(t, 5, 2), d = DigitsAt(t, 8, 2);
+    const int h = DigitsAt(t, 11, 2), mi = DigitsAt(t, 14, 2);
+    const bool seconds = t.size() > 16 && t[16] == u':';
+    const int s = seconds ? DigitsAt(t, 17, 2) : 0;
+    const CivilTime& c = m.civil;
+    if (c.year != y || c.month != mo || c.day != d || c.hour != h || c.minute != mi || c.second != s)
+        MomentFault("the fields are not those of the text", m);
+    if (y < 1900 || y > 2100 || mo < 1 || mo > 12 || d < 1 || d > MonthDays(y, mo) || h > 23 || mi > 59 || s > 59)
+        MomentFault("a date or time that does not exist is accepted", m);
+    const std::size_t zone = seconds ? 19 : 16;
+    if (m.local) {
+        if (t.size() != zone)
+            MomentFault("a moment with a zone is taken for local time", m);
+        return;
+    }
+    int offset = 0;
+    const std::u16string tail = t.substr(zone);
+    if (tail.size() == 6 && (tail[0] == u'+' || tail[0] == u'-' || tail[0] == u'\u2212') && tail[3] == u':') {
+        offset = (tail[0] == u'+' ? 1 : -1) * (DigitsAt(tail, 1, 2) * 60 + DigitsAt(tail, 4, 2));
+    } else if (tail != u"Z" && tail != u" UTC") {
+        MomentFault("an unknown zone is accepted", m);
+    }
+    const long long instant = CountedSeconds(y, mo, d, h, mi, s) - offset * 60LL;
+    if (m.moment != instant || m.offset_minutes != offset)
+        MomentFault("the moment is not the instant its fields name", m);
+    if (instant < MOMENT_FIRST || instant > MOMENT_LAST)
+        MomentFault("a moment outside the range is accepted", m);
 }
 
 // A number of digits with at most one point, put where a longitude goes: accepted exactly
@@ -170,9 +279,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const PastedTransect p = Parse(FromWtf8(data, size));
+    const std::u16string units = FromWtf8(data, size);
+    const PastedTransect p = Parse(units);
     if (p.valid)
         CheckAccepted(p);
+    const PastedMoment m = ParseMoment(units);
+    if (m.reading == MomentReading::Moment)
+        CheckMoment(units, m);
     CheckNumbers(data, size);
     return 0;
 }

@@ -182,6 +182,65 @@ TEST_F(AccessibleTextTest, EveryLanguageHasItsWordsAndLetters)
     }
 }
 
+// While light is on the map's value ends with the moment, the colongitude and the subsolar
+// point, and a sample's sentence with the Sun's elevation (a minus sign below the horizon,
+// none on what rounds to zero) and its light.
+TEST_F(AccessibleTextTest, LightAddsTheMomentAndTheSamplesSun)
+{
+    const GeoPoint b = {9.0, 4.0};
+    const MapLight light = {1797595200, {0.0, 0.0, 0.0, 67.894, 1.4581, 22.106}};
+    const ElevationProfile profile = ProfileWith(867, 311, {-5.1, -5.6, -823.0}, 1145.0);
+    const struct {
+        int language;
+        const char16_t* map;
+        SampleSun sun;
+        const char16_t* sample;
+    } cases[] = {
+        {0,
+         u"Centre 0.00\u00b0 N 0.00\u00b0 E, zoom 1\u00d7; point A 7.00\u00b0 N 18.00\u00b0 W; point B 4.00\u00b0 N "
+         u"9.00\u00b0 E; Sun 2026-12-18 12:00 UTC, colongitude 22.1\u00b0, subsolar point 1.46\u00b0 N 67.89\u00b0 E",
+         {-3.45, SampleLight::Night},
+         u"Sample 312 of 867: 411.2 km from A, elevation \u2212823 m, 5.60\u00b0 S 5.10\u00b0 W; Sun \u22123.5\u00b0, "
+         u"at "
+         u"night"},
+        {0,
+         nullptr,
+         {-0.04, SampleLight::Night},
+         u"Sample 312 of 867: 411.2 km from A, elevation \u2212823 m, 5.60\u00b0 S 5.10\u00b0 W; Sun 0.0\u00b0, at "
+         u"night"},
+        {0,
+         nullptr,
+         {12.25, SampleLight::Shadow},
+         u"Sample 312 of 867: 411.2 km from A, elevation \u2212823 m, 5.60\u00b0 S 5.10\u00b0 W; Sun 12.2\u00b0, in "
+         u"shadow"},
+        {2,
+         u"Centre 0.00\u00b0 N 0.00\u00b0 E, zoom 1\u00d7; point A 7.00\u00b0 N 18.00\u00b0 O; point B 4.00\u00b0 N "
+         u"9.00\u00b0 E; Soleil 2026-12-18 12:00 UTC, colongitude 22.1\u00b0, point subsolaire 1.46\u00b0 N "
+         u"67.89\u00b0 E",
+         {45.0, SampleLight::Lit},
+         u"\u00c9chantillon 312 sur 867\u00a0: 411.2 km depuis A, altitude \u2212823 m, 5.60\u00b0 S 5.10\u00b0 O; "
+         u"Soleil 45.0\u00b0, \u00e9clair\u00e9"},
+        {3,
+         u"Mitte 0.00\u00b0 N 0.00\u00b0 O, Zoom 1\u00d7; Punkt A 7.00\u00b0 N 18.00\u00b0 W; Punkt B 4.00\u00b0 N "
+         u"9.00\u00b0 O; Sonne 2026-12-18 12:00 UTC, Kolongitude 22.1\u00b0, subsolarer Punkt 1.46\u00b0 N 67.89\u00b0 "
+         u"O",
+         {1.0, SampleLight::Shadow},
+         u"Messpunkt 312 von 867: 411.2 km ab A, H\u00f6he \u2212823 m, 5.60\u00b0 S 5.10\u00b0 W; Sonne 1.0\u00b0, im "
+         u"Schatten"},
+    };
+    for (const auto& c : cases) {
+        UiLanguage = c.language;
+        if (c.map != nullptr) {
+            EXPECT_EQ(Utf16(MapValueText(MapView{}, {-18.0, 7.0}, &b, {}, &light).c_str()), c.map) << c.language;
+        }
+        EXPECT_EQ(Utf16(ChartValueText(profile, 311, nullptr, {}, &c.sun).c_str()), c.sample) << c.language;
+    }
+    UiLanguage = 0;
+    // Without a hover the summary stays as it is.
+    const SampleSun sun = {10.0, SampleLight::Lit};
+    EXPECT_EQ(ChartValueText(profile, -1, nullptr, {}, &sun), ChartValueText(profile, -1));
+}
+
 TEST(FillTemplate, PutsPiecesInAnyOrderAndLeavesTheRest)
 {
     const std::wstring pieces[] = {L"x", L"y"};

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "render/light_text.h"
 #include "render/number_format.h"
 #include "render/status_line.h"
 #include "shell/texts.h"
@@ -174,6 +175,93 @@ TEST_F(StatusLineTest, DefaultTransect)
     EXPECT_EQ(last.substr(0, 11), u"819.9 km   ");
     EXPECT_NE(last.find(u"|    4.00\u00b0 N,  9.00\u00b0 E"), std::u16string::npos)
         << std::string(last.begin(), last.end());
+}
+
+// While light is on, a hovered sample's status goes on with the Sun's elevation with one
+// decimal and its light; the summary stays. The help line shows the moment to the minute, the
+// colongitude (360 rounds to 0) and the subsolar point; with light off it is the help again.
+TEST_F(StatusLineTest, LightAddsTheSunToTheHoverAndTheMomentToTheHelp)
+{
+    LightOn = true;
+    LightMomentSet = true;
+    LightMoment = 1797595200 + 59;  // 2026-12-18 12:00:59 UTC
+    Sun = {0.0, 0.0, 0.0, -67.8949, -1.4581, 157.8949};
+    ProfileSun = {{12.345, SampleLight::Lit}, {-0.04, SampleLight::Night}, {0.25, SampleLight::Shadow}};
+    const struct {
+        int language;
+        std::int32_t hover;
+        const char16_t* expected;
+    } cases[] = {
+        {0, -1, u"A\u2013B   819.9 km     |     -8982 \u2026 +10686 m"},
+        {0, 0, u"0.0 km   \u00b7   +12 m    |    -7.00\u00b0 N,  -18.12\u00b0 E    |    Sun +12.3\u00b0, lit"},
+        {0, 1, u"409.9 km   \u00b7   -0 m    |    -0.00\u00b0 N,  -0.50\u00b0 E    |    Sun -0.0\u00b0, at night"},
+        {0, 2, u"819.9 km   \u00b7   -8982 m    |    45.99\u00b0 N,  170.00\u00b0 E    |    Sun +0.2\u00b0, in shadow"},
+        {1, 0, u"0.0 km   \u00b7   +12 m    |    -7.00\u00b0 N,  -18.12\u00b0 E    |    Sol +12.3\u00b0, iluminado"},
+        {2, 2,
+         u"819.9 km   \u00b7   -8982 m    |    45.99\u00b0 N,  170.00\u00b0 E    |    Soleil +0.2\u00b0, dans "
+         u"l\u2019ombre"},
+        {3, 1, u"409.9 km   \u00b7   -0 m    |    -0.00\u00b0 N,  -0.50\u00b0 E    |    Sonne -0.0\u00b0, bei Nacht"},
+    };
+    for (const auto& c : cases) {
+        UiLanguage = c.language;
+        HoverIndex = c.hover;
+        wchar_t buffer[STATUS_CAPACITY];
+        EXPECT_EQ(Utf16(StatusLineText(buffer)), c.expected) << "hover " << c.hover << ", language " << c.language;
+    }
+
+    const struct {
+        int language;
+        double colongitude;
+        const char16_t* expected;
+    } helps[] = {
+        {0, 157.8949,
+         u"Sun 2026-12-18 12:00 UTC \u00b7 colongitude 157.9\u00b0 \u00b7 subsolar 1.5\u00b0 S 67.9\u00b0 W \u00b7 L "
+         u"off "
+         u"\u00b7 , . \u00b11 h, Shift \u00b11 day"},
+        {0, 359.96,
+         u"Sun 2026-12-18 12:00 UTC \u00b7 colongitude 0.0\u00b0 \u00b7 subsolar 1.5\u00b0 S 67.9\u00b0 W \u00b7 L off "
+         u"\u00b7 , . \u00b11 h, Shift \u00b11 day"},
+        {3, 0.04,
+         u"Sonne 2026-12-18 12:00 UTC \u00b7 Kolongitude 0.0\u00b0 \u00b7 subsolar 1.5\u00b0 S 67.9\u00b0 W \u00b7 L "
+         u"aus "
+         u"\u00b7 , . \u00b11 h, Umsch. \u00b11 Tag"},
+    };
+    for (const auto& h : helps) {
+        UiLanguage = h.language;
+        Sun.colongitude = h.colongitude;
+        wchar_t buffer[HELP_CAPACITY];
+        EXPECT_EQ(Utf16(HelpLineText(buffer)), h.expected) << h.colongitude;
+    }
+
+    // Light off: the texts of the window without it, whatever is left of the light.
+    LightOn = false;
+    for (int language = 0; language < 4; ++language) {
+        UiLanguage = language;
+        wchar_t help[HELP_CAPACITY];
+        EXPECT_EQ(HelpLineText(help), LocalizedText(TXT_HELP));
+        HoverIndex = 0;
+        wchar_t buffer[STATUS_CAPACITY];
+        EXPECT_EQ(Utf16(StatusLineText(buffer)), u"0.0 km   \u00b7   +12 m    |    -7.00\u00b0 N,  -18.12\u00b0 E");
+    }
+    // Light on with the light of another profile (not yet computed for this one): no light.
+    LightOn = true;
+    ProfileSun.pop_back();
+    wchar_t buffer[STATUS_CAPACITY];
+    EXPECT_EQ(Utf16(StatusLineText(buffer)), u"0.0 km   \u00b7   +12 m    |    -7.00\u00b0 N,  -18.12\u00b0 E");
+}
+
+// The moment to the minute, across the range: the seconds are left out, never rounded up.
+TEST(MomentText, ShowsTheMinuteInUtc)
+{
+    const struct {
+        UtcSeconds moment;
+        const char16_t* expected;
+    } cases[] = {
+        {-2208988800, u"1900-01-01 00:00"}, {4133980799, u"2100-12-31 23:59"}, {951868799, u"2000-02-29 23:59"},
+        {-1, u"1969-12-31 23:59"},          {1797595259, u"2026-12-18 12:00"}, {1797595260, u"2026-12-18 12:01"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf16(MomentText(c.moment).c_str()), c.expected) << c.moment;
 }
 
 }  // namespace

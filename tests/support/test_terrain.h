@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "terrain/light_state.h"
 #include "terrain/datasets.h"
 #include "terrain/map_view.h"
 #include "terrain/transect.h"
@@ -89,4 +90,9 @@ inline void ResetSharedState(bool with_relief = false)
     Profile = ElevationProfile{};
     RepaintRequest = CountRepaint;
     RepaintCount = 0;
+    LightOn = false;
+    LightMomentSet = false;
+    LightMoment = 0;
+    Sun = SunPosition{};
+    ProfileSun.clear();
 }

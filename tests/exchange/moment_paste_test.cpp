@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exchange/moment_paste.h"
+
+namespace {
+
+std::string Ascii(const std::wstring& text)
+{
+    std::string out;
+    for (const wchar_t c : text)
+        out.push_back(c >= 32 && c < 127 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+PastedMoment Parse(const std::wstring& text)
+{
+    return ParseMomentText(text.c_str(), text.size());
+}
+
+// 2026-12-18 12:00:00 UTC, and the moments of the range's ends.
+constexpr UtcSeconds NOON = 1797595200;
+
+// A moment with a zone is the instant it names: the fields less the offset.
+TEST(ParseMomentText, ZonedFormsGiveTheirInstant)
+{
+    const struct {
+        std::wstring text;
+        UtcSeconds moment;
+        int offset_minutes;
+    } cases[] = {
+        {L"2026-12-18 12:00Z", NOON, 0},
+        {L"2026-12-18T12:00Z", NOON, 0},
+        {L"2026-12-18 12:00 UTC", NOON, 0},
+        {L"2026-12-18T12:00:00 UTC", NOON, 0},
+        {L"2026-12-18 12:00:59Z", NOON + 59, 0},
+        {L"2026-12-18 13:00+01:00", NOON, 60},
+        {L"2026-12-18T06:30-05:30", NOON, -330},
+        {L"2026-12-18 06:30\u221205:30", NOON, -330},
+        {L"2026-12-19 11:59:30+23:59", NOON + 30, 23 * 60 + 59},
+        {L"2026-12-18 12:00-00:00", NOON, 0},
+        {L" \t\u00a0\r\n2026-12-18 12:00Z\r\n \u00a0", NOON, 0},
+        {L"2024-02-29 00:00Z", 1709164800, 0},
+        {L"2000-02-29 12:00Z", 951825600, 0},
+        {L"1900-01-01 00:00Z", MOMENT_FIRST, 0},
+        {L"2100-12-31 23:59:59 UTC", MOMENT_LAST, 0},
+        {L"1900-01-01 01:00+01:00", MOMENT_FIRST, 60},
+        {L"2100-12-31 22:59:59-01:00", MOMENT_LAST, -60},
+    };
+    for (const auto& c : cases) {
+        const PastedMoment m = Parse(c.text);
+        ASSERT_EQ(m.reading, MomentReading::Moment) << Ascii(c.text);
+        EXPECT_FALSE(m.local) << Ascii(c.text);
+        EXPECT_EQ(m.moment, c.moment) << Ascii(c.text);
+        EXPECT_EQ(m.offset_minutes, c.offset_minutes) << Ascii(c.text);
+    }
+}
+
+// Without a zone the fields are handed on as written, for the platform to convert.
+TEST(ParseMomentText, LocalFormsGiveTheirFields)
+{
+    const struct {
+        std::wstring text;
+        CivilTime civil;
+    } cases[] = {
+        {L"2026-12-18 12:00", {2026, 12, 18, 12, 0, 0}},      {L"2026-12-18T12:00:07", {2026, 12, 18, 12, 0, 7}},
+        {L"  2026-03-29 02:30\n", {2026, 3, 29, 2, 30, 0}},   {L"1900-01-01 00:00", {1900, 1, 1, 0, 0, 0}},
+        {L"2100-12-31 23:59:59", {2100, 12, 31, 23, 59, 59}}, {L"2024-02-29 23:59", {2024, 2, 29, 23, 59, 0}},
+    };
+    for (const auto& c : cases) {
+        const PastedMoment m = Parse(c.text);
+        ASSERT_EQ(m.reading, MomentReading::Moment) << Ascii(c.text);
+        EXPECT_TRUE(m.local) << Ascii(c.text);
+        EXPECT_TRUE(m.civil.year == c.civil.year && m.civil.month == c.civil.month && m.civil.day == c.civil.day &&
+                    m.civil.hour == c.civil.hour && m.civil.minute == c.civil.minute &&
+                    m.civil.second == c.civil.second)
+            << Ascii(c.text);
+    }
+}
+
+// A moment's form with a date, time or offset that does not exist, or outside the range,
+// is told apart from a text that is no moment at all.
+TEST(ParseMomentText, TellsMomentsThatDoNotExistFromOtherTexts)
+{
+    const struct {
+        std::wstring text;
+        MomentReading reading;
+    } cases[] = {
+        {L"2026-02-30 12:00", MomentReading::NoSuchMoment},
+        {L"2026-02-29 12:00Z", MomentReading::NoSuchMoment},
+        {L"2100-02-29 12:00Z", MomentReading::NoSuchMoment},
+        {L"1900-02-29 12:00", MomentReading::NoSuchMoment},
+        {L"2026-04-31 12:00", MomentReading::NoSuchMoment},
+        {L"2026-13-01 12:00", MomentReading::NoSuchMoment},
+        {L"2026-00-10 12:00", MomentReading::NoSuchMoment},
+        {L"2026-01-00 12:00", MomentReading::NoSuchMoment},
+        {L"2026-12-18 24:01", MomentReading::NoSuchMoment},
+        {L"2026-12-18 24:00", MomentReading::NoSuchMoment},
+        {L"2026-12-18 10:60", MomentReading::NoSuchMoment},
+        {L"2026-12-18 10:00:60", MomentReading::NoSuchMoment},
+        {L"2026-12-18 10:00+24:00", MomentReading::NoSuchMoment},
+        {L"2026-12-18 10:00+01:60", MomentReading::NoSuchMoment},
+        {L"1899-12-31 23:59:59Z", MomentReading::NoSuchMoment},
+        {L"1899-12-31 23:59", MomentReading::NoSuchMoment},
+        {L"2101-01-01 00:00", MomentReading::NoSuchMoment},
+        {L"0000-01-01 00:00", MomentReading::NoSuchMoment},
+        {L"9999-12-31 23:59Z", MomentReading::NoSuchMoment},
+        // In range by its year, out of it by its instant.
+        {L"1900-01-01 00:30+01:00", MomentReading::NoSuchMoment},
+        {L"2100-12-31 23:30-01:00", MomentReading::NoSuchMoment},
+        {L"", MomentReading::NotMoment},
+        {L" \r\n", MomentReading::NotMoment},
+        {L"2026-12-18", MomentReading::NotMoment},
+        {L"12:00", MomentReading::NotMoment},
+        {L"2026-12-18 12", MomentReading::NotMoment},
+        {L"2026-12-18 12:00:", MomentReading::NotMoment},
+        {L"2026-12-18 12:00:5", MomentReading::NotMoment},
+        {L"2026-12-18 12:00:00.5", MomentReading::NotMoment},
+        {L"2026-12-18  12:00", MomentReading::NotMoment},
+        {L"2026-12-18t12:00", MomentReading::NotMoment},
+        {L"2026-12-18\t12:00", MomentReading::NotMoment},
+        {L"2026-1-18 12:00", MomentReading::NotMoment},
+        {L"2026-12-8 12:00", MomentReading::NotMoment},
+        {L"2026-12-18 9:00", MomentReading::NotMoment},
+        {L"26-12-18 12:00", MomentReading::NotMoment},
+        {L"12026-12-18 12:00", MomentReading::NotMoment},
+        {L"2026/12/18 12:00", MomentReading::NotMoment},
+        {L"2026-12-18 12.00", MomentReading::NotMoment},
+        {L"2026-12-18 12:00z", MomentReading::NotMoment},
+        {L"2026-12-18 12:00 Z", MomentReading::NotMoment},
+        {L"2026-12-18 12:00UTC", MomentReading::NotMoment},
+        {L"2026-12-18 12:00 utc", MomentReading::NotMoment},
+        {L"2026-12-18 12:00 GMT", MomentReading::NotMoment},
+        {L"2026-12-18 12:00 +01:00", MomentReading::NotMoment},
+        {L"2026-12-18 12:00+0100", MomentReading::NotMoment},
+        {L"2026-12-18 12:00+01", MomentReading::NotMoment},
+        {L"2026-12-18 12:00+1:00", MomentReading::NotMoment},
+        {L"2026-12-18 12:00ZZ", MomentReading::NotMoment},
+        {L"2026-12-18 12:00Z x", MomentReading::NotMoment},
+        {L"at 2026-12-18 12:00", MomentReading::NotMoment},
+        {L"2026-12-18 12:00\n2026-12-19 12:00", MomentReading::NotMoment},
+        {L"\uFF12026-12-18 12:00", MomentReading::NotMoment},
+        {L"-2026-12-18 12:00", MomentReading::NotMoment},
+        {L"18 7 9 4", MomentReading::NotMoment},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Parse(c.text).reading, c.reading) << Ascii(c.text);
+    EXPECT_EQ(ParseMomentText(nullptr, 0).reading, MomentReading::NotMoment);
+    // Only the given length is read: a moment cut short is none.
+    const std::wstring longer = L"2026-12-18 12:00Z";
+    EXPECT_EQ(ParseMomentText(longer.c_str(), longer.size() - 1).reading, MomentReading::Moment);
+    EXPECT_EQ(ParseMomentText(longer.c_str(), longer.size() - 3).reading, MomentReading::NotMoment);
+}
+
+}  // namespace
