@@ -10,7 +10,8 @@
 # attached), memory after the first frame and over a pan of the whole map at zoom 64,
 # frames per second of a chart hover sweep and of a map drag, without and with the client,
 # beside the bare program copying a prepared frame and the one making the frame's own
-# calls, and the copy of the longest profile beside the bare copy of its table. Writes the
+# calls, the copy of the longest profile beside the bare copy of its table, and the hover
+# sweep with light on beside light off in the same start. Writes the
 # rows and notes that tools/perf/report.py puts into the report. A
 # measuring script, not a test: nothing here fails on a slow figure.
 #
@@ -56,6 +57,7 @@ probe startup "$RUNS"
 probe memory
 probe fps 4
 probe copy 20
+probe light 2
 
 mkdir -p "$(dirname "$OUT")"
 python3 "$HERE/results_json.py" "$RESULTS" "$OUT" "$("$WINE64" --version 2>/dev/null)" \
