@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "numbers/number_format.h"
 #include "terrain/mul_div.h"
@@ -315,4 +316,44 @@ bool AddFigureNames(FigureLayout& layout, const ElevationProfile& profile, const
     std::stable_sort(layout.distance_ticks.begin(), layout.distance_ticks.end(),
                      [](const FigureTick& p, const FigureTick& q) { return p.at < q.at; });
     return true;
+}
+
+std::wstring SunMomentText(UtcSeconds moment)
+{
+    // Days since 1970-01-01 to the civil date (the proleptic Gregorian calendar), by eras of
+    // 400 years that start on 1 March.
+    const std::int64_t minutes = (moment >= 0 ? moment : moment - 59) / 60;
+    const std::int64_t days = (minutes >= 0 ? minutes : minutes - 1439) / 1440;
+    const std::int64_t minute_of_day = minutes - days * 1440;
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t day_of_era = z - era * 146097;
+    const std::int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+    const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const std::int64_t shifted_month = (5 * day_of_year + 2) / 153;
+    const std::int64_t day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
+    const std::int64_t month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
+    const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+    const auto digits = [](std::int64_t value, std::size_t width) {
+        std::wstring text = std::to_wstring(value);
+        text.insert(0, width > text.size() ? width - text.size() : 0, L'0');
+        return text;
+    };
+    return L" \u00b7 Sun " + digits(year, 4) + L"-" + digits(month, 2) + L"-" + digits(day, 2) + L" " +
+           digits(minute_of_day / 60, 2) + L":" + digits(minute_of_day % 60, 2) + L" UTC";
+}
+
+void AddFigureLight(FigureLayout& layout, const ElevationProfile& profile, const std::vector<SampleSun>& light,
+                    UtcSeconds moment)
+{
+    layout.title += SunMomentText(moment);
+    const std::size_t n = profile.samples.size();
+    // The vertices' own columns, as the area's polygon has them.
+    std::vector<std::int32_t> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = FigureVertex(layout, profile, i).x;
+    // The area's pen is a pixel of the figure at 96 DPI, scaled as the figure is.
+    const std::int32_t pen_reach = layout.width / FIGURE_WIDTH + 2;
+    layout.unlit = UnlitRuns(
+        n, [&](std::size_t i) { return x[i]; }, light, layout.plot.left, layout.plot.right, pen_reach);
 }

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "exchange/unlit_runs.h"
 #include "terrain/gazetteer.h"
 #include "terrain/geo_types.h"
+#include "terrain/sun.h"
+#include "terrain/sunlight.h"
 
 constexpr std::int32_t FIGURE_WIDTH = 1200;  // 96-DPI pixels
 constexpr std::int32_t FIGURE_HEIGHT = 600;
@@ -89,6 +92,9 @@ struct FigureLayout {
     std::wstring exaggeration;
     PixelRect exaggeration_rect;
     std::int32_t tick_length;
+    // While light is on: the runs of samples in shadow or at night across the plot's
+    // columns, over FigureVertices (none while light is off).
+    std::vector<UnlitRun> unlit;
 };
 
 // The ratio of the plot's vertical scale (units per metre of elevation) to its horizontal
@@ -150,6 +156,17 @@ double FigureY(const FigureLayout& layout, double elevation_m);
 // Point is any record of two 32-bit integers x and y.
 template <typename Point = PixelPoint>
 std::vector<Point> FigureVertices(const FigureLayout& layout, const ElevationProfile& profile);
+
+// The moment at the end of the title while light is on: " · Sun 2026-12-18 12:00 UTC", in
+// UTC to the minute (the seconds left off).
+std::wstring SunMomentText(UtcSeconds moment);
+
+// The light of the profile's samples added to its layout (after its names): the moment at
+// the end of the title and the unlit runs across the plot, each sample covering the columns
+// from halfway to its neighbours, the first from the plot's left edge and the last up to
+// its right. light holds an entry per sample.
+void AddFigureLight(FigureLayout& layout, const ElevationProfile& profile, const std::vector<SampleSun>& light,
+                    UtcSeconds moment);
 
 // ---------------------------------------------------------------------------------------
 

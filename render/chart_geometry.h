@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "terrain/geo_types.h"
+#include "exchange/unlit_runs.h"
+#include "terrain/light_state.h"
 #include "terrain/transect.h"
 #include "terrain/transect_edit.h"
 #include "terrain/window_state.h"
@@ -69,4 +71,18 @@ ChartHover ChartHoverMarks(const std::vector<Point>& vertices)
         return {false, {0, 0}, {0, 0}, {0, 0, 0, 0}};
     const Point& v = vertices[static_cast<std::size_t>(HoverIndex)];
     return ChartHoverAt({v.x, v.y});
+}
+
+// The chart's unlit runs while light is on, from the polygon's vertices (ChartVertices);
+// none while light is off.
+template <typename Point>
+std::vector<UnlitRun> ChartUnlitRuns(const std::vector<Point>& vertices)
+{
+    if (!LightOn || vertices.size() < 2)
+        return {};
+    const std::size_t n = vertices.size() - 2;
+    // A pen wider than a pixel reaches past its line on either side.
+    return UnlitRuns(
+        n, [&](std::size_t i) { return static_cast<std::int32_t>(vertices[i].x); }, ProfileSun, ProfileRect.left,
+        ProfileRect.right, ScaleToDpi(1) + 1);
 }

@@ -3,6 +3,34 @@
 #include "render/paint_win.h"
 #include "shell/app_state.h"
 
+namespace {
+
+// While light is on, the samples in shadow or at night: the area again in the darker fill
+// over each run's columns, with the outline's pen, so that the outline stays as it was. The
+// area's pen and the DC brush are selected.
+void DrawUnlitRuns(HDC hdc, const std::vector<POINT>& vertices)
+{
+    const std::vector<UnlitRun> runs = ChartUnlitRuns(vertices);
+    if (runs.empty())
+        return;
+    SetDCBrushColor(hdc, COLOR_CHART_UNLIT);
+    const LONG bottom = ProfileRect.bottom - 1;
+    std::vector<POINT> piece;
+    piece.reserve(vertices.size());
+    for (const UnlitRun& run : runs) {
+        piece.assign(vertices.begin() + static_cast<std::ptrdiff_t>(run.first),
+                     vertices.begin() + static_cast<std::ptrdiff_t>(run.last) + 1);
+        piece.push_back({piece.back().x, bottom});
+        piece.push_back({piece.front().x, bottom});
+        const int saved = SaveDC(hdc);
+        IntersectClipRect(hdc, run.left, ProfileRect.top, run.right, ProfileRect.bottom);
+        Polygon(hdc, piece.data(), static_cast<int>(piece.size()));
+        RestoreDC(hdc, saved);
+    }
+}
+
+}  // namespace
+
 void DrawProfileChart(HDC hdc)
 {
     const RECT panel = ToRect(ProfileRect);
@@ -20,6 +48,7 @@ void DrawProfileChart(HDC hdc)
     const HGDIOBJ previous_brush = SelectObject(hdc, DcBrush());
     SetDCBrushColor(hdc, COLOR_CHART_FILL);
     Polygon(hdc, vertices.data(), static_cast<int>(vertices.size()));
+    DrawUnlitRuns(hdc, vertices);
     SelectObject(hdc, previous_brush);
     SelectObject(hdc, previous_pen);
     DeleteObject(pen);

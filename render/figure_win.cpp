@@ -97,6 +97,28 @@ void DrawTexts(Figure& f, const std::vector<Line>& lines, UINT flags, int size, 
     DeleteObject(font);
 }
 
+// While light is on, the runs of samples in shadow or at night painted over as in the
+// window's chart: the area again in the darker fill, cut down to each run's samples and
+// clipped to its columns, with the area's pen and the DC brush selected.
+void DrawUnlitRuns(Figure& f, const FigureLayout& layout, const std::vector<POINT>& vertices)
+{
+    if (layout.unlit.empty())
+        return;
+    f.ok = SetDCBrushColor(f.dc, COLOR_CHART_UNLIT) != CLR_INVALID && f.ok;
+    std::vector<POINT> piece;
+    for (const UnlitRun& run : layout.unlit) {
+        piece.assign(vertices.begin() + static_cast<std::ptrdiff_t>(run.first),
+                     vertices.begin() + static_cast<std::ptrdiff_t>(run.last) + 1);
+        piece.push_back({piece.back().x, layout.plot.bottom});
+        piece.push_back({piece.front().x, layout.plot.bottom});
+        const int saved = SaveDC(f.dc);
+        f.ok = saved != 0 && f.ok;
+        f.ok = IntersectClipRect(f.dc, run.left, layout.plot.top, run.right, layout.plot.bottom + 1) != ERROR && f.ok;
+        f.ok = Polygon(f.dc, piece.data(), static_cast<int>(piece.size())) != FALSE && f.ok;
+        f.ok = saved != 0 && RestoreDC(f.dc, saved) != FALSE && f.ok;
+    }
+}
+
 void DrawArea(Figure& f, const FigureLayout& layout, const ElevationProfile& profile)
 {
     const std::vector<POINT> vertices = FigureVertices<POINT>(layout, profile);
@@ -110,6 +132,7 @@ void DrawArea(Figure& f, const FigureLayout& layout, const ElevationProfile& pro
     if (Selected(previous_brush)) {
         f.ok = SetDCBrushColor(f.dc, COLOR_CHART_FILL) != CLR_INVALID && f.ok;
         f.ok = Polygon(f.dc, vertices.data(), static_cast<int>(vertices.size())) != FALSE && f.ok;
+        DrawUnlitRuns(f, layout, vertices);
         f.ok = Selected(SelectObject(f.dc, previous_brush)) && f.ok;
     } else {
         f.ok = false;

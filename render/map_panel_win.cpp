@@ -3,6 +3,7 @@
 #include "render/overlay_geometry.h"
 #include "render/paint_win.h"
 #include "shell/app_state.h"
+#include "terrain/light_state.h"
 
 void DrawMapRaster(HDC dc)
 {
@@ -44,10 +45,35 @@ void DrawMarker(HDC dc, GeoPoint point, const wchar_t* label, COLORREF colour)
     DrawTextLine(dc, label, box, TEXT_CENTRED, 12, 700, L"Segoe UI", COLOR_DARK_TEAL);
 }
 
+namespace {
+
+// While light is on, the Sun's disc over the subsolar point, under the path and markers.
+void DrawSunMark(HDC dc)
+{
+    if (!LightOn)
+        return;
+    const MarkerPlace place = SunMarkAt({Sun.subsolar_lon, Sun.subsolar_lat});
+    if (!place.drawn)
+        return;
+    const RECT box = ToRect(place.box);
+    const HPEN pen = CreatePen(PS_SOLID, ScaleToDpi(1), COLOR_DARK_TEAL);
+    const HGDIOBJ previous_pen = SelectObject(dc, pen);
+    const HGDIOBJ previous_brush = SelectObject(dc, DcBrush());
+    SetDCBrushColor(dc, COLOR_SUN_MARK);
+    Ellipse(dc, box.left, box.top, box.right, box.bottom);
+    SelectObject(dc, previous_brush);
+    SelectObject(dc, previous_pen);
+    DeleteObject(pen);
+}
+
+}  // namespace
+
 void DrawMapOverlay(HDC dc)
 {
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, MapRect.left, MapRect.top, MapRect.right, MapRect.bottom);
+
+    DrawSunMark(dc);
 
     if (!Profile.samples.empty()) {
         const HPEN pen = CreatePen(PS_SOLID, ScaleToDpi(2), COLOR_AMBER);

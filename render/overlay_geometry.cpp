@@ -25,6 +25,13 @@ MarkerPlace MarkerAt(GeoPoint point)
     return {PointInRect(MapRect, p), {p.x - r, p.y - r, p.x + r + 1, p.y + r + 1}};
 }
 
+MarkerPlace SunMarkAt(GeoPoint subsolar)
+{
+    const PixelPoint p = GeoToScreen(subsolar);
+    const std::int32_t r = ScaleToDpi(6);
+    return {PointInRect(MapRect, p), {p.x - r, p.y - r, p.x + r + 1, p.y + r + 1}};
+}
+
 PixelRect HoverSquare(PixelPoint p)
 {
     const std::int32_t before = ScaleToDpi(3);

@@ -50,6 +50,10 @@ struct MarkerPlace {
 };
 MarkerPlace MarkerAt(GeoPoint point);
 
+// The sun mark's disc box around the pixel of the subsolar point, radius ScaleToDpi(6)
+// (outline included); drawn is false when that pixel lies outside MapRect.
+MarkerPlace SunMarkAt(GeoPoint subsolar);
+
 // The square that marks a hovered sample at p, on the map and on the chart alike:
 // 3 pixels before p and 3 after it at 96 DPI (right and bottom edges exclusive).
 PixelRect HoverSquare(PixelPoint p);

@@ -29,8 +29,9 @@ void ComposeFrame(HDC window_dc, std::int32_t W, std::int32_t H);
 // The cached relief raster at MapRect, rebuilt first while MapDirty is set.
 void DrawMapRaster(HDC dc);
 
-// Path, centre cross, markers and hovered-sample square, clipped to MapRect; the DC's
-// clip region, objects, text colour and background mode are left as found.
+// The sun mark while light is on, then path, centre cross, markers and hovered-sample
+// square, clipped to MapRect; the DC's clip region, objects, text colour and background
+// mode are left as found.
 void DrawMapOverlay(HDC dc);
 
 // A labelled disc at point, or nothing when its pixel lies outside MapRect.

@@ -44,4 +44,6 @@ constexpr COLORREF COLOR_AMBER = RGB(255, 225, 130);  // path, marker A, chart h
 constexpr COLORREF COLOR_MINT = RGB(113, 242, 212);   // hover square on the map
 constexpr COLORREF COLOR_CHART_BACKGROUND = RGB(225, 237, 224);
 constexpr COLORREF COLOR_CHART_FILL = RGB(85, 145, 129);
-constexpr COLORREF COLOR_MUTED_TEXT = RGB(64, 99, 91);  // chart prompt, help line
+constexpr COLORREF COLOR_MUTED_TEXT = RGB(64, 99, 91);   // chart prompt, help line
+constexpr COLORREF COLOR_SUN_MARK = RGB(255, 214, 10);   // the subsolar point on the map, light on
+constexpr COLORREF COLOR_CHART_UNLIT = RGB(42, 72, 64);  // the chart fill halved: samples in shadow or at night

@@ -152,6 +152,8 @@ CopiedFigure MakeFigure(const ElevationProfile& profile)
         DeleteDC(dc);
         return {nullptr, nullptr};
     }
+    if (LightOn && ProfileSun.size() == profile.samples.size())
+        AddFigureLight(layout, profile, ProfileSun, LightMoment);
     const HENHMETAFILE picture = MakePicture(dc, layout, profile);
     if (picture == nullptr) {
         DeleteDC(dc);

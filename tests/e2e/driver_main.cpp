@@ -64,6 +64,7 @@ constexpr CaseRow CASES[] = {
     {L"tray-late-answer", [](const CaseArguments&) { CaseTrayLateAnswer(); }},
     {L"tray-callbacks", [](const CaseArguments&) { CaseTrayCallbacks(); }},
     {L"light", [](const CaseArguments&) { CaseLight(); }},
+    {L"light-pixels", [](const CaseArguments&) { CaseLightPixels(); }},
     {L"faults", [](const CaseArguments& a) { CaseFaults(std::stoull(a.first)); }},
     {L"accessibility", [](const CaseArguments&) { CaseAccessibility(); }},
     {L"accessibility-language", [](const CaseArguments&) { CaseAccessibilityLanguage(); }},

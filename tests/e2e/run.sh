@@ -134,6 +134,7 @@ CASES=(
     "long-run||long-run ${MAROVIK_E2E_FRAMES:-20000}|long"
     "random-input||random-input $SEED ${MAROVIK_E2E_MESSAGES:-100000}|long"
     "light|TZ=Europe/Berlin|light"
+    "light-pixels||light-pixels"
     "faults||faults $FAULT_SEED|long"
     "accessibility||accessibility"
     "accessibility-de|de_DE.UTF-8|accessibility-language"

@@ -371,6 +371,57 @@ struct PlacesCase {
     std::vector<const wchar_t*> placed;  // in the order of their positions
 };
 
+TEST(FigureLight, TheTitleEndsWithTheMomentToTheMinute)
+{
+    const struct {
+        UtcSeconds moment;
+        const char16_t* text;
+    } cases[] = {
+        {1797595200, u" \u00b7 Sun 2026-12-18 12:00 UTC"},
+        {1709186828, u" \u00b7 Sun 2024-02-29 06:07 UTC"},  // a leap day; the seconds are left off
+        {951868800, u" \u00b7 Sun 2000-03-01 00:00 UTC"},
+        {-1, u" \u00b7 Sun 1969-12-31 23:59 UTC"},  // the last second before 1970, not rounded up
+        {MOMENT_FIRST, u" \u00b7 Sun 1900-01-01 00:00 UTC"},
+        {-2203891141, u" \u00b7 Sun 1900-03-01 00:00 UTC"},  // 1900 has no 29 February
+        {4107542340, u" \u00b7 Sun 2100-02-28 23:59 UTC"},
+        {MOMENT_LAST, u" \u00b7 Sun 2100-12-31 23:59 UTC"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf16(SunMomentText(c.moment).c_str()), std::u16string(c.text)) << c.moment;
+
+    const ElevationProfile profile = Profile({{-18, 7, 0}, {9, 4, 0}}, 819.857, -1179.4, 672.4);
+    FigureLayout layout = ComputeFigureLayout(profile, 96);
+    const std::wstring title = layout.title;
+    AddFigureLight(layout, profile, {{1.0, SampleLight::Lit}, {2.0, SampleLight::Lit}}, 1797595200);
+    EXPECT_EQ(layout.title, title + SunMomentText(1797595200));
+    EXPECT_TRUE(layout.unlit.empty());
+}
+
+TEST(FigureLight, UnlitRunsAcrossThePlotFromTheVertices)
+{
+    // Five samples 100 km apart, on the plot from its left edge to its right.
+    ElevationProfile profile = Profile({{0, 0, 0}, {1, 0, 50}, {2, 0, 100}, {3, 0, 50}, {4, 0, 0}}, 400.0, 0.0, 100.0);
+    FigureLayout layout = ComputeFigureLayout(profile, 96);
+    const std::vector<PixelPoint> vertices = FigureVertices(layout, profile);
+    const std::vector<SampleSun> light = {{-1.0, SampleLight::Night},
+                                          {3.0, SampleLight::Lit},
+                                          {3.0, SampleLight::Shadow},
+                                          {3.0, SampleLight::Shadow},
+                                          {4.0, SampleLight::Lit}};
+    AddFigureLight(layout, profile, light, 0);
+    ASSERT_EQ(layout.unlit.size(), 2u);
+    EXPECT_EQ(layout.unlit[0].left, layout.plot.left);
+    EXPECT_EQ(layout.unlit[0].right, HalfwayColumn(vertices[0].x, vertices[1].x));
+    EXPECT_EQ(layout.unlit[0].first, 0u);
+    EXPECT_EQ(layout.unlit[0].last, 1u);
+    EXPECT_EQ(layout.unlit[1].left, HalfwayColumn(vertices[1].x, vertices[2].x));
+    EXPECT_EQ(layout.unlit[1].right, HalfwayColumn(vertices[3].x, vertices[4].x));
+    EXPECT_EQ(layout.unlit[1].first, 1u);
+    EXPECT_EQ(layout.unlit[1].last, 4u);
+    EXPECT_EQ(vertices[0].x, layout.plot.left);
+    EXPECT_EQ(vertices[4].x, layout.plot.right);
+}
+
 }  // namespace
 
 // Labels are taken in their order; one that would run into a label already placed (or the

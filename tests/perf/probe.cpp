@@ -26,6 +26,11 @@
 //       its --parts --long and --parts) and with the program's own geometry, from the
 //       profile's table that ours copied (geometry_long, geometry: its --parts --profile);
 //       cpu= is the processor time its Linux process took over the sweep
+//   perf_probe light <program> <reference> <controls> <icon> <rounds>
+//       light hover <off|on> frames=<n> missed=<n> seconds=<s>
+//       parts of the hover sweep with light off and with light on taking turns in one start
+//       of the program (off, on, on, off, ..., then on, off, off, on, ... in the next round;
+//       light turned on by a pasted moment whose terminator crosses the start transect)
 //   perf_probe copy <program> <reference> <controls> <icon> <rounds>
 //       copy frame ms=<ms per hover frame of the longest profile>
 //       copy <ours|table> ms=<ms from the Ctrl+C key to the clipboard filled and closed> formats=<n>
@@ -1054,13 +1059,102 @@ int LongHover(const std::wstring& program, const std::wstring& reference, int ro
     return 0;
 }
 
+// ---------------------------------------------------------------------------------------
+// Hover frames with light on beside light off, in the same start of the program, so that
+// both sweeps see the same window and the same machine a few seconds apart.
+
+void PressKey(WORD key)
+{
+    INPUT in[2] = {};
+    in[0].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = key;
+    in[1] = in[0];
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+// Light on at 2026-12-31 12:00 UTC (a pasted moment; the terminator then crosses the start
+// transect near its middle, so that the chart shows its unlit run), or off again (L), each
+// waited for on the window's lower part, where the help line changes with the light.
+bool SwitchLight(HWND window, bool on)
+{
+    const RECT lower = {0, CHART.top, CHART.right + CHART.left, CHART.bottom + 38};
+    Grabber g;
+    OpenGrabber(g, lower.right - lower.left, lower.bottom - lower.top);
+    PointerAway();
+    WaitSettled(g, window, lower);
+    bool given = InFront(window);
+    if (given && on) {
+        given = PutText(L"2026-12-31 12:00Z");
+        Chord('V');
+    } else if (given) {
+        PressKey('L');
+    }
+    const bool shown = given && WaitChange(g, window, lower, 10000);
+    WaitSettled(g, window, lower);
+    CloseGrabber(g);
+    if (!shown)
+        std::printf("error light %s showed nothing\n", on ? "on" : "off");
+    return shown;
+}
+
+// Steps first + 1 ... first + steps of the hover sweep's path (2 pixels a step across the
+// chart and back, over and over), the pointer put at step `first` before the count starts.
+FrameCount HoverPart(HWND window, int first, int steps)
+{
+    Grabber g;
+    OpenGrabber(g, CHART.right - CHART.left, CHART.bottom - CHART.top);
+    const int y = CHART.top + 20;
+    const auto offset = [](int i) {
+        i %= 2 * 376;
+        return i < 376 ? 2 + 2 * i : 2 + 2 * (2 * 376 - i);
+    };
+    PointerTo(window, CHART.left + offset(first), y);
+    WaitChange(g, window, CHART, 3000);
+    WaitSettled(g, window, CHART);
+    FrameCount count;
+    for (int i = first + 1; i <= first + steps; ++i)
+        Step(count, g, window, CHART, [&] { PointerTo(window, CHART.left + offset(i), y); });
+    CloseGrabber(g);
+    return count;
+}
+
+// In each start, sixteen parts of the sweep of 125 steps each (two seconds or so), with light
+// off and on in the order off, on, on, off, ... (on, off, off, on, ... in the next start), so
+// that the two sides are measured seconds apart and a drift of the machine's load weighs on
+// both alike.
+int Light(const Subject& program, int rounds)
+{
+    constexpr int PARTS = 16;
+    constexpr int STEPS = 125;
+    for (int round = 0; round < rounds; ++round) {
+        PointerAway();
+        ScopedProgram s;
+        if (!Launch(s.p, program.path, program.arguments, true) || !WaitFirstFrame(s.p, true, 30000))
+            return 1;
+        bool light = false;
+        for (int part = 0; part < PARTS; ++part) {
+            const bool on = (part % 4 == 1 || part % 4 == 2) == (round % 2 == 0);
+            if (on != light && !SwitchLight(s.p.window, on))
+                return 1;
+            light = on;
+            const FrameCount hover = HoverPart(s.p.window, part * STEPS, STEPS);
+            std::printf("light hover %s frames=%d missed=%d seconds=%.3f\n", on ? "on" : "off", hover.frames,
+                        hover.missed, hover.seconds);
+            std::fflush(stdout);
+        }
+    }
+    PointerAway();
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 6) {
         std::printf(
-            "usage: perf_probe <startup|memory|fps|copy|long> <program> <reference> <controls> <icon> [rounds]\n");
+            "usage: perf_probe <startup|memory|fps|copy|long|light> <program> <reference> <controls> <icon> [rounds]\n");
         return 2;
     }
     const std::wstring mode = argv[1];
@@ -1088,6 +1182,8 @@ int wmain(int argc, wchar_t** argv)
         return Copy(ours, reference.path, count > 0 ? count : 20);
     if (mode == L"long")
         return LongHover(ours.path, reference.path, count > 0 ? count : 4);
+    if (mode == L"light")
+        return Light(ours, count > 0 ? count : 4);
     std::printf("unknown mode\n");
     return 2;
 }

@@ -19,6 +19,9 @@ COPY_FRAMES_ALLOWED = 2
 # frame's calls made with that profile's vertex counts, as a share of the frame, at most.
 LONG_OWN_WORK_SHARE = 0.10
 
+# Hover frames per second with light on against light off, measured side by side.
+LIGHT_HOVER_GOAL = 0.9
+
 # Private memory after the first frame above the bare program's, and its growth over the pan.
 PRIVATE_ALLOWANCE_MIB = 4.0
 PAN_GROWTH_MIB = 2.0
@@ -534,6 +537,39 @@ def long_rows(results, rows, notes):
                     "from /proc/<pid>/stat), divided by its frames: what the process itself computed, without the "
                     "X server's and the Wine server's share and without the waits of a loaded machine."
                     if cpu else ""))
+def light_rows(results, rows, notes):
+    runs = {"on": [], "off": []}
+    for line in lines(results, "light.txt"):
+        parts = line.split()
+        if len(parts) >= 3 and parts[0] == "light" and parts[1] == "hover" and parts[2] in runs:
+            runs[parts[2]].append(fields(line))
+    if not runs["on"] or not runs["off"]:
+        notes.append("Hover with light on: not measured.")
+        return
+
+    def rate(side):
+        frames = sum(int(r["frames"]) for r in runs[side])
+        seconds = sum(float(r["seconds"]) for r in runs[side])
+        missed = sum(int(r["missed"]) for r in runs[side])
+        return (frames / seconds if seconds > 0 else 0.0), frames, missed
+
+    on, on_frames, on_missed = rate("on")
+    off, off_frames, off_missed = rate("off")
+    rows.append({"figure": f"Frames per second, pointer sweeping the chart with light on, against light off in the same "
+                           f"start ({len(runs['on'])} parts of the sweep of each, taking turns)",
+                 "ours": f"{on:.0f} /s ({on_frames} frames, {on_missed} missed)",
+                 "reference": f"{off:.0f} /s ({off_frames} frames, {off_missed} missed) with light off",
+                 "ratio": f"{on / off:.2f}" if off > 0 else "", "goal": f"≥ {LIGHT_HOVER_GOAL}",
+                 "met": off > 0 and on >= LIGHT_HOVER_GOAL * off})
+    notes.append("Hover with light on: in each start of the program the probe moves the pointer over the chart as "
+                 "for the frames per second above, in sixteen parts of 125 steps, with light off and with light on "
+                 "in turn, turned on by a pasted moment "
+                 "(2026-12-31 12:00 UTC) whose terminator crosses the start transect, so that the night side is on "
+                 "the map, the sun mark over it and an unlit run in the chart, and off again by L: off, on, on, off, "
+                 "... in one start and on, off, off, on, ... in the next, each part a couple of seconds, so that "
+                 "the two sides are measured seconds apart and a drift of the machine's load weighs on both alike. A frame with light on draws the frame with "
+                 "light off plus the sun mark, the chart's area once more over its unlit run, and longer status and "
+                 "help lines.")
 
 
 def main():
@@ -545,6 +581,7 @@ def main():
     fps_rows(results, rows, notes)
     copy_rows(results, rows, notes)
     long_rows(results, rows, notes)
+    light_rows(results, rows, notes)
     if any(row["figure"].startswith("Frames per second, ") and row.get("ours") for row in rows):
         notes.append(FRAME_ANALYSIS)
     if any(row["figure"].startswith("Hover frame of the longest profile (") for row in rows):

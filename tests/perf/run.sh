@@ -12,7 +12,8 @@
 # beside the bare program copying a prepared frame and the one making the frame's own
 # calls, the copy of the longest profile beside the bare copy of its table, and the hover
 # frame of the longest profile beside the frame's own calls made with its vertex counts
-# (and of the start profile beside its own). Writes the
+# (and of the start profile beside its own), and the hover sweep with light on beside light
+# off in the same start. Writes the
 # rows and notes that tools/perf/report.py puts into the report. A
 # measuring script, not a test: nothing here fails on a slow figure.
 #
@@ -57,13 +58,14 @@ probe() {
 }
 # MAROVIK_PERF_MODES names the measurements to make (all of them when unset), so that one of
 # them can be made again alone; the report then tells the others as not measured.
-for mode in ${MAROVIK_PERF_MODES:-startup memory fps copy long}; do
+for mode in ${MAROVIK_PERF_MODES:-startup memory fps copy long light}; do
     case "$mode" in
     startup) probe startup "$RUNS" ;;
     memory) probe memory ;;
     fps) probe fps 4 ;;
     copy) probe copy 20 ;;
     long) probe long "${MAROVIK_PERF_LONG_ROUNDS:-5}" ;;
+    light) probe light 2 ;;
     *) echo "error unknown measurement $mode" >&2 ;;
     esac
 done

@@ -152,4 +152,85 @@ TEST_F(ChartTest, At144Dpi)
     EXPECT_EQ(h.square.right, 1169 + 6);
 }
 
+struct RunCase {
+    const char* what;
+    std::vector<std::int32_t> x;
+    const char* light;  // per sample: L lit, S shadow, N night
+    std::int32_t left, right, margin;
+    std::vector<UnlitRun> expected;
+};
+
+std::vector<SampleSun> LightOf(const char* letters)
+{
+    std::vector<SampleSun> light;
+    for (const char* c = letters; *c != '\0'; ++c)
+        light.push_back({0.0, *c == 'L' ? SampleLight::Lit : *c == 'S' ? SampleLight::Shadow : SampleLight::Night});
+    return light;
+}
+
+TEST(UnlitRuns, EachSampleCoversTheColumnsHalfwayToItsNeighbours)
+{
+    const RunCase cases[] = {
+        {"all lit", {20, 399, 779}, "LLL", 20, 780, 0, {}},
+        {"all unlit, to both edges", {20, 399, 779}, "NSN", 20, 780, 0, {{20, 780, 0, 2}}},
+        // Halfway from 20 to 399 is 209.5, so 210 is the middle sample's first column;
+        // halfway from 399 to 779 is column 589 itself, which goes to the later sample.
+        {"the middle one", {20, 399, 779}, "LSL", 20, 780, 0, {{210, 589, 0, 2}}},
+        {"the first from the left edge", {20, 399, 779}, "NLL", 20, 780, 0, {{20, 210, 0, 1}}},
+        {"the last up to the right edge", {20, 399, 779}, "LLS", 20, 780, 0, {{589, 780, 1, 2}}},
+        {"shadow and night make one run", {0, 10, 20, 30, 40}, "LSNSL", 0, 41, 0, {{5, 35, 0, 4}}},
+        {"two runs", {0, 10, 20, 30, 40}, "NLLLS", 0, 41, 0, {{0, 5, 0, 1}, {35, 41, 3, 4}}},
+        // Samples that share a column: the last of them covers it, the others nothing.
+        {"more samples than columns", {0, 0, 1, 1, 2, 2}, "LNLLNL", 0, 3, 0, {{0, 1, 0, 2}}},
+        {"two runs that meet across a lit sample covering nothing", {0, 4, 4, 4, 8}, "LNLNL", 0, 9, 0, {{2, 6, 0, 4}}},
+        // The outline's stretch reaches past the columns by more than the margin.
+        {"with a margin", {0, 10, 20, 30, 40, 50}, "LLNNLL", 0, 51, 2, {{15, 35, 1, 4}}},
+        {"a margin wider than a step", {0, 10, 20, 30, 40, 50}, "LLNNLL", 0, 51, 12, {{15, 35, 0, 5}}},
+        {"a single sample", {5}, "S", 5, 6, 1, {{5, 6, 0, 0}}},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<UnlitRun> runs = UnlitRuns(
+            c.x.size(), [&](std::size_t i) { return c.x[i]; }, LightOf(c.light), c.left, c.right, c.margin);
+        ASSERT_EQ(runs.size(), c.expected.size());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].left, c.expected[i].left) << "run " << i;
+            EXPECT_EQ(runs[i].right, c.expected[i].right) << "run " << i;
+            EXPECT_EQ(runs[i].first, c.expected[i].first) << "run " << i;
+            EXPECT_EQ(runs[i].last, c.expected[i].last) << "run " << i;
+        }
+    }
+    // Without an entry per sample there is nothing to paint.
+    EXPECT_TRUE(UnlitRuns(
+                    3, [](std::size_t i) { return static_cast<std::int32_t>(i); }, LightOf("NN"), 0, 3, 0)
+                    .empty());
+}
+
+TEST(UnlitRuns, HalfwayColumnRoundsHalvesUp)
+{
+    const struct {
+        std::int32_t previous, x, expected;
+    } cases[] = {{0, 1, 1}, {0, 2, 1}, {0, 3, 2}, {5, 5, 5}, {-3, 0, -1}, {-4, -1, -2}, {-2, -2, -2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HalfwayColumn(c.previous, c.x), c.expected) << c.previous << ", " << c.x;
+}
+
+TEST_F(ChartTest, UnlitRunsOnlyWhileLightIsOn)
+{
+    SetElevations({0, 100, 50}, 0, 100);
+    ProfileSun = LightOf("LNL");
+    LightOn = false;
+    EXPECT_TRUE(ChartUnlitRuns(ChartVertices()).empty());
+    LightOn = true;
+    const std::vector<UnlitRun> runs = ChartUnlitRuns(ChartVertices());
+    LightOn = false;
+    ProfileSun.clear();
+    ASSERT_EQ(runs.size(), 1u);
+    // Vertices at 20, 399 and 779; the pen's margin takes in both neighbours.
+    EXPECT_EQ(runs[0].left, 210);
+    EXPECT_EQ(runs[0].right, 589);
+    EXPECT_EQ(runs[0].first, 0u);
+    EXPECT_EQ(runs[0].last, 2u);
+}
+
 }  // namespace

@@ -157,4 +157,62 @@ TEST_F(Figure, MetafileMatchesTheBitmap)
     DeleteDC(reference);
 }
 
+// While light is on, the unlit runs are the area again in the darker fill, clipped to their
+// columns, in the bitmap and in the metafile alike; the outline stays as it was.
+TEST_F(Figure, UnlitRunsInTheDarkerFill)
+{
+    ASSERT_TRUE(DrawProfileFigure(surface_.dc, layout_, Profile));
+    std::vector<std::uint32_t> unlit_off(surface_.bits, surface_.bits + layout_.width * layout_.height);
+    // Runs of 100 samples in shadow every 250 samples, the first sample at night.
+    std::vector<SampleSun> light(Profile.samples.size(), {10.0, SampleLight::Lit});
+    light[0].light = SampleLight::Night;
+    for (std::size_t i = 120; i < light.size(); i += 250)
+        for (std::size_t j = i; j < std::min(light.size(), i + 100); ++j)
+            light[j].light = SampleLight::Shadow;
+    AddFigureLight(layout_, Profile, light, 1797595200);
+    ASSERT_GE(layout_.unlit.size(), 3u);
+    ASSERT_TRUE(DrawProfileFigure(surface_.dc, layout_, Profile));
+
+    const PixelRect& plot = layout_.plot;
+    const auto in_run = [&](std::int32_t x) {
+        return std::any_of(layout_.unlit.begin(), layout_.unlit.end(),
+                           [x](const UnlitRun& r) { return x >= r.left && x < r.right; });
+    };
+    // Inside the plot, below the title: the fill turned dark exactly in the runs' columns.
+    int wrong = 0, darkened = 0;
+    for (std::int32_t y = plot.top + 1; y < plot.bottom; ++y)
+        for (std::int32_t x = plot.left + 1; x < plot.right; ++x) {
+            const std::uint32_t before = unlit_off[static_cast<std::size_t>(y * layout_.width + x)] & 0xFFFFFFu;
+            const std::uint32_t expected =
+                before == Pixel(COLOR_CHART_FILL) && in_run(x) ? Pixel(COLOR_CHART_UNLIT) : before;
+            darkened += expected != before ? 1 : 0;
+            wrong += At(x, y) != expected ? 1 : 0;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(darkened, 1000);
+
+    const HDC reference = CreateCompatibleDC(nullptr);
+    const RECT frame = {
+        0, 0, MulDiv(layout_.width, GetDeviceCaps(reference, HORZSIZE) * 100, GetDeviceCaps(reference, HORZRES)),
+        MulDiv(layout_.height, GetDeviceCaps(reference, VERTSIZE) * 100, GetDeviceCaps(reference, VERTRES))};
+    const HDC recorder = CreateEnhMetaFileW(reference, nullptr, &frame, nullptr);
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_TRUE(DrawProfileFigure(recorder, layout_, Profile));
+    const HENHMETAFILE picture = CloseEnhMetaFile(recorder);
+    ASSERT_NE(picture, nullptr);
+    Surface played;
+    ASSERT_TRUE(OpenSurface(played, layout_.width, layout_.height));
+    const RECT whole = {0, 0, layout_.width, layout_.height};
+    EXPECT_TRUE(PlayEnhMetaFile(played.dc, picture, &whole));
+    GdiFlush();
+    int differ = 0;
+    for (std::int32_t y = plot.top; y <= plot.bottom; ++y)
+        for (std::int32_t x = plot.left; x <= plot.right; ++x)
+            differ += (played.bits[y * layout_.width + x] & 0xFFFFFFu) != At(x, y) ? 1 : 0;
+    EXPECT_EQ(differ, 0);
+    CloseSurface(played);
+    DeleteEnhMetaFile(picture);
+    DeleteDC(reference);
+}
+
 }  // namespace

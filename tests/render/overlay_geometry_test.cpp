@@ -107,6 +107,39 @@ TEST_F(OverlayTest, MarkerOnlyWhenItsPixelIsInsideThePanel)
     }
 }
 
+TEST_F(OverlayTest, SunMarkAroundTheSubsolarPixel)
+{
+    const struct {
+        int dpi;
+        double zoom;
+        GeoPoint subsolar;
+        bool drawn;
+        PixelRect box;
+        const char* what;
+    } cases[] = {
+        {96, 1, {0.0, 0.0}, true, {394, 254, 407, 267}, "at the view's centre (400, 260), radius 6"},
+        {96, 1, {-18.0, 7.0}, true, {365, 243, 378, 256}, "at A's pixel (371, 249)"},
+        {144, 1, {0.0, 0.0}, true, {391, 251, 410, 270}, "radius 9 at 144 DPI"},
+        {96, 2, {120.0, 1.5}, false, {0, 0, 0, 0}, "off the panel"},
+        {96, 1, {180.0, 0.0}, true, {394 - 292, 254, 407 - 292, 267}, "on the globe's western edge"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dpi = c.dpi;
+        View.zoom = c.zoom;
+        const MarkerPlace m = SunMarkAt(c.subsolar);
+        EXPECT_EQ(m.drawn, c.drawn);
+        if (c.drawn) {
+            EXPECT_EQ(m.box, c.box);
+        }
+    }
+    // Where a marker would not be drawn, neither is the sun mark.
+    View.zoom = 2.0;
+    const double p = PixelsPerDegree();
+    EXPECT_FALSE(SunMarkAt({380.0 / p, 0.0}).drawn);
+    EXPECT_TRUE(SunMarkAt({379.0 / p, 0.0}).drawn);
+}
+
 TEST_F(OverlayTest, PathBreaksAcrossTheFarMeridian)
 {
     // 180 x PixelsPerDegree = 292 here.
