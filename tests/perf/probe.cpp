@@ -1153,8 +1153,8 @@ int Light(const Subject& program, int rounds)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 6) {
-        std::printf(
-            "usage: perf_probe <startup|memory|fps|copy|long|light> <program> <reference> <controls> <icon> [rounds]\n");
+        std::printf("usage: perf_probe <startup|memory|fps|copy|long|light> <program> <reference> <controls> <icon> "
+                    "[rounds]\n");
         return 2;
     }
     const std::wstring mode = argv[1];
