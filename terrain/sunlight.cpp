@@ -433,9 +433,10 @@ SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const E
     // no higher than Q_k, no step of the run can shade the sample; else the run is halved
     // down to the single step. The sample is lit when no step up to the last shades it.
     std::int64_t k = 1;
-    // Under a Sun well up, the ray soon leaves the ground: it starts with a few steps at once.
+    // Under a Sun well up, the ray soon leaves the ground: it starts with a few steps at once,
+    // and once they are clear it mostly clears all the rest of its way in the next run.
     const bool high = result.elevation_deg > 10.0;
-    std::int64_t run = high ? 8 : 1;
+    std::int64_t run = high ? 4 : 1;
     while (k <= reach) {
         const Vec3 q = StepPoint(p, s, k);
         const double squared = SquaredLength(q);
@@ -466,9 +467,9 @@ SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const E
             }
             cleared = 1;
         }
-        // A run cleared at its first try grows fourfold (eightfold under a high Sun), one that
-        // had to be halved twofold.
-        run = std::min((cleared < run ? 2 : high ? 8 : 4) * cleared, LONGEST_RUN);
+        // A run cleared at its first try grows fourfold (sixteenfold under a high Sun), one
+        // that had to be halved twofold.
+        run = std::min((cleared < run ? 2 : high ? 16 : 4) * cleared, LONGEST_RUN);
         k += cleared;
     }
     witness = 0;
