@@ -1,8 +1,10 @@
 #include "terrain/sunlight.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "terrain/sphere.h"
 
@@ -180,22 +182,35 @@ inline std::uint16_t RangeHighest(const ElevationMaxima& m, std::int32_t c0, std
 {
     constexpr std::int32_t MOST = 16;
     if ((c1 - c0 + 1) * (r1 - r0 + 1) <= MOST) {
+        // Row by row from a pointer: this box is read in nearly every run the march tries.
+        constexpr std::size_t row_bytes = static_cast<std::size_t>(ELEVATION_COLUMNS) * 2;
+        const std::size_t width_bytes = static_cast<std::size_t>(c1 - c0 + 1) * 2;
+        const std::uint8_t* row =
+            m.grid.data() + static_cast<std::size_t>(r0) * row_bytes + static_cast<std::size_t>(c0) * 2;
         std::uint16_t h = 0;
-        for (std::int32_t r = r0; r <= r1; ++r)
-            for (std::int32_t c = c0; c <= c1; ++c)
-                h = std::max(h, StoredAt(m.grid, c, r));
+        for (std::int32_t r = r0; r <= r1; ++r, row += row_bytes)
+            for (std::size_t i = 0; i < width_bytes; i += 2) {
+                std::uint16_t v;
+                if constexpr (std::endian::native == std::endian::little)
+                    std::memcpy(&v, row + i, 2);
+                else
+                    v = static_cast<std::uint16_t>(row[i] | (row[i + 1] << 8));
+                h = std::max(h, v);
+            }
         return h;
     }
     for (int j = MAXIMA_FIRST_LEVEL; j <= MAXIMA_LAST_LEVEL; ++j) {
         const std::int32_t b0 = c0 >> j, b1 = c1 >> j, a0 = r0 >> j, a1 = r1 >> j;
         if ((b1 - b0 + 1) * (a1 - a0 + 1) > MOST)
             continue;
-        const std::uint16_t* level = m.blocks.data() + m.level_start[j];
         const std::size_t across = static_cast<std::size_t>(m.level_columns[j]);
+        const std::size_t width = static_cast<std::size_t>(b1 - b0 + 1);
+        const std::uint16_t* row =
+            m.blocks.data() + m.level_start[j] + static_cast<std::size_t>(a0) * across + static_cast<std::size_t>(b0);
         std::uint16_t h = 0;
-        for (std::int32_t a = a0; a <= a1; ++a)
-            for (std::int32_t b = b0; b <= b1; ++b)
-                h = std::max(h, level[static_cast<std::size_t>(a) * across + static_cast<std::size_t>(b)]);
+        for (std::int32_t a = a0; a <= a1; ++a, row += across)
+            for (std::size_t b = 0; b < width; ++b)
+                h = std::max(h, row[b]);
         return h;
     }
     return m.highest;
@@ -418,9 +433,10 @@ SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const E
     // no higher than Q_k, no step of the run can shade the sample; else the run is halved
     // down to the single step. The sample is lit when no step up to the last shades it.
     std::int64_t k = 1;
-    // Under a Sun well up, the ray soon leaves the ground: it starts with a few steps at once.
+    // Under a Sun well up, the ray soon leaves the ground: it starts with a few steps at once,
+    // and once they are clear it mostly clears all the rest of its way in the next run.
     const bool high = result.elevation_deg > 10.0;
-    std::int64_t run = high ? 8 : 1;
+    std::int64_t run = high ? 4 : 1;
     while (k <= reach) {
         const Vec3 q = StepPoint(p, s, k);
         const double squared = SquaredLength(q);
@@ -451,9 +467,9 @@ SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const E
             }
             cleared = 1;
         }
-        // A run cleared at its first try grows fourfold (eightfold under a high Sun), one that
-        // had to be halved twofold.
-        run = std::min((cleared < run ? 2 : high ? 8 : 4) * cleared, LONGEST_RUN);
+        // A run cleared at its first try grows fourfold (sixteenfold under a high Sun), one
+        // that had to be halved twofold.
+        run = std::min((cleared < run ? 2 : high ? 16 : 4) * cleared, LONGEST_RUN);
         k += cleared;
     }
     witness = 0;
