@@ -5,6 +5,7 @@
 #include <string>
 
 #include "numbers/number_format.h"
+#include "terrain/civil_time.h"
 #include "terrain/mul_div.h"
 
 namespace {
@@ -320,27 +321,7 @@ bool AddFigureNames(FigureLayout& layout, const ElevationProfile& profile, const
 
 std::wstring SunMomentText(UtcSeconds moment)
 {
-    // Days since 1970-01-01 to the civil date (the proleptic Gregorian calendar), by eras of
-    // 400 years that start on 1 March.
-    const std::int64_t minutes = (moment >= 0 ? moment : moment - 59) / 60;
-    const std::int64_t days = (minutes >= 0 ? minutes : minutes - 1439) / 1440;
-    const std::int64_t minute_of_day = minutes - days * 1440;
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t day_of_era = z - era * 146097;
-    const std::int64_t year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-    const std::int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-    const std::int64_t shifted_month = (5 * day_of_year + 2) / 153;
-    const std::int64_t day = day_of_year - (153 * shifted_month + 2) / 5 + 1;
-    const std::int64_t month = shifted_month < 10 ? shifted_month + 3 : shifted_month - 9;
-    const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
-    const auto digits = [](std::int64_t value, std::size_t width) {
-        std::wstring text = std::to_wstring(value);
-        text.insert(0, width > text.size() ? width - text.size() : 0, L'0');
-        return text;
-    };
-    return L" \u00b7 Sun " + digits(year, 4) + L"-" + digits(month, 2) + L"-" + digits(day, 2) + L" " +
-           digits(minute_of_day / 60, 2) + L":" + digits(minute_of_day % 60, 2) + L" UTC";
+    return L" \u00b7 Sun " + MomentText(moment) + L" UTC";
 }
 
 void AddFigureLight(FigureLayout& layout, const ElevationProfile& profile, const std::vector<SampleSun>& light,

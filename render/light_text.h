@@ -5,12 +5,9 @@
 
 #include <string>
 
+#include "terrain/civil_time.h"  // MomentText
 #include "terrain/sun.h"
 #include "terrain/sunlight.h"
-
-// The moment in UTC to the minute (the seconds left out, as a clock shows it):
-// "2026-12-18 12:00".
-std::wstring MomentText(UtcSeconds moment);
 
 // The colongitude with one decimal, in [0, 360): a value that rounds to 360 is "0.0".
 std::wstring ColongitudeText(double colongitude);

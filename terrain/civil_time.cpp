@@ -69,3 +69,27 @@ CivilTime CivilFromMoment(UtcSeconds moment)
             static_cast<int>(in_day / 60 % 60),
             static_cast<int>(in_day % 60)};
 }
+
+namespace {
+
+std::wstring TwoDigits(int v)
+{
+    return {static_cast<wchar_t>(L'0' + v / 10 % 10), static_cast<wchar_t>(L'0' + v % 10)};
+}
+
+}  // namespace
+
+std::wstring MomentText(UtcSeconds moment)
+{
+    const CivilTime c = CivilFromMoment(moment);
+    std::wstring text = TwoDigits(c.year / 100) + TwoDigits(c.year % 100);
+    text += L'-';
+    text += TwoDigits(c.month);
+    text += L'-';
+    text += TwoDigits(c.day);
+    text += L' ';
+    text += TwoDigits(c.hour);
+    text += L':';
+    text += TwoDigits(c.minute);
+    return text;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "terrain/sun.h"
 
@@ -32,3 +33,7 @@ inline bool MomentInRange(UtcSeconds moment)
 {
     return moment >= MOMENT_FIRST && moment <= MOMENT_LAST;
 }
+
+// The moment in UTC to the minute (the seconds left out, as a clock shows it):
+// "2026-12-18 12:00". The help line, the accessible values and the figure's title write it.
+std::wstring MomentText(UtcSeconds moment);
