@@ -31,7 +31,7 @@ constexpr LONG STATUS_CHILD = 3;
 constexpr DWORD LIVE_REGION_CHANGED = 0x8019;
 
 // The status line's place in an 800 x 582 client at 96 DPI.
-constexpr PixelRect STATUS = {205, 406, 780, 449};
+constexpr PixelRect STATUS = STATUS_BAND;
 
 // ---------------------------------------------------------------------------------------
 // Events, received out of context on this thread while it pumps messages
@@ -368,9 +368,7 @@ std::wstring SunOfMap(UtcSeconds moment)
 
 SampleSun SunOfSample(const ElevationProfile& profile, int i, UtcSeconds moment)
 {
-    std::vector<SampleSun> light;
-    ComputeProfileSun(profile, SunAt(moment), Terrain.elevation, GridMaxElevation(Terrain.elevation), light);
-    return light[static_cast<std::size_t>(i)];
+    return LightOf(profile, moment)[static_cast<std::size_t>(i)];
 }
 
 const wchar_t* LightWord(SampleLight light)
@@ -391,37 +389,6 @@ std::wstring SunOfSentence(const SampleSun& s)
 std::wstring SunOfStatus(const SampleSun& s)
 {
     return L"    |    Sun " + Formatted(L"%+.1f", {s.elevation_deg}) + L"\u00b0, " + LightWord(s.light);
-}
-
-// The status line as the frame paints it: its text right-aligned in its band, in the
-// frame's font and colour, drawn here with the same platform text renderer.
-Image PaintedStatus(const std::wstring& text)
-{
-    Image out;
-    Surface s;
-    const int w = STATUS.right - STATUS.left;
-    const int h = STATUS.bottom - STATUS.top;
-    if (!OpenSurface(s, w, h))
-        return out;
-    RECT r = {0, 0, w, h};
-    SetDCBrushColor(s.dc, RGB(242, 246, 237));
-    FillRect(s.dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    const HFONT font = CreateFontW(-15, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                   CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, L"Segoe UI");
-    const HGDIOBJ old = SelectObject(s.dc, font);
-    SetTextColor(s.dc, RGB(20, 57, 60));
-    SetBkMode(s.dc, TRANSPARENT);
-    DrawTextW(s.dc, text.c_str(), -1, &r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    GdiFlush();
-    SelectObject(s.dc, old);
-    DeleteObject(font);
-    out.w = w;
-    out.h = h;
-    out.px.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (std::size_t i = 0; i < out.px.size(); ++i)
-        out.px[i] = s.bits[i] & 0xFFFFFFu;
-    CloseSurface(s);
-    return out;
 }
 
 bool StatusShows(const Image& frame, const Image& painted)

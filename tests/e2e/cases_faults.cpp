@@ -1076,8 +1076,7 @@ void ClockAtRandom(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
     LoadPatternTerrain();
     ElevationProfile start;
     SampleTransect(start, DEFAULT_POINT_A, DEFAULT_POINT_B, Terrain);
-    std::vector<SampleSun> light;
-    ComputeProfileSun(start, SunAt(MOMENT_FIRST), Terrain.elevation, GridMaxElevation(Terrain.elevation), light);
+    const std::vector<SampleSun> light = LightOf(start, MOMENT_FIRST);
     const std::vector<std::vector<std::wstring>> lit = SplitTable(CopyWhole(r));
     const bool first_moment = lit.size() > 1 && lit[1].size() == 8 && !light.empty() &&
                               std::fabs(std::wcstod(lit[1][6].c_str(), nullptr) - light[0].elevation_deg) <= 0.005 &&

@@ -149,13 +149,6 @@ void CheckChart(const Image& off, const Image& on, const ElevationProfile& profi
     std::printf("%s: %d of %d chart columns unlit\n", what, unlit_columns, columns);
 }
 
-std::vector<SampleSun> LightOf(const ElevationProfile& profile, UtcSeconds moment)
-{
-    std::vector<SampleSun> light;
-    ComputeProfileSun(profile, SunAt(moment), Terrain.elevation, GridMaxElevation(Terrain.elevation), light);
-    return light;
-}
-
 }  // namespace
 
 // One start: a pasted moment, a step of an hour, light off again.

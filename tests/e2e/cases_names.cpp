@@ -222,7 +222,7 @@ namespace {
 
 constexpr LONG STATUS_CHILD = 3;
 constexpr DWORD LIVE_REGION_CHANGED = 0x8019;
-constexpr PixelRect STATUS_LINE = {205, 406, 780, 449};
+constexpr PixelRect STATUS_LINE = STATUS_BAND;
 
 // The status line as a screen reader reads it: the name of the client object's child 3 and
 // its name and live-region events, received out of context while the driver pumps.
@@ -289,37 +289,6 @@ Image StatusBand(const Image& frame)
         for (int x = 0; x < band.w; ++x)
             band.px.push_back(frame.At(STATUS_LINE.left + x, STATUS_LINE.top + y));
     return band;
-}
-
-// A text as the frame paints the status line: right-aligned in its band, in its font and
-// colour, drawn here by the same platform text renderer.
-Image PaintedStatus(const std::wstring& text)
-{
-    Image out;
-    Surface s;
-    const int w = STATUS_LINE.right - STATUS_LINE.left;
-    const int h = STATUS_LINE.bottom - STATUS_LINE.top;
-    if (!OpenSurface(s, w, h))
-        return out;
-    RECT r = {0, 0, w, h};
-    SetDCBrushColor(s.dc, RGB(242, 246, 237));
-    FillRect(s.dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    const HFONT font = CreateFontW(-15, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                   CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, L"Segoe UI");
-    const HGDIOBJ old = SelectObject(s.dc, font);
-    SetTextColor(s.dc, RGB(20, 57, 60));
-    SetBkMode(s.dc, TRANSPARENT);
-    DrawTextW(s.dc, text.c_str(), -1, &r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    GdiFlush();
-    SelectObject(s.dc, old);
-    DeleteObject(font);
-    out.w = w;
-    out.h = h;
-    out.px.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (std::size_t i = 0; i < out.px.size(); ++i)
-        out.px[i] = s.bits[i] & 0xFFFFFFu;
-    CloseSurface(s);
-    return out;
 }
 
 // The status line shows `band` and is called `name`, within the common wait.

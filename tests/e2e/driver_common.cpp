@@ -669,3 +669,39 @@ std::wstring Decimals(double v, int decimals)
     std::swprintf(text, 64, L"%.*f", decimals, v);
     return text;
 }
+
+Image PaintedStatus(const std::wstring& text)
+{
+    Image out;
+    Surface s;
+    const int w = STATUS_BAND.right - STATUS_BAND.left;
+    const int h = STATUS_BAND.bottom - STATUS_BAND.top;
+    if (!OpenSurface(s, w, h))
+        return out;
+    RECT r = {0, 0, w, h};
+    SetDCBrushColor(s.dc, RGB(242, 246, 237));
+    FillRect(s.dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    const HFONT font = CreateFontW(-15, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, L"Segoe UI");
+    const HGDIOBJ old = SelectObject(s.dc, font);
+    SetTextColor(s.dc, RGB(20, 57, 60));
+    SetBkMode(s.dc, TRANSPARENT);
+    DrawTextW(s.dc, text.c_str(), -1, &r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    GdiFlush();
+    SelectObject(s.dc, old);
+    DeleteObject(font);
+    out.w = w;
+    out.h = h;
+    out.px.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t i = 0; i < out.px.size(); ++i)
+        out.px[i] = s.bits[i] & 0xFFFFFFu;
+    CloseSurface(s);
+    return out;
+}
+
+std::vector<SampleSun> LightOf(const ElevationProfile& profile, UtcSeconds moment)
+{
+    std::vector<SampleSun> light;
+    ComputeProfileSun(profile, SunAt(moment), Terrain.elevation, GridMaxElevation(Terrain.elevation), light);
+    return light;
+}

@@ -15,6 +15,7 @@
 #include "terrain/datasets.h"
 #include "terrain/gazetteer.h"
 #include "terrain/map_view.h"
+#include "terrain/sunlight.h"
 #include "terrain/transect.h"
 #include "terrain/transect_edit.h"
 #include "terrain/window_state.h"
@@ -265,3 +266,15 @@ void CheckStartFrame(const Image& image, const char* what);
 // Hovering chart column x marks its sample with the mint square on the map, at the pixel
 // where the core's projection puts it.
 void CheckHoverMarks(const Program& p, const ElevationProfile& profile, int x, const char* what);
+
+// The status line's band in the client area at the start size.
+constexpr PixelRect STATUS_BAND = {205, 406, 780, 449};
+
+// A text as the frame paints the status line: right-aligned in its band, in the frame's
+// font and colour, drawn here by the same platform text renderer, so that a capture of the
+// band can be compared with it pixel for pixel.
+Image PaintedStatus(const std::wstring& text);
+
+// The light of every sample of profile at moment on the loaded Terrain, as the program
+// computes it.
+std::vector<SampleSun> LightOf(const ElevationProfile& profile, UtcSeconds moment);
