@@ -12,6 +12,8 @@
 //   1900 ... 2100, and for a moment with a zone the instant is the one its fields name,
 //   read from the text and counted here day by day from 1970 with the offset taken off;
 //   the light's table of an accepted transect reads back to it as the plain one does.
+// - every span it accepts has exactly one join (" \u2013 ", " \u2014 ", " - " or "/"), and the
+//   text on either side of it is a moment by the checks above.
 // The input is WTF-8: UTF-8 that may also encode lone surrogates; a byte that starts no
 // sequence is that code unit itself, so every 16-bit code unit can be reached.
 #include <cmath>
@@ -26,6 +28,7 @@
 
 #include "exchange/moment_paste.h"
 #include "exchange/profile_table.h"
+#include "exchange/span_paste.h"
 #include "exchange/transect_paste.h"
 #include "terrain/datasets.h"
 #include "terrain/sphere.h"
@@ -222,6 +225,36 @@ void CheckMoment(const std::u16string& units, const PastedMoment& m)
         MomentFault("a moment outside the range is accepted", m);
 }
 
+// An accepted span: the join found here, one only, and each side a moment of its own.
+void CheckSpan(const std::u16string& units, const PastedSpan& span)
+{
+    std::size_t join = units.size(), join_length = 0, joins = 0;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        std::size_t found = units[i] == u'/' ? 1 : 0;
+        if (units[i] == u' ' && i + 2 < units.size() && units[i + 2] == u' ' &&
+            (units[i + 1] == u'-' || units[i + 1] == u'\u2013' || units[i + 1] == u'\u2014'))
+            found = 3;
+        if (found == 0)
+            continue;
+        ++joins;
+        join = i;
+        join_length = found;
+        i += found - 1;
+    }
+    if (joins != 1) {
+        std::fprintf(stderr, "paste fuzzer: a span with %zu joins is accepted\n", joins);
+        std::abort();
+    }
+    const std::u16string first = units.substr(0, join), second = units.substr(join + join_length);
+    const PastedMoment start = ParseMoment(first), end = ParseMoment(second);
+    if (start.reading != MomentReading::Moment || end.reading != MomentReading::Moment)
+        MomentFault("a side of an accepted span is no moment", start.reading != MomentReading::Moment ? start : end);
+    CheckMoment(first, span.start);
+    CheckMoment(second, span.end);
+    if (start.moment != span.start.moment || end.moment != span.end.moment)
+        MomentFault("a span's moment is not its side's", span.start);
+}
+
 // A number of digits with at most one point, put where a longitude goes: accepted exactly
 // when the C library reads it as finite, and then at the C library's value.
 void CheckNumber(const std::string& number)
@@ -282,6 +315,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PastedMoment m = ParseMoment(units);
     if (m.reading == MomentReading::Moment)
         CheckMoment(units, m);
+    const std::wstring wide(units.begin(), units.end());
+    const std::unique_ptr<wchar_t[]> block = ExactBlock(wide.data(), wide.size());
+    const PastedSpan span = ParseSpanText(wide.empty() ? nullptr : block.get(), wide.size());
+    if (span.reading == SpanReading::Span)
+        CheckSpan(units, span);
     CheckNumbers(data, size);
     return 0;
 }
