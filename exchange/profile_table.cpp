@@ -10,6 +10,13 @@ const wchar_t PROFILE_TABLE_HEADER[] =
     L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_deg";
 const wchar_t PROFILE_TABLE_LIGHT_HEADER[] = L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\t"
                                              L"terrain_slope_deg\tsun_elevation_deg\tsunlit";
+const wchar_t PROFILE_TABLE_EARTH_HEADER[] = L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\t"
+                                             L"terrain_slope_deg\tsun_elevation_deg\tsunlit\t"
+                                             L"earth_elevation_deg\tearth_in_view";
+const wchar_t PROFILE_TABLE_SPAN_HEADER[] = L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\t"
+                                            L"terrain_slope_deg\tsun_elevation_deg\tsunlit\t"
+                                            L"earth_elevation_deg\tearth_in_view\t"
+                                            L"sunlit_percent\tlongest_dark_h\tearth_in_view_percent";
 
 namespace {
 
@@ -53,16 +60,22 @@ Direction PathDirection(const ElevationProfile& profile, std::size_t i)
 
 }  // namespace
 
-std::wstring ProfileTableText(const ElevationProfile& profile, ByteSpan elevation, const std::vector<SampleSun>* sun)
+std::wstring ProfileTableText(const ElevationProfile& profile, ByteSpan elevation, const std::vector<SampleSun>* sun,
+                              const std::vector<SampleEarth>* earth, const std::vector<SampleSpanStats>* span)
 {
     std::wstring text;
     const std::size_t n = profile.samples.size();
     if (n == 0)
         return text;
     const bool light = sun != nullptr && sun->size() == n;
+    const bool with_earth = light && earth != nullptr && earth->size() == n;
+    const bool with_span = with_earth && span != nullptr && span->size() == n;
     // About 60 characters a line (75 with the light); one allocation for the usual profile.
-    text.reserve((light ? 88 : 72) * (n + 1));
-    text += light ? PROFILE_TABLE_LIGHT_HEADER : PROFILE_TABLE_HEADER;
+    text.reserve((with_span ? 128 : with_earth ? 104 : light ? 88 : 72) * (n + 1));
+    text += with_span    ? PROFILE_TABLE_SPAN_HEADER
+            : with_earth ? PROFILE_TABLE_EARTH_HEADER
+            : light      ? PROFILE_TABLE_LIGHT_HEADER
+                         : PROFILE_TABLE_HEADER;
     text += L"\r\n";
 
     const double last = static_cast<double>(n - 1);
@@ -92,6 +105,21 @@ std::wstring ProfileTableText(const ElevationProfile& profile, ByteSpan elevatio
             text += L'\t';
             AppendNumber(text, light_of.elevation_deg, 2);
             text += light_of.light == SampleLight::Lit ? L"\t1" : L"\t0";
+        }
+        if (with_earth) {
+            const SampleEarth& e = (*earth)[i];
+            text += L'\t';
+            AppendNumber(text, e.elevation_deg, 2);
+            text += e.view == EarthView::InView ? L"\t1" : L"\t0";
+        }
+        if (with_span) {
+            const SampleSpanStats& st = (*span)[i];
+            text += L'\t';
+            AppendNumber(text, st.sunlit_percent, 1);
+            text += L'\t';
+            text += std::to_wstring(st.longest_dark_h);
+            text += L'\t';
+            AppendNumber(text, st.earth_in_view_percent, 1);
         }
         text += L"\r\n";
     }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "terrain/datasets.h"
+#include "terrain/earth.h"
 #include "terrain/geo_types.h"
+#include "terrain/light_over_time.h"
 #include "terrain/sunlight.h"
 
 // The first line, without its line end. A paste recognises the table by it.
@@ -16,6 +18,9 @@ extern const wchar_t PROFILE_TABLE_HEADER[];
 // The first line of the table copied while light is on: PROFILE_TABLE_HEADER and two more
 // columns.
 extern const wchar_t PROFILE_TABLE_LIGHT_HEADER[];
+// The light's first line with the Earth's two columns, and that with a span's three.
+extern const wchar_t PROFILE_TABLE_EARTH_HEADER[];
+extern const wchar_t PROFILE_TABLE_SPAN_HEADER[];
 
 // PROFILE_TABLE_HEADER and then, for sample i of n, its distance from A, length_km * i /
 // (n - 1) (multiplied first, like the hover text; the last line exactly length_km) with 3
@@ -35,5 +40,12 @@ extern const wchar_t PROFILE_TABLE_LIGHT_HEADER[];
 // with 2 decimals (negative below the horizon) and sunlit, 1 for a lit sample and 0 for one
 // in shadow or at night. Without it, or with a count that is not the samples', the six
 // columns alone.
+//
+// With the light and earth (one entry per sample), the header is PROFILE_TABLE_EARTH_HEADER
+// and after sunlit come earth_elevation_deg with 2 decimals and earth_in_view, 1 or 0; with
+// span too (one entry per sample), PROFILE_TABLE_SPAN_HEADER and then sunlit_percent with 1
+// decimal, longest_dark_h a whole number and earth_in_view_percent with 1 decimal.
 std::wstring ProfileTableText(const ElevationProfile& profile, ByteSpan elevation,
-                              const std::vector<SampleSun>* sun = nullptr);
+                              const std::vector<SampleSun>* sun = nullptr,
+                              const std::vector<SampleEarth>* earth = nullptr,
+                              const std::vector<SampleSpanStats>* span = nullptr);

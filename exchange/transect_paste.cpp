@@ -111,10 +111,22 @@ bool ReadField(const wchar_t* text, std::size_t begin, std::size_t end, double& 
     return true;
 }
 
-// The light's columns hold the Sun's elevation, a number, and 1 or 0.
-PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t at, bool light)
+// The table's kinds, by their headers: the plain one, the light's, the light's with the
+// Earth's columns, and that with a span's statistics.
+constexpr int TABLE_KINDS = 4;
+constexpr int TABLE_LAST_FIELD[TABLE_KINDS] = {5, 7, 9, 12};
+
+// A field that holds 1 or 0: sunlit (7) and earth_in_view (9).
+bool FlagField(int field, int last_field)
 {
-    const int last_field = light ? 7 : 5;
+    return (field == 7 || field == 9) && field <= last_field;
+}
+
+// The light's columns hold the Sun's elevation, a number, and 1 or 0; the Earth's its
+// elevation and 1 or 0; a span's three numbers.
+PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t at, int kind)
+{
+    const int last_field = TABLE_LAST_FIELD[kind];
     bool have_line = false;
     bool ended = false;  // an empty line was seen: only more of them may follow
     double lon_a = 0.0, lat_a = 0.0, lon_b = 0.0, lat_b = 0.0;
@@ -132,7 +144,7 @@ PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t a
         }
         if (ended)
             return NOT_A_TRANSECT;
-        std::size_t bounds[9];
+        std::size_t bounds[14];
         int fields = 0;
         bounds[0] = at;
         for (std::size_t i = at; i < end; ++i) {
@@ -145,7 +157,7 @@ PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t a
         if (fields != last_field)
             return NOT_A_TRANSECT;
         bounds[last_field + 1] = end + 1;
-        double values[8] = {};
+        double values[13] = {};
         for (int f = 0; f <= last_field; ++f) {
             const std::size_t b = bounds[f], e = bounds[f + 1] - 1;
             // The path's slope is empty where the path has no direction; everything else
@@ -155,8 +167,11 @@ PastedTransect ParseTable(const wchar_t* text, std::size_t length, std::size_t a
             if (!ReadField(text, b, e, values[f]))
                 return NOT_A_TRANSECT;
         }
-        if (light && !(bounds[8] - 1 - bounds[7] == 1 && (text[bounds[7]] == L'0' || text[bounds[7]] == L'1')))
-            return NOT_A_TRANSECT;
+        for (int f = 7; f <= last_field; f += 2) {
+            if (FlagField(f, last_field) &&
+                !(bounds[f + 1] - 1 - bounds[f] == 1 && (text[bounds[f]] == L'0' || text[bounds[f]] == L'1')))
+                return NOT_A_TRANSECT;
+        }
         if (!have_line) {
             lon_a = values[1];
             lat_a = values[2];
@@ -353,9 +368,12 @@ PastedTransect ParseTransectText(const wchar_t* text, std::size_t length)
         return Refused(PasteRefusal::NoText);
     if (length > PASTE_TEXT_LIMIT)
         return Refused(PasteRefusal::TooLong);
-    // The light's header begins with the plain one: it is looked for first.
-    for (const bool light : {true, false}) {
-        const wchar_t* first_line = light ? PROFILE_TABLE_LIGHT_HEADER : PROFILE_TABLE_HEADER;
+    // Each header begins with the one before: the longest is looked for first.
+    const wchar_t* const headers[TABLE_KINDS] = {PROFILE_TABLE_HEADER, PROFILE_TABLE_LIGHT_HEADER,
+                                                 PROFILE_TABLE_EARTH_HEADER, PROFILE_TABLE_SPAN_HEADER};
+    for (int kind = TABLE_KINDS - 1; kind >= 0; --kind) {
+        const wchar_t* first_line = headers[kind];
+        const bool light = kind > 0;
         const std::size_t header = std::wcslen(first_line);
         if (length >= header && std::wmemcmp(text, first_line, header) == 0) {
             std::size_t at = header;
@@ -366,7 +384,7 @@ PastedTransect ParseTransectText(const wchar_t* text, std::size_t length)
                     continue;
                 return NOT_A_TRANSECT;
             }
-            return ParseTable(text, length, at + 1, light);
+            return ParseTable(text, length, at + 1, kind);
         }
     }
     return ParseNumbers(text, length);

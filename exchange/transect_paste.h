@@ -20,6 +20,12 @@ enum class PasteRefusal {
     LatitudeOutOfRange,  // a latitude outside -90 ... 90
     NoSuchMoment,        // a date or time that does not exist, or lies outside 1900-2100
     UnknownName,         // a feature name that no feature has
+    // A span of two moments (exchange/span_paste.h) that the statistics do not take:
+    SpanReversed,  // its end is not after its start
+    SpanTooShort,  // below an hour
+    SpanTooLong,   // above 19 years
+    SpanNoThread,  // no thread could be started for its statistics
+    SpanNoMemory,  // the memory for its statistics could not be had
 };
 
 struct PastedTransect {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "terrain/civil_time.h"  // MomentText
+#include "terrain/light_over_time_state.h"
 #include "terrain/sun.h"
 #include "terrain/sunlight.h"
 
@@ -27,3 +28,23 @@ std::wstring SunAtSampleText(const SampleSun& light, SignStyle style);
 // TXT_ACC_SUN_MOMENT, for the map's accessible value: the moment, the colongitude and the
 // subsolar point as PositionText writes positions.
 std::wstring SunMomentText(UtcSeconds moment, const SunPosition& sun);
+
+// TXT_EARTH_AT_SAMPLE: "Earth +57.3°, in view", the elevation with one decimal.
+std::wstring EarthAtSampleText(const SampleEarth& earth, SignStyle style);
+
+// TXT_HOVER_LIGHT_HELP: the hovered sample's Earth, its next change of light ("sunrise
+// 2026-12-21 16:12 UTC", "sunset ...", or none within 30 days) and the keys.
+std::wstring HoverLightHelpText(const SampleEarth& earth, const HoveredChange& change);
+
+// A count of hours with its thousands grouped as the UI language writes them: "8,760",
+// "8.760", "8 760" (a narrow no-break space).
+std::wstring GroupedCount(std::int64_t count);
+
+// TXT_SPAN_PROGRESS: "Sunlight over 8,760 h: 42 %".
+std::wstring SpanProgressText(std::int64_t hours, int percent);
+
+// TXT_SPAN_HELP: the span's moments, its hours and the range of sunlit_percent.
+std::wstring SpanHelpText(const SpanStatistics& span);
+
+// TXT_SPAN_AT_SAMPLE: a sample's three values, the percentages with one decimal.
+std::wstring SpanAtSampleText(const SampleSpanStats& stats);

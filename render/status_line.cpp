@@ -28,8 +28,10 @@ const wchar_t* StatusLineText(wchar_t (&buffer)[STATUS_CAPACITY])
         const double args[] = {profile.length_km * HoverIndex / last, s.elevation_m, s.lat, s.lon};
         const std::size_t length = FormatNumbers(buffer, STATUS_CAPACITY, FMT_HOVER, args);
         if (LightOn && ProfileSun.size() == profile.samples.size()) {
-            const std::wstring light =
+            std::wstring light =
                 L"    |    " + SunAtSampleText(ProfileSun[static_cast<std::size_t>(HoverIndex)], SignStyle::Always);
+            if (ShownSpan.shown && ShownSpan.samples.size() == profile.samples.size())
+                light += L"  \u00b7  " + SpanAtSampleText(ShownSpan.samples[static_cast<std::size_t>(HoverIndex)]);
             // Cut to the buffer: the zeros written above end it.
             for (std::size_t i = 0; i < light.size() && length + i + 1 < STATUS_CAPACITY; ++i)
                 buffer[length + i] = light[i];
@@ -42,7 +44,15 @@ const wchar_t* HelpLineText(wchar_t (&buffer)[HELP_CAPACITY])
 {
     if (!LightOn)
         return LocalizedText(TXT_HELP);
-    const std::wstring text = LightHelpText(LightMoment, Sun);
+    std::wstring text;
+    if (RunningSpan.running)
+        text = SpanProgressText(RunningSpan.hours, RunningSpan.percent);
+    else if (HoverIndex >= 0 && ProfileEarth.size() == Profile.samples.size())
+        text = HoverLightHelpText(ProfileEarth[static_cast<std::size_t>(HoverIndex)], HoveredNextChange());
+    else if (ShownSpan.shown)
+        text = SpanHelpText(ShownSpan);
+    else
+        text = LightHelpText(LightMoment, Sun);
     const std::size_t length = text.size() < HELP_CAPACITY - 1 ? text.size() : HELP_CAPACITY - 1;
     text.copy(buffer, length);
     buffer[length] = L'\0';

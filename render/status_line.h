@@ -4,19 +4,22 @@
 
 #include <cstddef>
 
-constexpr std::size_t STATUS_CAPACITY = 128;
+constexpr std::size_t STATUS_CAPACITY = 224;
 
 // The status text for the current profile and HoverIndex: a shown message
 // (render/status_message.h) while there is one, otherwise TXT_CHOOSE_B in the current
 // language while the profile is empty, otherwise FMT_SUMMARY (no sample hovered) or
 // FMT_HOVER formatted into buffer, which is then returned. While light is on (LightOn, with
 // ProfileSun for the profile), a hovered sample's text goes on with its light:
-// "    |    Sun +12.3°, lit" (SunAtSampleText).
+// "    |    Sun +12.3°, lit" (SunAtSampleText), and with a span's statistics shown, the
+// sample's three values after it ("  ·  " SpanAtSampleText).
 const wchar_t* StatusLineText(wchar_t (&buffer)[STATUS_CAPACITY]);
 
 constexpr std::size_t HELP_CAPACITY = 256;
 
 // The help line below the chart: TXT_HELP in the current language while light is off;
 // while it is on, LightHelpText of LightMoment and Sun, copied into buffer, which is then
-// returned.
+// returned. While light is on, in this order of precedence: a span's progress while it is
+// computed (SpanProgressText), a hovered sample's Earth and next change of light
+// (HoverLightHelpText), a span's statistics (SpanHelpText).
 const wchar_t* HelpLineText(wchar_t (&buffer)[HELP_CAPACITY]);

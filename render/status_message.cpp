@@ -47,6 +47,11 @@ TextKey KeyOf(PasteRefusal refusal)
     case PasteRefusal::LatitudeOutOfRange: return TXT_PASTE_LATITUDE;
     case PasteRefusal::NoSuchMoment: return TXT_PASTE_NO_SUCH_MOMENT;
     case PasteRefusal::UnknownName: return TXT_PASTE_UNKNOWN_NAME;
+    case PasteRefusal::SpanReversed: return TXT_SPAN_REVERSED;
+    case PasteRefusal::SpanTooShort: return TXT_SPAN_TOO_SHORT;
+    case PasteRefusal::SpanTooLong: return TXT_SPAN_TOO_LONG;
+    case PasteRefusal::SpanNoThread: return TXT_SPAN_NO_THREAD;
+    case PasteRefusal::SpanNoMemory: return TXT_SPAN_NO_MEMORY;
     case PasteRefusal::None:
     case PasteRefusal::NotATransect: break;
     }

@@ -122,6 +122,69 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     /* TXT_PASTE_SUGGESTED_NAMES */
     {L"{0}. Did you mean {1}?", L"{0}. \u00bfQuiso decir {1}?", L"{0}. Vouliez-vous dire {1}\u00a0?",
      L"{0}. Meinten Sie {1}?"},
+    // The light over time's
+    /* TXT_EARTH_AT_SAMPLE */
+    {L"Earth {0}\u00b0, {1}", L"Tierra {0}\u00b0, {1}", L"Terre {0}\u00b0, {1}", L"Erde {0}\u00b0, {1}"},
+    /* TXT_EARTH_IN_VIEW */
+    {L"in view", L"visible", L"visible", L"sichtbar"},
+    /* TXT_EARTH_HIDDEN */
+    {L"hidden", L"oculta", L"cach\u00e9e", L"verdeckt"},
+    /* TXT_EARTH_BELOW */
+    {L"below the horizon", L"bajo el horizonte", L"sous l\u2019horizon", L"unter dem Horizont"},
+    /* TXT_NEXT_SUNRISE */
+    {L"sunrise {0} UTC", L"salida del Sol {0} UTC", L"lever du Soleil {0} UTC", L"Sonnenaufgang {0} UTC"},
+    /* TXT_NEXT_SUNSET */
+    {L"sunset {0} UTC", L"puesta del Sol {0} UTC", L"coucher du Soleil {0} UTC", L"Sonnenuntergang {0} UTC"},
+    /* TXT_NO_LIGHT_CHANGE */
+    {L"no change of light within 30 days", L"sin cambio de luz en 30 d\u00edas",
+     L"pas de changement de lumi\u00e8re en 30 jours", L"kein Lichtwechsel in 30 Tagen"},
+    /* TXT_HOVER_LIGHT_HELP */
+    {L"{0} \u00b7 {1} \u00b7 Ctrl+. Ctrl+, next / previous change of light",
+     L"{0} \u00b7 {1} \u00b7 Ctrl+. Ctrl+, cambio de luz siguiente / anterior",
+     L"{0} \u00b7 {1} \u00b7 Ctrl+. Ctrl+, changement de lumi\u00e8re suivant / pr\u00e9c\u00e9dent",
+     L"{0} \u00b7 {1} \u00b7 Strg+. Strg+, n\u00e4chster / voriger Lichtwechsel"},
+    /* TXT_SPAN_PROGRESS */
+    {L"Sunlight over {0} h: {1} %", L"Luz solar en {0} h: {1} %", L"Ensoleillement sur {0} h\u00a0: {1} %",
+     L"Sonnenlicht \u00fcber {0} h: {1} %"},
+    /* TXT_SPAN_HELP */
+    {L"Sunlight {0} \u2013 {1} UTC, {2} h: sunlit {3} \u2026 {4} % \u00b7 Esc drops",
+     L"Luz solar {0} \u2013 {1} UTC, {2} h: iluminado {3} \u2026 {4} % \u00b7 Esc descarta",
+     L"Ensoleillement {0} \u2013 {1} UTC, {2} h\u00a0: \u00e9clair\u00e9 {3} \u2026 {4} % "
+     L"\u00b7 \u00c9chap efface",
+     L"Sonnenlicht {0} \u2013 {1} UTC, {2} h: beleuchtet {3} \u2026 {4} % \u00b7 Esc verwirft"},
+    /* TXT_SPAN_AT_SAMPLE */
+    {L"sunlit {0} %, longest dark {1} h, Earth in view {2} %",
+     L"iluminado {0} %, oscuridad m\u00e1s larga {1} h, Tierra visible {2} %",
+     L"\u00e9clair\u00e9 {0} %, plus longue obscurit\u00e9 {1} h, Terre visible {2} %",
+     L"beleuchtet {0} %, l\u00e4ngste Dunkelheit {1} h, Erde sichtbar {2} %"},
+    /* TXT_FIGURE_SUNLIT */
+    {L"Sunlit (%)", L"Iluminado (%)", L"\u00c9clair\u00e9 (%)", L"Beleuchtet (%)"},
+    /* TXT_ACC_SUB_EARTH */
+    {L"sub-Earth point {0}", L"punto subterrestre {0}", L"point subterrestre {0}", L"subterrestrischer Punkt {0}"},
+    /* TXT_SPAN_REVERSED */
+    {L"Nothing pasted: the span ends before it starts", L"No se peg\u00f3 nada: el intervalo termina antes de empezar",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: la p\u00e9riode finit avant de commencer",
+     L"Nichts eingef\u00fcgt: Der Zeitraum endet, bevor er beginnt"},
+    /* TXT_SPAN_TOO_SHORT */
+    {L"Nothing pasted: the span is shorter than 1 hour", L"No se peg\u00f3 nada: el intervalo dura menos de 1 hora",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: la p\u00e9riode dure moins d\u20191 heure",
+     L"Nichts eingef\u00fcgt: Der Zeitraum ist k\u00fcrzer als 1 Stunde"},
+    /* TXT_SPAN_TOO_LONG */
+    {L"Nothing pasted: the span is longer than 19 years",
+     L"No se peg\u00f3 nada: el intervalo dura m\u00e1s de 19 a\u00f1os",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: la p\u00e9riode d\u00e9passe 19 ans",
+     L"Nichts eingef\u00fcgt: Der Zeitraum ist l\u00e4nger als 19 Jahre"},
+    /* TXT_SPAN_NO_THREAD */
+    {L"Nothing pasted: no thread could be started for the span",
+     L"No se peg\u00f3 nada: no se pudo iniciar un hilo para el intervalo",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: aucun fil d\u2019ex\u00e9cution n\u2019a pu d\u00e9marrer pour la "
+     L"p\u00e9riode",
+     L"Nichts eingef\u00fcgt: F\u00fcr den Zeitraum lie\u00df sich kein Thread starten"},
+    /* TXT_SPAN_NO_MEMORY */
+    {L"Nothing pasted: not enough memory for the span",
+     L"No se peg\u00f3 nada: no hay memoria suficiente para el intervalo",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: pas assez de m\u00e9moire pour la p\u00e9riode",
+     L"Nichts eingef\u00fcgt: Nicht genug Speicher f\u00fcr den Zeitraum"},
 };
 
 const wchar_t* const LOCALE_NAMES[4] = {L"en-US", L"es-ES", L"fr-FR", L"de-DE"};

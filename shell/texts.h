@@ -49,6 +49,26 @@ enum TextKey {
     TXT_PASTE_NO_SUCH_MOMENT,
     TXT_PASTE_UNKNOWN_NAME,     // {0} the name as pasted
     TXT_PASTE_SUGGESTED_NAMES,  // {0} the text of TXT_PASTE_UNKNOWN_NAME, {1} the names offered
+    // The light over time (render/light_text.h): the Earth at a sample, the next change of
+    // light, the statistics of a pasted span, and why a span was refused.
+    TXT_EARTH_AT_SAMPLE,  // {0} the Earth's elevation in degrees, {1} TXT_EARTH_IN_VIEW, _HIDDEN or _BELOW
+    TXT_EARTH_IN_VIEW,
+    TXT_EARTH_HIDDEN,
+    TXT_EARTH_BELOW,
+    TXT_NEXT_SUNRISE,       // {0} the moment in UTC
+    TXT_NEXT_SUNSET,        // {0} the moment in UTC
+    TXT_NO_LIGHT_CHANGE,    // no change of light within 30 days
+    TXT_HOVER_LIGHT_HELP,   // {0} TXT_EARTH_AT_SAMPLE, {1} the next change, then the keys
+    TXT_SPAN_PROGRESS,      // {0} the span's hours, grouped, {1} the share done in per cent
+    TXT_SPAN_HELP,          // {0} start, {1} end in UTC, {2} the hours, {3} lowest, {4} highest sunlit_percent
+    TXT_SPAN_AT_SAMPLE,     // {0} sunlit_percent, {1} longest_dark_h, {2} earth_in_view_percent
+    TXT_FIGURE_SUNLIT,      // the figure's right-hand axis
+    TXT_ACC_SUB_EARTH,      // {0} the sub-Earth point
+    TXT_SPAN_REVERSED,
+    TXT_SPAN_TOO_SHORT,
+    TXT_SPAN_TOO_LONG,
+    TXT_SPAN_NO_THREAD,
+    TXT_SPAN_NO_MEMORY,
     TEXT_KEY_COUNT
 };
 

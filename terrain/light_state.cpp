@@ -1,6 +1,7 @@
 #include "terrain/light_state.h"
 
 #include "terrain/datasets.h"
+#include "terrain/light_over_time_state.h"
 #include "terrain/transect.h"
 #include "terrain/window_state.h"
 
@@ -34,6 +35,7 @@ void ShowMoment(UtcSeconds moment)
 
 void RefreshProfileSun()
 {
+    RefreshLightOverTime();
     if (!LightOn || Profile.samples.empty()) {
         ProfileSun.clear();
         return;
@@ -46,6 +48,7 @@ void ToggleLight(UtcSeconds now)
     if (LightOn) {
         LightOn = false;
         ProfileSun.clear();
+        RefreshLightOverTime();
         MapDirty = true;
         AskForRepaint();
         return;

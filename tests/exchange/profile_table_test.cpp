@@ -211,6 +211,34 @@ TEST(ProfileTableText, LightAddsTheSunsElevationAndWhetherLit)
     EXPECT_EQ(ProfileTableText(profile, ByteSpan(FlatGrid()), nullptr), plain);
 }
 
+// The Earth's two columns after sunlit, then a span's three; each only with the one before,
+// and only with an entry for every sample.
+TEST(ProfileTableText, EarthAndSpanColumnsFollowTheLight)
+{
+    ElevationProfile profile;
+    profile.samples = {{10.0, 20.0, 250.0}, {10.03125, 20.0, 250.0}};
+    profile.length_km = 0.09375 / 3;
+    const std::vector<SampleSun> light = {{12.345, SampleLight::Lit}, {-0.004, SampleLight::Night}};
+    const std::vector<SampleEarth> earth = {{57.126, EarthView::InView}, {-0.004, EarthView::BelowHorizon}};
+    const std::vector<SampleSpanStats> span = {{42.26, 120, 100.0}, {0.0, 8760, 0.04}};
+    const std::wstring base = PROFILE_TABLE_LIGHT_HEADER;
+    EXPECT_EQ(Utf16(PROFILE_TABLE_EARTH_HEADER), Utf16(base.c_str()) + u"\tearth_elevation_deg\tearth_in_view");
+    EXPECT_EQ(Utf16(PROFILE_TABLE_SPAN_HEADER),
+              Utf16(PROFILE_TABLE_EARTH_HEADER) + u"\tsunlit_percent\tlongest_dark_h\tearth_in_view_percent");
+    const ByteSpan grid(FlatGrid());
+    EXPECT_EQ(Utf16(ProfileTableText(profile, grid, &light, &earth).c_str()),
+              Utf16(PROFILE_TABLE_EARTH_HEADER) +
+                  u"\r\n0.000\t10.000000\t20.000000\t250.0\t0.00\t0.00\t12.35\t1\t57.13\t1\r\n"
+                  u"0.031\t10.031250\t20.000000\t250.0\t0.00\t0.00\t0.00\t0\t0.00\t0\r\n");
+    EXPECT_EQ(Utf16(ProfileTableText(profile, grid, &light, &earth, &span).c_str()),
+              Utf16(PROFILE_TABLE_SPAN_HEADER) +
+                  u"\r\n0.000\t10.000000\t20.000000\t250.0\t0.00\t0.00\t12.35\t1\t57.13\t1\t42.3\t120\t100.0\r\n"
+                  u"0.031\t10.031250\t20.000000\t250.0\t0.00\t0.00\t0.00\t0\t0.00\t0\t0.0\t8760\t0.0\r\n");
+    const std::vector<SampleEarth> short_earth(earth.begin(), earth.end() - 1);
+    EXPECT_EQ(ProfileTableText(profile, grid, &light, &short_earth, &span), ProfileTableText(profile, grid, &light));
+    EXPECT_EQ(ProfileTableText(profile, grid, nullptr, &earth, &span), ProfileTableText(profile, grid));
+}
+
 std::u16string LastDistance(const std::wstring& text)
 {
     const std::size_t line = text.rfind(L"\r\n", text.size() - 3) + 2;

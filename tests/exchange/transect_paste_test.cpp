@@ -33,6 +33,8 @@ const std::wstring TABLE_HEADER =
     L"distance_km\tlongitude_deg\tlatitude_deg\televation_m\tslope_deg\tterrain_slope_deg";
 // The table copied while light is on.
 const std::wstring LIGHT_HEADER = TABLE_HEADER + L"\tsun_elevation_deg\tsunlit";
+const std::wstring EARTH_HEADER = LIGHT_HEADER + L"\tearth_elevation_deg\tearth_in_view";
+const std::wstring SPAN_HEADER = EARTH_HEADER + L"\tsunlit_percent\tlongest_dark_h\tearth_in_view_percent";
 
 struct PasteCase {
     const char* what;
@@ -125,6 +127,16 @@ TEST(ParseTransectText, AcceptsTheTableAndFourNumbers)
                         L"0.000\t12.500000\t-3.250000\t1500.0\t\t0.00\t3.00\t0",
          {12.5, -3.25},
          {12.5, -3.25}},
+        {"table with the Earth's columns",
+         EARTH_HEADER + L"\r\n0.000\t-18.000000\t7.000000\t-1502.5\t0.12\t0.50\t12.35\t1\t-0.31\t0\r\n"
+                        L"819.857\t9.000000\t4.000000\t-980.0\t0.04\t2.00\t-45.20\t0\t57.10\t1\r\n",
+         {-18.0, 7.0},
+         {9.0, 4.0}},
+        {"table with a span's statistics",
+         SPAN_HEADER + L"\r\n0.000\t-18.000000\t7.000000\t-1502.5\t0.12\t0.50\t12.35\t1\t-0.31\t0\t42.5\t120\t0.0\r\n"
+                       L"819.857\t9.000000\t4.000000\t-980.0\t\t2.00\t-45.20\t0\t57.10\t1\t100.0\t0\t100.0\r\n",
+         {-18.0, 7.0},
+         {9.0, 4.0}},
         // A dash with blanks around it between two points written with letters.
         {"an en dash between lettered points", L"7°N, 18°W \u2013 4°N, 9°E", {-18.0, 7.0}, {9.0, 4.0}},
         {"an em dash between lettered points", L"18°W 7°N \u2014 9°E 4°N", {-18.0, 7.0}, {9.0, 4.0}},
@@ -275,6 +287,13 @@ TEST(ParseTransectText, RefusesEverythingElse)
         {"lit empty", LIGHT_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t6.0\t\r\n"},
         {"the Sun's elevation empty", LIGHT_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t\t1\r\n"},
         {"the Sun's elevation a word", LIGHT_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\tup\t1\r\n"},
+        {"the Earth's header over eight fields", EARTH_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t6.0\t1\r\n"},
+        {"in view neither 0 nor 1", EARTH_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t6.0\t1\t7.0\t2\r\n"},
+        {"the Earth's elevation empty", EARTH_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t6.0\t1\t\t1\r\n"},
+        {"the span's header over ten fields", SPAN_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t6.0\t1\t7.0\t1\r\n"},
+        {"a span's value empty", SPAN_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t6.0\t1\t7.0\t1\t5.0\t\t9.0\r\n"},
+        {"sunlit as 2 beside a span",
+         SPAN_HEADER + L"\r\n0.000\t1.0\t2.0\t3.0\t4.0\t5.0\t6.0\t2\t7.0\t1\t5.0\t3\t9.0\r\n"},
         {"one character more than looked at", L"-18 7 9 4" + std::wstring(PASTE_TEXT_LIMIT - 8, L' ')},
         {"10 MB", std::wstring(10u * 1024u * 1024u, L' ') + L"-18 7 9 4"},
         {"a dash between points without letters", L"-18 7 - 9 4"},
@@ -341,10 +360,22 @@ TEST(ParseTransectText, ReadsTheProgramsOwnTable)
         std::vector<SampleSun> light(profile.samples.size());
         for (std::size_t i = 0; i < light.size(); ++i)
             light[i] = {static_cast<double>(i % 7) * 13.0 - 40.0, static_cast<SampleLight>(i % 3)};
-        const std::vector<SampleSun>* const lights[] = {nullptr, &light};
-        for (const std::vector<SampleSun>* sun : lights) {
-            const std::wstring table = ProfileTableText(profile, Terrain.elevation, sun);
+        std::vector<SampleEarth> earth(profile.samples.size());
+        std::vector<SampleSpanStats> span(profile.samples.size());
+        for (std::size_t i = 0; i < light.size(); ++i) {
+            earth[i] = {static_cast<double>(i % 5) * 7.0 - 20.0, static_cast<EarthView>(i % 3)};
+            span[i] = {static_cast<double>(i % 11) * 10.0, static_cast<std::int32_t>(i),
+                       100.0 - static_cast<double>(i % 3)};
+        }
+        const std::vector<SampleSun>* const lights[] = {nullptr, &light, &light, &light};
+        const std::vector<SampleEarth>* const earths[] = {nullptr, nullptr, &earth, &earth};
+        const std::vector<SampleSpanStats>* const spans[] = {nullptr, nullptr, nullptr, &span};
+        for (int kind = 0; kind < 4; ++kind) {
+            const std::vector<SampleSun>* sun = lights[kind];
+            const std::wstring table = ProfileTableText(profile, Terrain.elevation, sun, earths[kind], spans[kind]);
             ASSERT_EQ(table.compare(0, LIGHT_HEADER.size(), LIGHT_HEADER) == 0, sun != nullptr);
+            ASSERT_EQ(table.compare(0, EARTH_HEADER.size(), EARTH_HEADER) == 0, kind >= 2);
+            ASSERT_EQ(table.compare(0, SPAN_HEADER.size(), SPAN_HEADER) == 0, kind == 3);
             const PastedTransect p = Parse(table);
             ASSERT_TRUE(p.valid) << c.a.lon << ", " << c.a.lat;
             EXPECT_EQ(p.a.lon, c.a.lon);
