@@ -1,7 +1,10 @@
+#include <cmath>
+
 #include "render/chart_geometry.h"
 #include "render/gdi_win.h"
 #include "render/paint_win.h"
 #include "shell/app_state.h"
+#include "terrain/light_over_time_state.h"
 
 namespace {
 
@@ -29,6 +32,29 @@ void DrawUnlitRuns(HDC hdc, const std::vector<POINT>& vertices)
     }
 }
 
+// A span's sunlit_percent as a line through the samples' columns: 0 % on the panel's
+// bottom row, 100 % on its top row.
+void DrawSunlitLine(HDC hdc, const std::vector<POINT>& vertices)
+{
+    if (!LightOn || !ShownSpan.shown || vertices.size() != ShownSpan.samples.size() + 2)
+        return;
+    std::vector<POINT> line(ShownSpan.samples.size());
+    const double top = static_cast<double>(ProfileRect.top);
+    const double span = static_cast<double>(ProfileRect.bottom - 1 - ProfileRect.top);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const double share = ShownSpan.samples[i].sunlit_percent / 100.0;
+        line[i] = {vertices[i].x, static_cast<LONG>(std::lround(top + (1.0 - share) * span))};
+    }
+    const HPEN pen = CreatePen(PS_SOLID, ScaleToDpi(2), COLOR_SUNLIT_LINE);
+    const HGDIOBJ previous = SelectObject(hdc, pen);
+    const int saved = SaveDC(hdc);
+    IntersectClipRect(hdc, ProfileRect.left, ProfileRect.top, ProfileRect.right, ProfileRect.bottom);
+    Polyline(hdc, line.data(), static_cast<int>(line.size()));
+    RestoreDC(hdc, saved);
+    SelectObject(hdc, previous);
+    DeleteObject(pen);
+}
+
 }  // namespace
 
 void DrawProfileChart(HDC hdc)
@@ -52,6 +78,7 @@ void DrawProfileChart(HDC hdc)
     SelectObject(hdc, previous_brush);
     SelectObject(hdc, previous_pen);
     DeleteObject(pen);
+    DrawSunlitLine(hdc, vertices);
 
     const ChartHover hover = ChartHoverMarks(vertices);
     if (hover.shown) {

@@ -3,6 +3,7 @@
 #include "render/overlay_geometry.h"
 #include "render/paint_win.h"
 #include "shell/app_state.h"
+#include "terrain/light_over_time_state.h"
 #include "terrain/light_state.h"
 
 void DrawMapRaster(HDC dc)
@@ -47,19 +48,20 @@ void DrawMarker(HDC dc, GeoPoint point, const wchar_t* label, COLORREF colour)
 
 namespace {
 
-// While light is on, the Sun's disc over the subsolar point, under the path and markers.
-void DrawSunMark(HDC dc)
+// While light is on, the Sun's disc over the subsolar point, under the path and markers;
+// the Earth's, in its own colour, over the sub-Earth point.
+void DrawLightMark(HDC dc, GeoPoint at, COLORREF colour)
 {
     if (!LightOn)
         return;
-    const MarkerPlace place = SunMarkAt({Sun.subsolar_lon, Sun.subsolar_lat});
+    const MarkerPlace place = SunMarkAt(at);
     if (!place.drawn)
         return;
     const RECT box = ToRect(place.box);
     const HPEN pen = CreatePen(PS_SOLID, ScaleToDpi(1), COLOR_DARK_TEAL);
     const HGDIOBJ previous_pen = SelectObject(dc, pen);
     const HGDIOBJ previous_brush = SelectObject(dc, DcBrush());
-    SetDCBrushColor(dc, COLOR_SUN_MARK);
+    SetDCBrushColor(dc, colour);
     Ellipse(dc, box.left, box.top, box.right, box.bottom);
     SelectObject(dc, previous_brush);
     SelectObject(dc, previous_pen);
@@ -73,7 +75,9 @@ void DrawMapOverlay(HDC dc)
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, MapRect.left, MapRect.top, MapRect.right, MapRect.bottom);
 
-    DrawSunMark(dc);
+    // The Earth first: where the two meet, the Sun is seen.
+    DrawLightMark(dc, {Earth.sub_lon, Earth.sub_lat}, COLOR_EARTH_MARK);
+    DrawLightMark(dc, {Sun.subsolar_lon, Sun.subsolar_lat}, COLOR_SUN_MARK);
 
     if (!Profile.samples.empty()) {
         const HPEN pen = CreatePen(PS_SOLID, ScaleToDpi(2), COLOR_AMBER);

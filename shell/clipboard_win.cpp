@@ -7,6 +7,7 @@
 #include "exchange/moment_paste.h"
 #include "exchange/name_paste.h"
 #include "exchange/profile_table.h"
+#include "exchange/span_paste.h"
 #include "exchange/transect_paste.h"
 #include "render/figure_win.h"
 #include "render/gdi_win.h"
@@ -14,6 +15,8 @@
 #include "shell/app_state.h"
 #include "shell/gazetteer_win.h"
 #include "shell/paste_message_win.h"
+#include "shell/span_stats_win.h"
+#include "terrain/light_over_time_state.h"
 #include "terrain/light_state.h"
 #include "terrain/transect_edit.h"
 
@@ -173,7 +176,9 @@ void CopyProfileToClipboard()
 {
     if (Profile.samples.empty())
         return;
-    const std::wstring text = ProfileTableText(Profile, Terrain.elevation, LightOn ? &ProfileSun : nullptr);
+    const std::wstring text =
+        ProfileTableText(Profile, Terrain.elevation, LightOn ? &ProfileSun : nullptr, LightOn ? &ProfileEarth : nullptr,
+                         LightOn && ShownSpan.shown ? &ShownSpan.samples : nullptr);
     const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
 
     // Filled before the clipboard is opened, so that it is held as briefly as possible.
@@ -298,6 +303,38 @@ PasteMomentResult PasteMomentText(const std::wstring& text)
     return SetLightMoment(moment) ? PasteMomentResult::Placed : PasteMomentResult::NoSuchMoment;
 }
 
+namespace {
+
+// A side of a span as a moment: a local time converted by the platform's rules.
+bool SpanMoment(const PastedMoment& pasted, UtcSeconds& moment)
+{
+    moment = pasted.moment;
+    if (pasted.local && !LocalTimeToMoment(pasted.civil, moment))
+        return false;
+    return MomentInRange(moment);
+}
+
+// The text as a span (ParseSpanText): None when its statistics are started, NotATransect
+// when it is no span, else why it was refused.
+PasteRefusal PasteSpanText(const std::wstring& text)
+{
+    const PastedSpan span = ParseSpanText(text.c_str(), text.size());
+    if (span.reading == SpanReading::NotSpan)
+        return PasteRefusal::NotATransect;
+    UtcSeconds start = 0, end = 0;
+    if (span.reading == SpanReading::NoSuchMoment || !SpanMoment(span.start, start) || !SpanMoment(span.end, end))
+        return PasteRefusal::NoSuchMoment;
+    switch (CheckSpan(start, end)) {
+    case SpanCheck::Reversed: return PasteRefusal::SpanReversed;
+    case SpanCheck::TooShort: return PasteRefusal::SpanTooShort;
+    case SpanCheck::TooLong: return PasteRefusal::SpanTooLong;
+    case SpanCheck::Fine: break;
+    }
+    return StartSpanStatistics(start, end);
+}
+
+}  // namespace
+
 void PasteTransectFromClipboard()
 {
     std::wstring text;
@@ -320,6 +357,15 @@ void PasteTransectFromClipboard()
         // transect that says more: a latitude out of range, an unknown name.
         if (moment != PasteMomentResult::NotMoment && pasted.refusal == PasteRefusal::NotATransect)
             pasted.refusal = PasteRefusal::NoSuchMoment;
+        // A span: two moments joined.
+        if (moment == PasteMomentResult::NotMoment && pasted.refusal == PasteRefusal::NotATransect) {
+            const PasteRefusal span = PasteSpanText(text);
+            if (span == PasteRefusal::None) {
+                EndPasteMessage();
+                return;
+            }
+            pasted.refusal = span;
+        }
     }
     MessageBeep(MB_ICONWARNING);
     ShowPasteMessage(RefusalMessage(text, pasted));

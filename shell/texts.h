@@ -55,15 +55,15 @@ enum TextKey {
     TXT_EARTH_IN_VIEW,
     TXT_EARTH_HIDDEN,
     TXT_EARTH_BELOW,
-    TXT_NEXT_SUNRISE,       // {0} the moment in UTC
-    TXT_NEXT_SUNSET,        // {0} the moment in UTC
-    TXT_NO_LIGHT_CHANGE,    // no change of light within 30 days
-    TXT_HOVER_LIGHT_HELP,   // {0} TXT_EARTH_AT_SAMPLE, {1} the next change, then the keys
-    TXT_SPAN_PROGRESS,      // {0} the span's hours, grouped, {1} the share done in per cent
-    TXT_SPAN_HELP,          // {0} start, {1} end in UTC, {2} the hours, {3} lowest, {4} highest sunlit_percent
-    TXT_SPAN_AT_SAMPLE,     // {0} sunlit_percent, {1} longest_dark_h, {2} earth_in_view_percent
-    TXT_FIGURE_SUNLIT,      // the figure's right-hand axis
-    TXT_ACC_SUB_EARTH,      // {0} the sub-Earth point
+    TXT_NEXT_SUNRISE,      // {0} the moment in UTC
+    TXT_NEXT_SUNSET,       // {0} the moment in UTC
+    TXT_NO_LIGHT_CHANGE,   // no change of light within 30 days
+    TXT_HOVER_LIGHT_HELP,  // {0} TXT_EARTH_AT_SAMPLE, {1} the next change, then the keys
+    TXT_SPAN_PROGRESS,     // {0} the span's hours, grouped, {1} the share done in per cent
+    TXT_SPAN_HELP,         // {0} start, {1} end in UTC, {2} the hours, {3} lowest, {4} highest sunlit_percent
+    TXT_SPAN_AT_SAMPLE,    // {0} sunlit_percent, {1} longest_dark_h, {2} earth_in_view_percent
+    TXT_FIGURE_SUNLIT,     // the figure's right-hand axis
+    TXT_ACC_SUB_EARTH,     // {0} the sub-Earth point
     TXT_SPAN_REVERSED,
     TXT_SPAN_TOO_SHORT,
     TXT_SPAN_TOO_LONG,

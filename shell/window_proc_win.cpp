@@ -4,6 +4,9 @@
 #include "shell/app_state.h"
 #include "shell/paste_message_win.h"
 #include "shell/shell_win.h"
+#include "shell/span_stats_win.h"
+#include "terrain/datasets.h"
+#include "terrain/light_over_time_state.h"
 #include "terrain/light_state.h"
 #include "terrain/load_dataset_win.h"
 
@@ -74,6 +77,7 @@ LRESULT OnCreate(HWND window)
 void OnDestroy()
 {
     DisconnectAccessible();
+    EndSpanStatistics();
     KillTimer(MainWindow, TIMER_PASTE_MESSAGE);
     RemoveTrayIcon();
     DeleteObject(UiFont);
@@ -142,9 +146,61 @@ void ToggleLightKey()
     ToggleLight(LightOn || LightMomentSet ? LightMoment : NowUtc());
 }
 
+// The light over time's keys: Ctrl+. and Ctrl+, (Alt up) to the next and the previous change
+// of light of the hovered sample, or of A; N (Ctrl and Alt up) to the present.
+bool IsLightChangeKey(WPARAM key)
+{
+    if (key != VK_OEM_PERIOD && key != VK_OEM_COMMA)
+        return false;
+    return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+}
+
+bool IsNowKey(WPARAM key)
+{
+    return key == 'N' && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+}
+
+// The sample whose light the change keys follow: the hovered one, else A (while B is
+// awaited, A as picked, at the grid's elevation there).
+ProfileSample LightChangeSample()
+{
+    if (HoverIndex >= 0 && static_cast<std::size_t>(HoverIndex) < Profile.samples.size())
+        return Profile.samples[static_cast<std::size_t>(HoverIndex)];
+    if (!Profile.samples.empty())
+        return Profile.samples.front();
+    return {PointA.lon, PointA.lat, ElevationAt(Terrain.elevation, PointA.lon, PointA.lat)};
+}
+
+// No change within 30 days, or one outside the moments' range: a beep, nothing changes.
+void LightChangeKey(int direction)
+{
+    if (!LightOn)
+        return;
+    UtcSeconds next = 0;
+    bool becomes_lit = false;
+    if (!NextLightChange(LightChangeSample(), LightMoment, direction, LightMaxima(), LightMaxElevation(), next,
+                         becomes_lit) ||
+        !SetLightMoment(next))
+        MessageBeep(MB_ICONWARNING);
+}
+
+void NowKey()
+{
+    const UtcSeconds now = NowUtc();
+    SetLightMoment(now < MOMENT_FIRST ? MOMENT_FIRST : now > MOMENT_LAST ? MOMENT_LAST : now);
+}
+
 // False for keys that are not the window's.
 bool OnKeyDown(WPARAM key)
 {
+    if (IsLightChangeKey(key)) {
+        LightChangeKey(key == VK_OEM_PERIOD ? 1 : -1);
+        return true;
+    }
+    if (IsNowKey(key)) {
+        NowKey();
+        return true;
+    }
     if (IsLightKey(key)) {
         switch (key) {
         case VK_OEM_PERIOD: StepMomentKey(1); break;
@@ -157,8 +213,9 @@ bool OnKeyDown(WPARAM key)
     case VK_NEXT: StepHover(HoverKeyStep()); return true;
     case VK_PRIOR: StepHover(-HoverKeyStep()); return true;
     case VK_ESCAPE:
-        // A half-placed A is taken back first; otherwise the hover goes.
-        if (!CancelPick())
+        // A span's statistics go first; then a half-placed A is taken back; otherwise the
+        // hover goes.
+        if (!DropSpanStatisticsKey() && !CancelPick())
             ClearHover();
         return true;
     case VK_RETURN: PickPoint({View.centre_lon, View.centre_lat}); return true;
@@ -184,6 +241,7 @@ bool ButtonForwardsKey(WPARAM key)
     case VK_PRIOR:
     case VK_ESCAPE:
     case 'L':
+    case 'N':
     case VK_OEM_PERIOD:
     case VK_OEM_COMMA: return true;
     default: return false;
@@ -328,6 +386,8 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
         if (wParam == TIMER_PASTE_MESSAGE)
             OnPasteMessageTimer();
+        else if (wParam == TIMER_SPAN_PROGRESS)
+            OnSpanProgressTimer();
         else
             OnTimer();
         return 0;
@@ -338,6 +398,7 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CAPTURECHANGED: MapPressed = false; return 0;
     case WM_MOUSELEAVE: ClearHover(); return 0;
     case WM_TRAYICON: HandleTrayNotification(lParam); return 0;
+    case WM_SPAN_DONE: OnSpanDone(wParam, lParam); return 0;
     case WM_GETOBJECT: return AnswerGetObject(window, wParam, lParam);
     case WM_SETFOCUS: AnnounceFocus(); break;  // the platform's handling follows
     default: break;
