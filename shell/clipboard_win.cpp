@@ -357,14 +357,15 @@ void PasteTransectFromClipboard()
         // transect that says more: a latitude out of range, an unknown name.
         if (moment != PasteMomentResult::NotMoment && pasted.refusal == PasteRefusal::NotATransect)
             pasted.refusal = PasteRefusal::NoSuchMoment;
-        // A span: two moments joined.
-        if (moment == PasteMomentResult::NotMoment && pasted.refusal == PasteRefusal::NotATransect) {
+        // A span: two moments joined. Read as one, its reason is the one told.
+        if (moment == PasteMomentResult::NotMoment) {
             const PasteRefusal span = PasteSpanText(text);
             if (span == PasteRefusal::None) {
                 EndPasteMessage();
                 return;
             }
-            pasted.refusal = span;
+            if (span != PasteRefusal::NotATransect)
+                pasted.refusal = span;
         }
     }
     MessageBeep(MB_ICONWARNING);

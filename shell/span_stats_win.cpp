@@ -14,7 +14,6 @@
 #include "terrain/transect.h"
 
 namespace {
-
 // The most worker threads of one job; more cores than this share them.
 constexpr DWORD MOST_THREADS = 64;
 

@@ -60,6 +60,9 @@ void CaseAccessibilityRandom(std::uint64_t seed, int count);
 // cases_light.cpp
 void CaseLight();
 
+// cases_light_over_time.cpp
+void CaseLightOverTime();
+
 // cases_light_pixels.cpp
 void CaseLightPixels();
 

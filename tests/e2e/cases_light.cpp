@@ -96,7 +96,15 @@ void CheckLightTable(const LightRun& r, const std::wstring& text, UtcSeconds mom
     std::vector<std::wstring> header = r.plain[0];
     header.push_back(L"sun_elevation_deg");
     header.push_back(L"sunlit");
-    CHECK(lines[0] == header, "%s: the header is not the light's", what);
+    // The Earth's two columns follow the Sun's (their values are the light-over-time case's).
+    const auto sun_part = [](std::vector<std::wstring> line) {
+        if (line.size() > 8)
+            line.resize(8);
+        return line;
+    };
+    CHECK(sun_part(lines[0]) == header && lines[0].size() == 10 && lines[0][8] == L"earth_elevation_deg" &&
+              lines[0][9] == L"earth_in_view",
+          "%s: the header is not the light's", what);
     std::vector<SampleSun> light;
     ComputeProfileSun(r.profile, SunAt(moment), Terrain.elevation, r.highest_m, light);
     int bad = 0, lit = 0, shadow = 0;
@@ -107,7 +115,7 @@ void CheckLightTable(const LightRun& r, const std::wstring& text, UtcSeconds mom
         expected.push_back(s.light == SampleLight::Lit ? L"1" : L"0");
         lit += s.light == SampleLight::Lit ? 1 : 0;
         shadow += s.light == SampleLight::Shadow ? 1 : 0;
-        if (lines[i] != expected && bad++ < 2)
+        if (sun_part(lines[i]) != expected && bad++ < 2)
             Fail("%s: line %zu ends with %s %s, not %s %s", what, i + 1,
                  Narrow(lines[i].size() > 7 ? lines[i][6] : L"?").c_str(),
                  Narrow(lines[i].size() > 7 ? lines[i][7] : L"?").c_str(), Narrow(expected[6]).c_str(),
