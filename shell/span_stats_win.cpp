@@ -14,6 +14,7 @@
 #include "terrain/transect.h"
 
 namespace {
+
 // The most worker threads of one job; more cores than this share them.
 constexpr DWORD MOST_THREADS = 64;
 
