@@ -6,56 +6,6 @@
 #include "terrain/civil_time.h"
 #include "terrain/sphere.h"
 
-// INTERIM: the mended rule's ray until the branch that brings it is merged; its functions
-// replace this block.
-namespace {
-
-double ClampedAsinDeg(double dot)
-{
-    return RadToDeg(std::asin(std::clamp(dot, -1.0, 1.0)));
-}
-
-bool RayClearsTerrainPlain(const Vec3& p, const Vec3& dir, ByteSpan elevation, double max_elevation_m)
-{
-    const double top_km = max_elevation_m / 1000.0;
-    for (std::int64_t k = 1;; ++k) {
-        const double d = static_cast<double>(k) * 0.5;
-        const Vec3 q = {p.x + d * dir.x, p.y + d * dir.y, p.z + d * dir.z};
-        const double height_km = Length(q) - LUNAR_RADIUS_KM;
-        const double lon = RadToDeg(std::atan2(q.y, q.x));
-        const double lat = RadToDeg(std::atan2(q.z, std::hypot(q.x, q.y)));
-        if (height_km * 1000.0 < ElevationAt(elevation, lon, lat))
-            return false;
-        if (height_km > top_km)
-            return true;
-    }
-}
-
-bool RayClearsTerrain(const Vec3& p, const Vec3& dir, const ElevationMaxima& maxima, double max_elevation_m)
-{
-    return RayClearsTerrainPlain(p, dir, maxima.grid, max_elevation_m);
-}
-
-SampleLight PointLightPlain(const SunPosition& sun, double lon, double lat, double elevation_m, ByteSpan elevation,
-                            double max_elevation_m)
-{
-    const Vec3 u = UnitVector({lon, lat});
-    const Vec3 s = {sun.x, sun.y, sun.z};
-    const double r = LUNAR_RADIUS_KM + elevation_m / 1000.0;
-    if (RayClearsTerrainPlain({r * u.x, r * u.y, r * u.z}, s, elevation, max_elevation_m))
-        return SampleLight::Lit;
-    return ClampedAsinDeg(Dot(s, u)) > 0.0 ? SampleLight::Shadow : SampleLight::Night;
-}
-
-SampleLight PointLight(const SunPosition& sun, double lon, double lat, double elevation_m,
-                       const ElevationMaxima& maxima, double max_elevation_m)
-{
-    return PointLightPlain(sun, lon, lat, elevation_m, maxima.grid, max_elevation_m);
-}
-
-}  // namespace
-// END INTERIM
-
 namespace {
 
 constexpr UtcSeconds HOUR = 3600;
@@ -235,8 +185,9 @@ void ComputeSpanStats(const ElevationProfile& profile, const SpanMoments& moment
             const std::int64_t j1 = std::min(hours, j0 + REPORT_HOURS);
             for (std::int64_t j = j0; j < j1; ++j) {
                 const std::size_t h = static_cast<std::size_t>(j);
-                const bool lit = PointLight(moments.sun[h], sample.lon, sample.lat, sample.elevation_m, maxima,
-                                            max_elevation_m) == SampleLight::Lit;
+                // PointLight's lit, from the sample's own P.
+                const SunPosition& sun = moments.sun[h];
+                const bool lit = RayClearsTerrain(at.p, {sun.x, sun.y, sun.z}, maxima, max_elevation_m);
                 const bool earth =
                     RayClearsTerrain(at.p, EarthDirection(moments.earth[h], at.p), maxima, max_elevation_m);
                 counter.Add(lit, earth);
