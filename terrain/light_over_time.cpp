@@ -179,6 +179,8 @@ void ComputeSpanStats(const ElevationProfile& profile, const SpanMoments& moment
         const ProfileSample& sample = profile.samples[i];
         const SamplePoint at = PointOf(sample);
         StatsCounter counter;
+        // The steps that blocked the rays an hour before, which mostly block them again.
+        std::int64_t sun_witness = 0, earth_witness = 0;
         for (std::int64_t j0 = 0; j0 < hours; j0 += REPORT_HOURS) {
             if (cancel.load(std::memory_order_relaxed))
                 return;
@@ -187,9 +189,10 @@ void ComputeSpanStats(const ElevationProfile& profile, const SpanMoments& moment
                 const std::size_t h = static_cast<std::size_t>(j);
                 // PointLight's lit, from the sample's own P.
                 const SunPosition& sun = moments.sun[h];
-                const bool lit = RayClearsTerrain(at.p, {sun.x, sun.y, sun.z}, maxima, max_elevation_m);
-                const bool earth =
-                    RayClearsTerrain(at.p, EarthDirection(moments.earth[h], at.p), maxima, max_elevation_m);
+                const bool lit =
+                    RayClearsTerrainFrom(at.p, {sun.x, sun.y, sun.z}, maxima, max_elevation_m, sun_witness);
+                const bool earth = RayClearsTerrainFrom(at.p, EarthDirection(moments.earth[h], at.p), maxima,
+                                                        max_elevation_m, earth_witness);
                 counter.Add(lit, earth);
             }
             done.fetch_add(j1 - j0, std::memory_order_relaxed);

@@ -540,6 +540,12 @@ bool RayClearsTerrain(const Vec3& p_km, const Vec3& dir, const ElevationMaxima& 
     return MarchClears(p_km, dir, maxima, max_elevation_m / 1000.0, witness);
 }
 
+bool RayClearsTerrainFrom(const Vec3& p_km, const Vec3& dir, const ElevationMaxima& maxima, double max_elevation_m,
+                          std::int64_t& witness)
+{
+    return MarchClears(p_km, dir, maxima, max_elevation_m / 1000.0, witness);
+}
+
 SampleSun SampleSunFast(const SunPosition& sun, const ProfileSample& sample, const ElevationMaxima& maxima,
                         double max_elevation_m)
 {

@@ -3,11 +3,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <thread>
 #include <vector>
 
 #include "terrain/civil_time.h"
 #include "terrain/light_over_time.h"
+#include "terrain/sphere.h"
 #include "terrain/transect.h"
 #include "tests/support/sun_terrain.h"
 
@@ -105,6 +107,42 @@ TEST(LightOverTimeTest, ProfileEarthMatchesPlain)
     EXPECT_GT(in_view, 0);
     EXPECT_GT(hidden, 0);
     EXPECT_GT(below, 0);
+}
+
+// The ray that starts from a witness, a step that blocked a nearby ray, gives the same answer
+// whatever the witness: rays toward the Sun and the Earth from polar cells, hour after hour,
+// with the witness the march leaves and with arbitrary ones.
+TEST(LightOverTimeTest, WitnessChangesNoAnswer)
+{
+    std::mt19937 rng(35);
+    std::uniform_real_distribution<double> lon(-180.0, 180.0), lat(-90.0, -87.0);
+    std::uniform_int_distribution<std::int64_t> step(0, 400);
+    int blocked = 0, clear = 0;
+    for (int i = 0; i < 12; ++i) {
+        const ProfileSample sample = SampleAt(lon(rng), lat(rng));
+        const Vec3 u = UnitVector({sample.lon, sample.lat});
+        const double r = LUNAR_RADIUS_KM + sample.elevation_m / 1000.0;
+        const Vec3 p = {r * u.x, r * u.y, r * u.z};
+        std::int64_t kept = 0;
+        for (int h = 0; h < 24; ++h) {
+            const UtcSeconds t = 1797595200 + h * 3600;
+            const SunPosition sun = SunAt(t);
+            const EarthPosition earth = EarthAt(t);
+            const double n = std::hypot(earth.x - p.x, earth.y - p.y, earth.z - p.z);
+            const Vec3 dirs[] = {{sun.x, sun.y, sun.z},
+                                 {(earth.x - p.x) / n, (earth.y - p.y) / n, (earth.z - p.z) / n}};
+            for (const Vec3& d : dirs) {
+                const bool expected = RayClearsTerrain(p, d, Maxima(), Top());
+                EXPECT_EQ(RayClearsTerrainFrom(p, d, Maxima(), Top(), kept), expected);
+                std::int64_t any = step(rng);
+                EXPECT_EQ(RayClearsTerrainFrom(p, d, Maxima(), Top(), any), expected);
+                blocked += !expected;
+                clear += expected;
+            }
+        }
+    }
+    EXPECT_GT(blocked, 0);
+    EXPECT_GT(clear, 0);
 }
 
 struct Place {
