@@ -119,9 +119,15 @@ bool NextLightChangePlain(const ProfileSample& sample, UtcSeconds from, int dire
 bool NextLightChange(const ProfileSample& sample, UtcSeconds from, int direction, const ElevationMaxima& maxima,
                      double max_elevation_m, UtcSeconds& out, bool& becomes_lit)
 {
-    return SearchLightChange(
-        from, direction, [&](UtcSeconds t) { return SampleLitFast(sample, t, maxima, max_elevation_m); }, out,
-        becomes_lit);
+    // PointLight's lit from the sample's own P, each ray starting from the step that blocked
+    // the one before.
+    const SamplePoint at = PointOf(sample);
+    std::int64_t witness = 0;
+    const auto lit_at = [&](UtcSeconds t) {
+        const SunPosition sun = SunAt(t);
+        return RayClearsTerrainFrom(at.p, {sun.x, sun.y, sun.z}, maxima, max_elevation_m, witness);
+    };
+    return SearchLightChange(from, direction, lit_at, out, becomes_lit);
 }
 
 void PrepareSpan(UtcSeconds start, std::int64_t hours, SpanMoments& out)
