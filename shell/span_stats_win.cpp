@@ -17,13 +17,18 @@ namespace {
 
 // The most worker threads of one job; more cores than this share them.
 constexpr DWORD MOST_THREADS = 64;
+// Hours of the Sun's and the Earth's positions that a worker takes at a time.
+constexpr std::int64_t MOMENT_ITEM_HOURS = 256;
 
 struct SpanJob {
     std::atomic<bool> cancel{false};
-    std::atomic<std::int64_t> done{0};  // sample-hours computed
-    std::atomic<std::size_t> next{0};   // the first sample of the next work item
-    std::atomic<DWORD> working{0};      // workers not yet finished
-    ElevationProfile profile;           // the workers' own copy
+    std::atomic<std::int64_t> done{0};       // sample-hours computed
+    std::atomic<std::size_t> next{0};        // the first sample of the next work item
+    std::atomic<DWORD> working{0};           // workers not yet finished
+    std::atomic<std::int64_t> next_hour{0};  // the first hour of the next item of moments
+    std::atomic<DWORD> placing{0};           // workers still computing the moments
+    ElevationProfile profile;                // the workers' own copy
+    SpanMoments moments;                     // sized on the UI thread, filled by the workers
     UtcSeconds start = 0;
     UtcSeconds end = 0;
     std::int64_t hours = 0;
@@ -43,10 +48,34 @@ SpanJob* Current = nullptr;
 std::vector<SpanJob*> Stopping;
 WPARAM LastSerial = 0;
 
+// The Sun's and the Earth's positions at every hour, as PrepareSpan computes them, here
+// shared among the workers: on one thread a long span's would hold its start for seconds.
+void PlaceMoments(SpanJob& job)
+{
+    for (;;) {
+        if (job.cancel.load(std::memory_order_relaxed))
+            break;
+        const std::int64_t first = job.next_hour.fetch_add(MOMENT_ITEM_HOURS);
+        if (first >= job.hours)
+            break;
+        const std::int64_t end = std::min(job.hours, first + MOMENT_ITEM_HOURS);
+        for (std::int64_t j = first; j < end; ++j) {
+            const UtcSeconds t = job.start + j * 3600;
+            job.moments.sun[static_cast<std::size_t>(j)] = SunAt(t);
+            job.moments.earth[static_cast<std::size_t>(j)] = EarthAt(t);
+        }
+    }
+    job.placing.fetch_sub(1);
+    // Every worker's items of moments are done before any sample is counted.
+    while (job.placing.load() != 0 && !job.cancel.load(std::memory_order_relaxed))
+        Sleep(1);
+}
+
 DWORD WINAPI SpanWorker(void* parameter)
 {
     SpanJob& job = *static_cast<SpanJob*>(parameter);
     const std::size_t count = job.profile.samples.size();
+    PlaceMoments(job);
     for (;;) {
         if (job.cancel.load(std::memory_order_relaxed))
             break;
@@ -54,7 +83,7 @@ DWORD WINAPI SpanWorker(void* parameter)
         if (first >= count)
             break;
         const std::size_t end = std::min(count, first + job.chunk);
-        ComputeSpanStats(job.profile, job.start, job.hours, first, end, *job.maxima, job.max_m, job.cancel, job.done,
+        ComputeSpanStats(job.profile, job.moments, first, end, *job.maxima, job.max_m, job.cancel, job.done,
                          job.results);
     }
     // The last one tells the UI thread; the window is only posted to, never touched. Should
@@ -145,8 +174,11 @@ PasteRefusal StartSpanStatistics(UtcSeconds start, UtcSeconds end)
     if (job == nullptr)
         return PasteRefusal::SpanNoMemory;
     const std::size_t count = Profile.samples.size();
+    const std::int64_t hours = SpanHours(start, end);
     try {
         job->profile = Profile;
+        job->moments.sun.resize(static_cast<std::size_t>(hours));
+        job->moments.earth.resize(static_cast<std::size_t>(hours));
         Stopping.reserve(Stopping.size() + 1 + (Current != nullptr ? 1 : 0));
     } catch (const std::bad_alloc&) {
         delete job;
@@ -160,15 +192,19 @@ PasteRefusal StartSpanStatistics(UtcSeconds start, UtcSeconds end)
     }
     job->start = start;
     job->end = end;
-    job->hours = SpanHours(start, end);
+    job->hours = hours;
+    job->moments.start = start;
+    job->moments.hours = hours;
     job->maxima = &LightMaxima();
     job->max_m = LightMaxElevation();
     job->window = MainWindow;
     job->serial = ++LastSerial;
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(CoreCount(), count));
     // Items small enough that the cores finish together, large enough to cost nothing.
-    job->chunk = std::max<std::size_t>(1, count / (static_cast<std::size_t>(wanted) * 16));
+    job->chunk = std::min<std::size_t>(SPAN_ITEM_SAMPLES,
+                                       std::max<std::size_t>(1, count / (static_cast<std::size_t>(wanted) * 4)));
     job->working.store(wanted);
+    job->placing.store(wanted);
     for (DWORD i = 0; i < wanted; ++i) {
         const HANDLE thread = CreateThread(nullptr, 0, SpanWorker, job, CREATE_SUSPENDED, nullptr);
         if (thread == nullptr) {

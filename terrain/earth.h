@@ -1,14 +1,8 @@
-// Stand-in until the Earth's position and light come from their own branch: the agreed
-// declarations, with a plain Earth fixed over (0, 0).
+// Where the Earth stands in the Moon's sky: its centre seen from the Moon's centre at a moment,
+// in the maps' frame, and the sub-Earth point (the libration).
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
-#include "terrain/datasets.h"
-#include "terrain/geo_types.h"
 #include "terrain/sun.h"
-#include "terrain/sunlight.h"
 
 struct EarthPosition {
     double x, y, z;           // km, from the Moon's centre to the Earth's, in the maps' frame
@@ -16,17 +10,8 @@ struct EarthPosition {
     double distance_km;
 };
 
+// The Earth's position at a moment in UTC.
 EarthPosition EarthAt(UtcSeconds moment);
 
-enum class EarthView : std::uint8_t { InView, HiddenByTerrain, BelowHorizon };
-struct SampleEarth {
-    double elevation_deg;
-    EarthView view;
-};
-
-SampleEarth SampleEarthPlain(const EarthPosition& earth, const ProfileSample& sample, ByteSpan elevation,
-                             double max_m);
-SampleEarth SampleEarthFast(const EarthPosition& earth, const ProfileSample& sample, const ElevationMaxima& maxima,
-                            double max_m);
-void ComputeProfileEarth(const ElevationProfile& profile, const EarthPosition& earth, const ElevationMaxima& maxima,
-                         double max_m, std::vector<SampleEarth>& out);
+// The same for a moment in TT, as days from J2000.0 (2000-01-01 12:00 TT).
+EarthPosition EarthAtTt(double days_tt);

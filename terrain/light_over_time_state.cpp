@@ -32,17 +32,12 @@ HoveredChange HoveredValue = {false, 0, false};
 
 const ElevationMaxima& LightMaxima()
 {
-    static ElevationMaxima maxima;
-    if (maxima.grid.size() != Terrain.elevation.size() || maxima.grid.data() != Terrain.elevation.data())
-        BuildElevationMaxima(Terrain.elevation, maxima);
-    return maxima;
+    return GridMaxima(Terrain.elevation);
 }
 
 double LightMaxElevation()
 {
-    // The grid never changes while the program runs: one pass over it.
-    static const double highest = GridMaxElevation(Terrain.elevation);
-    return highest;
+    return DecodeElevation(LightMaxima().highest);
 }
 
 void RefreshLightOverTime()
