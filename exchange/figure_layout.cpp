@@ -150,20 +150,21 @@ std::wstring FigureTitle(const ElevationProfile& profile, const wchar_t* a_name,
     return title;
 }
 
-FigureLayout ComputeFigureLayout(const ElevationProfile& profile, int dpi)
+FigureLayout ComputeFigureLayout(const ElevationProfile& profile, int dpi, bool sunlit_axis)
 {
     FigureLayout f{};
     f.dpi = dpi;
     f.width = AtDpi(f, FIGURE_WIDTH);
     f.height = AtDpi(f, FIGURE_HEIGHT);
-    f.plot = Scaled96(f, 96, 92, 1168, 508);
+    const std::int32_t plot_right = sunlit_axis ? 1112 : 1168;
+    f.plot = Scaled96(f, 96, 92, plot_right, 508);
     f.distance = DistanceAxis(profile.length_km);
     f.elevation = ElevationAxis(profile.min_m, profile.max_m);
     f.tick_length = AtDpi(f, 6);
     f.title = FigureTitle(profile);
     f.title_rect = Scaled96(f, 24, 12, FIGURE_WIDTH - 24, 52);
     f.elevation_title_rect = Scaled96(f, 24, 56, FIGURE_WIDTH / 2, 84);
-    f.distance_title_rect = Scaled96(f, 96, 546, 1168, 572);
+    f.distance_title_rect = Scaled96(f, 96, 546, plot_right, 572);
     f.credit_rect = Scaled96(f, FIGURE_WIDTH / 2, 574, FIGURE_WIDTH - 16, 596);
     f.exaggeration_rect = Scaled96(f, 24, 574, FIGURE_WIDTH / 2, 596);
     f.exaggeration = ExaggerationText(VerticalExaggeration(f));
@@ -337,4 +338,29 @@ void AddFigureLight(FigureLayout& layout, const ElevationProfile& profile, const
     const std::int32_t pen_reach = layout.width / FIGURE_WIDTH + 2;
     layout.unlit = UnlitRuns(
         n, [&](std::size_t i) { return x[i]; }, light, layout.plot.left, layout.plot.right, pen_reach);
+}
+
+void AddFigureSpan(FigureLayout& layout, const ElevationProfile& profile, const std::vector<SampleSpanStats>& stats,
+                   UtcSeconds start, UtcSeconds end)
+{
+    layout.title += L" \u00b7 " + MomentText(start) + L" \u2013 " + MomentText(end) + L" UTC";
+    const PixelRect& plot = layout.plot;
+    const double height = plot.bottom - plot.top;
+    const std::size_t n = profile.samples.size() < stats.size() ? profile.samples.size() : stats.size();
+    layout.sunlit_line.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double share = stats[i].sunlit_percent / 100.0;
+        layout.sunlit_line.push_back({FigureVertex(layout, profile, i).x, Rounded(plot.bottom - share * height)});
+    }
+    const std::int32_t label_left = plot.right + layout.tick_length + AtDpi(layout, 4);
+    layout.sunlit_ticks.clear();
+    for (int percent = 0; percent <= 100; percent += 20) {
+        const std::int32_t y = Rounded(plot.bottom - percent / 100.0 * height);
+        layout.sunlit_ticks.push_back(
+            {y,
+             std::to_wstring(percent),
+             {label_left, y - AtDpi(layout, 12), layout.width - AtDpi(layout, 4), y + AtDpi(layout, 12)}});
+    }
+    layout.sunlit_title_rect = {FIGURE_WIDTH / 2 * layout.width / FIGURE_WIDTH, AtDpi(layout, 56),
+                                layout.width - AtDpi(layout, 8), AtDpi(layout, 84)};
 }

@@ -11,6 +11,7 @@
 
 #include "exchange/unlit_runs.h"
 #include "terrain/gazetteer.h"
+#include "terrain/light_over_time.h"
 #include "terrain/geo_types.h"
 #include "terrain/sun.h"
 #include "terrain/sunlight.h"
@@ -95,6 +96,12 @@ struct FigureLayout {
     // While light is on: the runs of samples in shadow or at night across the plot's
     // columns, over FigureVertices (none while light is off).
     std::vector<UnlitRun> unlit;
+    // With a span's statistics: sunlit_percent as a line over the plot (0 % on its bottom
+    // edge, 100 % on its top), the right-hand axis's ticks at every 20 % and its title's
+    // rectangle above their labels. Empty without.
+    std::vector<PixelPoint> sunlit_line;
+    std::vector<FigureTick> sunlit_ticks;
+    PixelRect sunlit_title_rect;
 };
 
 // The ratio of the plot's vertical scale (units per metre of elevation) to its horizontal
@@ -131,8 +138,9 @@ constexpr std::size_t FIGURE_MOST_PLACES = 12;
 // side measures it; negative when it cannot be measured.
 using FigureTextWidth = std::int32_t (*)(const void* context, const std::wstring& text);
 
-// The layout of a non-empty profile's figure at a DPI, without names.
-FigureLayout ComputeFigureLayout(const ElevationProfile& profile, int dpi);
+// The layout of a non-empty profile's figure at a DPI, without names. With sunlit_axis the
+// plot ends 56 units further left, for the right-hand axis of a span's statistics.
+FigureLayout ComputeFigureLayout(const ElevationProfile& profile, int dpi, bool sunlit_axis = false);
 
 // The names of a figure added to its layout: both ends' names into the title, and the
 // crossed places as labels above the plot, each centred on its distance and joined to a
@@ -167,6 +175,12 @@ std::wstring SunMomentText(UtcSeconds moment);
 // its right. light holds an entry per sample.
 void AddFigureLight(FigureLayout& layout, const ElevationProfile& profile, const std::vector<SampleSun>& light,
                     UtcSeconds moment);
+
+// A span's statistics added to a layout made with sunlit_axis (after its light): the span at
+// the end of the title, " · 2027-01-01 00:00 – 2028-01-01 00:00 UTC", sunlit_percent as a
+// line through the samples' columns, and the right-hand axis. stats holds an entry per sample.
+void AddFigureSpan(FigureLayout& layout, const ElevationProfile& profile, const std::vector<SampleSpanStats>& stats,
+                   UtcSeconds start, UtcSeconds end);
 
 // ---------------------------------------------------------------------------------------
 

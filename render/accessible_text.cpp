@@ -93,12 +93,18 @@ std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, co
     if (light != nullptr) {
         text += L"; ";
         text += SunMomentText(light->moment, light->sun);
+        if (light->earth_known) {
+            const std::wstring earth[] = {PositionText(light->sub_earth)};
+            text += L"; ";
+            text += FillTemplate(LocalizedText(TXT_ACC_SUB_EARTH), earth);
+        }
     }
     return text;
 }
 
 std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place,
-                            const EndPlaceNames& ends, const SampleSun* sample_light)
+                            const EndPlaceNames& ends, const SampleSun* sample_light, const SampleEarth* sample_earth,
+                            const SampleSpanStats* sample_span)
 {
     if (profile.samples.empty())
         return LocalizedText(TXT_CLICK_TO_FINISH);
@@ -129,6 +135,14 @@ std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_
     if (sample_light != nullptr) {
         text += L"; ";
         text += SunAtSampleText(*sample_light, SignStyle::Spoken);
+    }
+    if (sample_earth != nullptr) {
+        text += L"; ";
+        text += EarthAtSampleText(*sample_earth, SignStyle::Spoken);
+    }
+    if (sample_span != nullptr) {
+        text += L"; ";
+        text += SpanAtSampleText(*sample_span);
     }
     return text;
 }

@@ -12,6 +12,7 @@
 #include "terrain/gazetteer.h"
 #include "terrain/geo_types.h"
 #include "terrain/map_view.h"
+#include "terrain/light_over_time.h"
 #include "terrain/sun.h"
 #include "terrain/sunlight.h"
 
@@ -53,6 +54,9 @@ struct MapPlaceNames {
 struct MapLight {
     UtcSeconds moment;
     SunPosition sun;
+    // The sub-Earth point, "; sub-Earth point 1.20° S 3.40° W" after the Sun's, when known.
+    bool earth_known = false;
+    GeoPoint sub_earth = {0.0, 0.0};
 };
 std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, const MapPlaceNames& places = {},
                           const MapLight* light = nullptr);
@@ -71,8 +75,11 @@ struct EndPlaceNames {
 };
 // While light is on, sample_light (the hovered sample's light, when given) follows the
 // sample's sentence: "…, 5.60° S 5.10° W; Sun 12.3°, lit" (SunAtSampleText, spoken).
+// With sample_earth the Earth there follows ("; Earth 57.3°, in view", EarthAtSampleText,
+// spoken), and with sample_span a span's three values ("; sunlit 42.5 %, ...").
 std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place = nullptr,
-                            const EndPlaceNames& ends = {}, const SampleSun* sample_light = nullptr);
+                            const EndPlaceNames& ends = {}, const SampleSun* sample_light = nullptr,
+                            const SampleEarth* sample_earth = nullptr, const SampleSpanStats* sample_span = nullptr);
 
 // A template of the text table with its "{0}" ... "{9}" replaced by the pieces; a
 // placeholder without a piece, and any other text, stays as written.

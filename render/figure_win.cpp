@@ -142,6 +142,30 @@ void DrawArea(Figure& f, const FigureLayout& layout, const ElevationProfile& pro
     DeleteObject(pen);
 }
 
+// A span's sunlit_percent over the area, 2 units wide (scaled as the figure is), in the
+// sun mark's colour.
+void DrawSunlitLine(Figure& f, const FigureLayout& layout)
+{
+    if (layout.sunlit_line.size() < 2)
+        return;
+    std::vector<POINT> points;
+    for (const PixelPoint& p : layout.sunlit_line)
+        points.push_back({p.x, p.y});
+    const HPEN pen = CreatePen(PS_SOLID, 2 * layout.width / FIGURE_WIDTH, COLOR_SUNLIT_LINE);
+    if (pen == nullptr) {
+        f.ok = false;
+        return;
+    }
+    const HGDIOBJ previous = SelectObject(f.dc, pen);
+    if (Selected(previous)) {
+        f.ok = Polyline(f.dc, points.data(), static_cast<int>(points.size())) != FALSE && f.ok;
+        f.ok = Selected(SelectObject(f.dc, previous)) && f.ok;
+    } else {
+        f.ok = false;
+    }
+    DeleteObject(pen);
+}
+
 // The width of a text in the font selected into the DC (the context); -1 when it fails.
 std::int32_t SelectedFontWidth(const void* context, const std::wstring& text)
 {
@@ -154,9 +178,10 @@ std::int32_t SelectedFontWidth(const void* context, const std::wstring& text)
 
 }  // namespace
 
-bool LayOutFigure(HDC dc, const ElevationProfile& profile, const FigureNames& names, FigureLayout& layout)
+bool LayOutFigure(HDC dc, const ElevationProfile& profile, const FigureNames& names, FigureLayout& layout,
+                  bool sunlit_axis)
 {
-    layout = ComputeFigureLayout(profile, Dpi);
+    layout = ComputeFigureLayout(profile, Dpi, sunlit_axis);
     if (names.a.empty() && names.b.empty() && names.crossed.empty())
         return true;
     if (names.crossed.empty())
@@ -209,6 +234,7 @@ bool DrawProfileFigure(HDC dc, const FigureLayout& layout, const ElevationProfil
     DrawSegments(f, grid, FIGURE_GRID);
 
     DrawArea(f, layout, profile);
+    DrawSunlitLine(f, layout);
 
     // The frame, closed, and the ticks outward from it.
     std::vector<Segment> frame = {
@@ -221,7 +247,17 @@ bool DrawProfileFigure(HDC dc, const FigureLayout& layout, const ElevationProfil
         frame.push_back({{t.at, plot.bottom}, {t.at, plot.bottom + layout.tick_length}});
     for (const FigureTick& t : layout.elevation_ticks)
         frame.push_back({{plot.left, t.at}, {plot.left - layout.tick_length, t.at}});
+    for (const FigureTick& t : layout.sunlit_ticks)
+        frame.push_back({{plot.right, t.at}, {plot.right + layout.tick_length, t.at}});
     DrawSegments(f, frame, COLOR_DARK_TEAL);
+    if (!layout.sunlit_ticks.empty()) {
+        std::vector<Line> sunlit_labels;
+        for (const FigureTick& t : layout.sunlit_ticks)
+            sunlit_labels.push_back({t.label.c_str(), t.label_rect});
+        DrawTexts(f, sunlit_labels, TEXT_LEFT, 13, 400, COLOR_DARK_TEAL);
+        DrawTexts(f, {{LocalizedText(TXT_FIGURE_SUNLIT), layout.sunlit_title_rect}}, TEXT_RIGHT, AXIS_TITLE_SIZE, 400,
+                  COLOR_DARK_TEAL);
+    }
 
     std::vector<Line> distance_labels;
     for (const FigureTick& t : layout.distance_ticks)

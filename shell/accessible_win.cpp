@@ -13,6 +13,7 @@
 #include "render/status_message.h"
 #include "shell/app_state.h"
 #include "shell/gazetteer_win.h"
+#include "terrain/light_over_time_state.h"
 #include "terrain/light_state.h"
 
 namespace {
@@ -57,7 +58,7 @@ std::wstring MapValue(Places with)
     MapPlaceNames places;
     places.a = a_place.c_str();
     places.b = b_place.c_str();
-    const MapLight light = {LightMoment, Sun};
+    const MapLight light = {LightMoment, Sun, true, {Earth.sub_lon, Earth.sub_lat}};
     return MapValueText(View, PointA, b, places, LightOn ? &light : nullptr);
 }
 
@@ -68,8 +69,11 @@ std::wstring ChartValue(Places with)
         const ProfileSample& s = Profile.samples[static_cast<std::size_t>(HoverIndex)];
         place = PlaceFor({s.lon, s.lat}, with);
         const bool lit_known = LightOn && ProfileSun.size() == Profile.samples.size();
-        return ChartValueText(Profile, HoverIndex, place.c_str(), {},
-                              lit_known ? &ProfileSun[static_cast<std::size_t>(HoverIndex)] : nullptr);
+        const auto at = static_cast<std::size_t>(HoverIndex);
+        const bool earth_known = LightOn && ProfileEarth.size() == Profile.samples.size();
+        const bool span_known = LightOn && ShownSpan.shown && ShownSpan.samples.size() == Profile.samples.size();
+        return ChartValueText(Profile, HoverIndex, place.c_str(), {}, lit_known ? &ProfileSun[at] : nullptr,
+                              earth_known ? &ProfileEarth[at] : nullptr, span_known ? &ShownSpan.samples[at] : nullptr);
     }
     if (Profile.samples.empty())
         return ChartValueText(Profile, HoverIndex);
@@ -705,6 +709,7 @@ struct TextSources {
     GeoPoint b;
     bool light;
     UtcSeconds moment;
+    bool span;  // a span's statistics shown
 };
 
 bool SameSources(const TextSources& x, const TextSources& y)
@@ -712,14 +717,15 @@ bool SameSources(const TextSources& x, const TextSources& y)
     return x.hover == y.hover && x.samples == y.samples && x.completed == y.completed && x.awaiting == y.awaiting &&
            x.language == y.language && x.view.centre_lon == y.view.centre_lon &&
            x.view.centre_lat == y.view.centre_lat && x.view.zoom == y.view.zoom && x.a.lon == y.a.lon &&
-           x.a.lat == y.a.lat && x.b.lon == y.b.lon && x.b.lat == y.b.lat && x.light == y.light && x.moment == y.moment;
+           x.a.lat == y.a.lat && x.b.lon == y.b.lon && x.b.lat == y.b.lat && x.light == y.light &&
+           x.moment == y.moment && x.span == y.span;
 }
 
 TextSources CurrentSources()
 {
     return {
-        HoverIndex, Profile.samples.size(), TransectsCompleted, AwaitingB, UiLanguage, View, PointA, PointB, LightOn,
-        LightMoment};
+        HoverIndex,  Profile.samples.size(), TransectsCompleted, AwaitingB, UiLanguage, View, PointA, PointB, LightOn,
+        LightMoment, ShownSpan.shown};
 }
 
 TextSources ToldSources = {};

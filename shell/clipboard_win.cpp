@@ -151,12 +151,15 @@ CopiedFigure MakeFigure(const ElevationProfile& profile)
         return {nullptr, nullptr};
     // The first copy reads the names; without them the figure is as it was before names.
     FigureLayout layout;
-    if (!LayOutFigure(dc, profile, NamesForFigure(PlaceNames(), profile), layout)) {
+    const bool span = LightOn && ShownSpan.shown && ShownSpan.samples.size() == profile.samples.size();
+    if (!LayOutFigure(dc, profile, NamesForFigure(PlaceNames(), profile), layout, span)) {
         DeleteDC(dc);
         return {nullptr, nullptr};
     }
     if (LightOn && ProfileSun.size() == profile.samples.size())
         AddFigureLight(layout, profile, ProfileSun, LightMoment);
+    if (span)
+        AddFigureSpan(layout, profile, ShownSpan.samples, ShownSpan.start, ShownSpan.end);
     const HENHMETAFILE picture = MakePicture(dc, layout, profile);
     if (picture == nullptr) {
         DeleteDC(dc);

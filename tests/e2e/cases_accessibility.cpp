@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "numbers/number_format.h"
+#include "terrain/earth.h"
+#include "terrain/light_over_time.h"
 #include "terrain/sun.h"
 #include "terrain/sunlight.h"
 #include "tests/e2e/driver_common.h"
@@ -362,8 +364,26 @@ std::wstring SunOfMap(UtcSeconds moment)
     std::wstring colongitude = Formatted(L"%.1f", {sun.colongitude});
     if (colongitude == L"360.0")
         colongitude = L"0.0";
+    const EarthPosition earth = EarthAt(moment);
     return L"; Sun " + std::wstring(date) + L" UTC, colongitude " + colongitude + L"\u00b0, subsolar point " +
-           Position(sun.subsolar_lat, sun.subsolar_lon, L"NSEW");
+           Position(sun.subsolar_lat, sun.subsolar_lon, L"NSEW") + L"; sub-Earth point " +
+           Position(earth.sub_lat, earth.sub_lon, L"NSEW");
+}
+
+// The sample's sentence ends with the Earth there: "; Earth 57.3°, in view".
+std::wstring EarthOfSentence(const ElevationProfile& profile, int i, UtcSeconds moment)
+{
+    std::vector<SampleEarth> earth;
+    const ElevationMaxima& maxima = GridMaxima(Terrain.elevation);
+    ComputeProfileEarth(profile, EarthAt(moment), maxima, DecodeElevation(maxima.highest), earth);
+    const SampleEarth& e = earth[static_cast<std::size_t>(i)];
+    std::wstring text = Formatted(L"%.1f", {e.elevation_deg < 0 ? -e.elevation_deg : e.elevation_deg});
+    if (e.elevation_deg < 0 && text != L"0.0")
+        text = L"\u2212" + text;
+    const wchar_t* view = e.view == EarthView::InView            ? L"in view"
+                          : e.view == EarthView::HiddenByTerrain ? L"hidden"
+                                                                 : L"below the horizon";
+    return L"; Earth " + text + L"\u00b0, " + view;
 }
 
 SampleSun SunOfSample(const ElevationProfile& profile, int i, UtcSeconds moment)
@@ -993,9 +1013,10 @@ void CaseAccessibility()
     bool clock_seen = false;
     for (const UtcSeconds t : FirstLightClock) {
         const SampleSun sun = SunOfSample(named, 2, t);
-        clock_seen = clock_seen || (ValueOf(acc, MAP_CHILD) == map_before + SunOfMap(t) &&
-                                    ValueOf(acc, CHART_CHILD) == inside + SunOfSentence(sun) &&
-                                    NameOf(acc, STATUS_CHILD) == status_before + SunOfStatus(sun));
+        clock_seen =
+            clock_seen || (ValueOf(acc, MAP_CHILD) == map_before + SunOfMap(t) &&
+                           ValueOf(acc, CHART_CHILD) == inside + SunOfSentence(sun) + EarthOfSentence(named, 2, t) &&
+                           NameOf(acc, STATUS_CHILD) == status_before + SunOfStatus(sun));
     }
     CHECK(clock_seen,
           "after the first L the map's value is \"%s\", the chart's \"%s\", not those of the clock's moment",
@@ -1024,8 +1045,8 @@ void CaseAccessibility()
         CHECK(WaitUntil([&] { return ValueOf(acc, MAP_CHILD) == map; }, EFFECT_MS),
               "%s: the map's value is \"%s\", not \"%s\"", m.what, Say(ValueOf(acc, MAP_CHILD)).c_str(),
               Say(map).c_str());
-        CHECK(ValueOf(acc, CHART_CHILD) == inside + SunOfSentence(sun), "%s: the chart's value is \"%s\"", m.what,
-              Say(ValueOf(acc, CHART_CHILD)).c_str());
+        CHECK(ValueOf(acc, CHART_CHILD) == inside + SunOfSentence(sun) + EarthOfSentence(named, 2, m.moment),
+              "%s: the chart's value is \"%s\"", m.what, Say(ValueOf(acc, CHART_CHILD)).c_str());
         CHECK(NameOf(acc, STATUS_CHILD) == status_before + SunOfStatus(sun), "%s: the status line is \"%s\"", m.what,
               Say(NameOf(acc, STATUS_CHILD)).c_str());
         CHECK(WaitForEvent(EVENT_OBJECT_VALUECHANGE, MAP_CHILD, ++map_changes) &&

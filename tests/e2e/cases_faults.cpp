@@ -572,6 +572,9 @@ Trigger TriggerOf(const char* name)
         // paste starts its message's timer, which goes with the message.
         {"SetTimer", Trigger::RefusedPaste},
         {"KillTimer", Trigger::MessageEnds},
+        // A span's threads and memory: SweepSpan's.
+        {"CreateThread", Trigger::None},
+        {"VirtualAlloc", Trigger::None},
     };
     for (const auto& t : triggers)
         if (FaultCallIndex(t.name) == FaultCallIndex(name))
@@ -785,6 +788,83 @@ void SweepFigure(RunState& r)
     CHECK(tried > 0, "the figure's calls were not swept");
 }
 
+// A span of two days, whose statistics are computed on threads into memory of their own.
+constexpr wchar_t SPAN_TEXT[] = L"2026-12-18 12:00Z/2026-12-20 12:00Z";
+
+// A span pasted while its memory or its n-th thread cannot be had: refused with its reason
+// and one beep, and nothing else changes (the next copy is the table without light); the
+// threads made before the failed one end, and the program holds what it held before. Then,
+// without faults, the same span is taken.
+void SweepSpan(RunState& r)
+{
+    if (!RestoreGeometry(r))
+        return;
+    const struct {
+        const char* call;
+        int ordinal;
+        const wchar_t* message;
+    } faults[] = {
+        {"VirtualAlloc", 1, L"Nothing pasted: not enough memory for the span"},
+        {"CreateThread", 1, L"Nothing pasted: no thread could be started for the span"},
+        {"CreateThread", 2, L"Nothing pasted: no thread could be started for the span"},
+    };
+    for (const auto& fault : faults) {
+        const int call = FaultCallIndex(fault.call);
+        if (r.f.block->patched[call] == 0) {
+            Fail("the program does not import %s", fault.call);
+            continue;
+        }
+        char what[96];
+        std::snprintf(what, sizeof what, "a span with %s failed at its call %d", fault.call, fault.ordinal);
+        const LONG failed = r.f.block->failed[call];
+        const LONG beeps = r.f.block->calls[FaultCallIndex("MessageBeep")];
+        CHECK(PutClipboardText(SPAN_TEXT), "%s: the driver cannot put the span on the clipboard", what);
+        SetPlan(r.f.block, FAULTS_AT_ORDINAL, call, fault.ordinal, 0, 0);
+        CopyNow(r, 'V', FaultCallIndex("VirtualAlloc"));
+        Settle(r);
+        FaultsOff(r.f.block);
+        const LONG made = r.f.block->failed[call] - failed;
+        // One core makes one thread: its second call never comes, and the span is taken.
+        if (fault.ordinal > 1 && made == 0) {
+            Figure("faults.span", "%s: one thread only, not failed", what);
+            PostKey(r.w, 'L');
+            Settle(r);
+            continue;
+        }
+        CHECK(WaitUntil([&] { return r.f.block->calls[FaultCallIndex("MessageBeep")] == beeps + 1; }, EFFECT_MS),
+              "%s: %ld beeps, not one", what, r.f.block->calls[FaultCallIndex("MessageBeep")] - beeps);
+        CHECK(made == 1, "%s: %ld calls of it were failed, not 1", what, made);
+        const Image band = PaintedStatus(fault.message);
+        CHECK(WaitUntil(
+                  [&] {
+                      const Image frame = CaptureClient(r.w);
+                      for (int y = 0; y < band.h; ++y)
+                          for (int x = 0; x < band.w; ++x)
+                              if (frame.At(STATUS_BAND.left + x, STATUS_BAND.top + y) != band.At(x, y))
+                                  return false;
+                      return band.w > 0;
+                  },
+                  EFFECT_MS),
+              "%s: the status line does not say \"%s\"", what, Narrow(fault.message).c_str());
+        if (!Answers(r, what))
+            return;
+        const std::wstring text = CopyWhole(r);
+        CHECK(text == r.table, "%s: the next copy is not the table without light (%zu characters, not %zu)", what,
+              text.size(), r.table.size());
+        const int leaked = Leaked(r, what);
+        r.total_leaked += leaked;
+        Figure("faults.span", "%s: refused, %d objects leaked", what, leaked);
+    }
+    // Without faults the span is taken: light comes on, then L turns it off again.
+    CHECK(PutClipboardText(SPAN_TEXT), "the driver cannot put the span on the clipboard");
+    CopyNow(r, 'V');
+    CHECK(WaitUntil([&] { return CopyWhole(r).find(L"\tearth_in_view_percent\r\n") != std::wstring::npos; }, EFFECT_MS),
+          "without faults the span's statistics do not come");
+    PostKey(r.w, 'L');
+    Settle(r);
+    CHECK(CopyWhole(r) == r.table, "after L the table is not the one without light");
+}
+
 // ---------------------------------------------------------------------------------------
 // Random input with random faults
 
@@ -832,13 +912,16 @@ void PostOne(RunState& r, Stream& s, RandomCounts& n)
         TypeChord(VK_CONTROL, 'C');
     } else if (pick < 6 && shown) {
         ++n.pastes;
-        // A third of them a moment in local time, a third a text that is refused (its message
-        // and timer come too), the others whatever the last copy left.
-        const int kind = s.Int(0, 2);
+        // A quarter of them a moment in local time, a quarter a text that is refused (its
+        // message and timer come too), a quarter a span (its threads and memory), the others
+        // whatever the last copy left.
+        const int kind = s.Int(0, 3);
         if (kind == 0)
             PutClipboardText(LOCAL_MOMENT);
         else if (kind == 1)
             PutClipboardText(REFUSED_TEXT);
+        else if (kind == 2)
+            PutClipboardText(SPAN_TEXT);
         SetForegroundWindow(w);
         TypeChord(VK_CONTROL, 'V');
     } else if (pick < 8) {
@@ -990,6 +1073,7 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
 
     SweepCalls(r);
     SweepFigure(r);
+    SweepSpan(r);
     constexpr std::uint64_t FIXED_SEED = 19;
     for (const int per_mille : {50, 300})
         for (const std::uint64_t s : {seed, FIXED_SEED})
@@ -1078,7 +1162,7 @@ void ClockAtRandom(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
     SampleTransect(start, DEFAULT_POINT_A, DEFAULT_POINT_B, Terrain);
     const std::vector<SampleSun> light = LightOf(start, MOMENT_FIRST);
     const std::vector<std::vector<std::wstring>> lit = SplitTable(CopyWhole(r));
-    const bool first_moment = lit.size() > 1 && lit[1].size() == 8 && !light.empty() &&
+    const bool first_moment = lit.size() > 1 && lit[1].size() == 10 && !light.empty() &&
                               std::fabs(std::wcstod(lit[1][6].c_str(), nullptr) - light[0].elevation_deg) <= 0.005 &&
                               lit[1][7] == (light[0].light == SampleLight::Lit ? L"1" : L"0");
     CHECK(first_moment, "%s: light is not on at the first moment of the range", what);

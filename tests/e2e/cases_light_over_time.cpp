@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <cwchar>
 #include <string>
@@ -330,6 +331,37 @@ void CheckEarthMark(const Run& r)
     CHECK(sun_over || rim >= 12, "the Earth's mark has %d pixels of outline", rim);
 }
 
+// Pixels of the sunlit line's colour in the figure that the last copy put on the clipboard
+// as a bitmap; -1 without one.
+int SunlitPixelsInFigure()
+{
+    std::vector<BYTE> dib;
+    if (OpenClipboardSoon(ClipboardWindow())) {
+        const HANDLE bits = GetClipboardData(CF_DIB);
+        const void* data = bits != nullptr ? GlobalLock(bits) : nullptr;
+        if (data != nullptr) {
+            dib.assign(static_cast<const BYTE*>(data), static_cast<const BYTE*>(data) + GlobalSize(bits));
+            GlobalUnlock(bits);
+        }
+        CloseClipboard();
+    }
+    if (dib.size() < sizeof(BITMAPINFOHEADER))
+        return -1;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, dib.data(), sizeof header);
+    const std::size_t stride = (static_cast<std::size_t>(header.biWidth) * 3 + 3) & ~std::size_t{3};
+    if (header.biBitCount != 24 || dib.size() < sizeof header + stride * static_cast<std::size_t>(header.biHeight))
+        return -1;
+    int count = 0;
+    for (int y = 0; y < header.biHeight; ++y)
+        for (int x = 0; x < header.biWidth; ++x) {
+            const BYTE* p =
+                dib.data() + sizeof header + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 3;
+            count += p[0] == 10 && p[1] == 214 && p[2] == 255 ? 1 : 0;
+        }
+    return count;
+}
+
 // Waits for the copied table to carry a span's columns; the table, or nothing.
 std::wstring AwaitSpanTable(const Run& r, DWORD ms)
 {
@@ -354,6 +386,9 @@ void CheckSpan(Run& r)
     if (table.find(L"\tearth_in_view_percent\r\n") == std::wstring::npos)
         table = AwaitSpanTable(r, EFFECT_MS);
     CheckTableAt(r, table, start, "the span's table");
+    // The figure beside it draws the line across its plot.
+    const int figure_line = SunlitPixelsInFigure();
+    CHECK(figure_line >= 1000, "the copied figure has %d pixels of the sunlit line", figure_line);
     std::vector<SampleSpanStats> stats(r.profile.samples.size());
     std::atomic<bool> cancel{false};
     std::atomic<std::int64_t> done{0};
@@ -398,6 +433,7 @@ void CheckSpan(Run& r)
     // Escape drops them: the table of the light alone again, the line gone.
     const std::wstring after_escape = ChordThenCopy(r, 0, VK_ESCAPE);
     CHECK(after_escape.find(L"sunlit_percent") == std::wstring::npos, "after Escape the table keeps the span");
+    CHECK(SunlitPixelsInFigure() == 0, "after Escape the figure still has the sunlit line");
     CheckTableAt(r, after_escape, start, "after Escape");
 
     // A long span: its progress in the help line, rising, and a hover frame meanwhile; then

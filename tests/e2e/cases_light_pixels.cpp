@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "terrain/earth.h"
 #include "terrain/sun.h"
 #include "terrain/sunlight.h"
 #include "tests/e2e/driver_common.h"
@@ -42,10 +43,16 @@ std::uint32_t ReliefAt(int x, int y, GeoHit* hit)
     return TestPatternRelief(GridColumn(hit->point.lon, RELIEF_COLUMNS), GridRow(hit->point.lat, RELIEF_ROWS));
 }
 
+// The moment shown, for the Earth's mark (the light over time case checks its pixels).
+UtcSeconds ShownMoment = 0;
+
 bool InSunMarkBox(const SunPosition& sun, int x, int y)
 {
     const PixelPoint c = GeoToScreen({sun.subsolar_lon, sun.subsolar_lat});
-    return std::abs(x - c.x) <= SUN_MARK_RADIUS && std::abs(y - c.y) <= SUN_MARK_RADIUS;
+    const EarthPosition earth = EarthAt(ShownMoment);
+    const PixelPoint e = GeoToScreen({earth.sub_lon, earth.sub_lat});
+    return (std::abs(x - c.x) <= SUN_MARK_RADIUS && std::abs(y - c.y) <= SUN_MARK_RADIUS) ||
+           (std::abs(x - e.x) <= SUN_MARK_RADIUS && std::abs(y - e.y) <= SUN_MARK_RADIUS);
 }
 
 // Every map pixel where the light-off frame shows the relief (not the overlay) is that relief
@@ -170,6 +177,7 @@ void CaseLightPixels()
     CHECK(FrameChanges(w, off), "the pasted moment changed nothing");
     const Image on = SettledClient(w);
     const SunPosition sun = SunAt(MOMENT);
+    ShownMoment = MOMENT;
     CheckMap(off, on, sun, "pasted moment");
     CheckSunMark(off, on, sun);
     CheckChart(off, on, profile, LightOf(profile, MOMENT), "pasted moment");
@@ -179,6 +187,7 @@ void CaseLightPixels()
     CHECK(FrameChanges(w, on), "the step of an hour changed nothing");
     const Image later = SettledClient(w);
     const SunPosition later_sun = SunAt(MOMENT + 3600);
+    ShownMoment = MOMENT + 3600;
     CheckMap(off, later, later_sun, "an hour later");
     CheckSunMark(off, later, later_sun);
     CheckChart(off, later, profile, LightOf(profile, MOMENT + 3600), "an hour later");

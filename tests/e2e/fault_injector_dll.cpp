@@ -503,6 +503,8 @@ const Replacement REPLACEMENTS[] = {
     HOOK(CreateDIBSection, MAKES_GDI),
     HOOK(GdiFlush, MAKES_NOTHING),
     HOOK(TzSpecificLocalTimeToSystemTime, MAKES_NOTHING),
+    HOOK(CreateThread, MAKES_NOTHING),
+    HOOK(VirtualAlloc, MAKES_NOTHING),
     {"GetSystemTimeAsFileTime", reinterpret_cast<void*>(&GetSystemTimeAsFileTimeHook)},
     {"SetClipboardData", reinterpret_cast<void*>(&SetClipboardDataHook)},
     {"CloseEnhMetaFile", reinterpret_cast<void*>(&CloseEnhMetaFileHook)},

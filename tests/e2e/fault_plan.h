@@ -91,6 +91,9 @@ constexpr FaultCall FAULT_CALLS[] = {
     {"gdi32.dll", "CloseEnhMetaFile", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"gdi32.dll", "CreateDIBSection", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"gdi32.dll", "GdiFlush", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    // Running: the statistics of a pasted span, its worker threads and its results' memory
+    {"kernel32.dll", "CreateThread", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    {"kernel32.dll", "VirtualAlloc", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     // Counted only: what the program gives back
     {"gdi32.dll", "DeleteObject", FAULT_COUNTED, 0},
     {"gdi32.dll", "DeleteDC", FAULT_COUNTED, 0},

@@ -426,6 +426,38 @@ TEST(FigureLight, UnlitRunsAcrossThePlotFromTheVertices)
 
 // Labels are taken in their order; one that would run into a label already placed (or the
 // elevation axis's title), or off either end of the plot, is left out; at most 12.
+// A span's figure: the plot narrower for the right-hand axis, the line at each sample's
+// column from the bottom edge (0 %) to the top (100 %), ticks every 20 % on the right, and
+// the span at the title's end.
+TEST(FigureSpan, LineAndRightHandAxis)
+{
+    const ElevationProfile profile = Profile({{0, 0, 0}, {1, 0, 50}, {2, 0, 100}}, 200.0, 0.0, 100.0);
+    for (const int dpi : {96, 192}) {
+        const FigureLayout plain = ComputeFigureLayout(profile, dpi);
+        FigureLayout layout = ComputeFigureLayout(profile, dpi, true);
+        EXPECT_EQ(layout.plot.right, plain.plot.right - 56 * dpi / 96);
+        EXPECT_EQ(layout.plot.left, plain.plot.left);
+        EXPECT_TRUE(layout.sunlit_line.empty() && layout.sunlit_ticks.empty());
+        const std::wstring title = layout.title;
+        AddFigureSpan(layout, profile, {{0.0, 10, 0.0}, {50.0, 0, 1.0}, {100.0, 0, 2.0}}, 1798761600, 1830297600);
+        EXPECT_EQ(Utf16(layout.title.c_str()),
+                  Utf16(title.c_str()) + u" \u00b7 2027-01-01 00:00 \u2013 2028-01-01 00:00 UTC");
+        const std::vector<PixelPoint> vertices = FigureVertices(layout, profile);
+        ASSERT_EQ(layout.sunlit_line.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(layout.sunlit_line[i].x, vertices[i].x);
+        EXPECT_EQ(layout.sunlit_line[0].y, layout.plot.bottom);
+        EXPECT_EQ(layout.sunlit_line[1].y, (layout.plot.bottom + layout.plot.top) / 2);
+        EXPECT_EQ(layout.sunlit_line[2].y, layout.plot.top);
+        ASSERT_EQ(layout.sunlit_ticks.size(), 6u);
+        EXPECT_EQ(layout.sunlit_ticks.front().at, layout.plot.bottom);
+        EXPECT_EQ(layout.sunlit_ticks.back().at, layout.plot.top);
+        EXPECT_EQ(Utf16(layout.sunlit_ticks.back().label.c_str()), u"100");
+        EXPECT_GT(layout.sunlit_ticks.back().label_rect.left, layout.plot.right);
+        EXPECT_LE(layout.sunlit_ticks.back().label_rect.right, layout.width);
+    }
+}
+
 TEST(FigurePlaces, LargestFirstNoOverlapInsideThePlotAtMostTwelve)
 {
     const std::vector<PlacesCase> cases = {

@@ -241,6 +241,53 @@ TEST_F(AccessibleTextTest, LightAddsTheMomentAndTheSamplesSun)
     EXPECT_EQ(ChartValueText(profile, -1, nullptr, {}, &sun), ChartValueText(profile, -1));
 }
 
+// The Earth: the map's value names the sub-Earth point after the Sun's; a sample's sentence
+// says the Earth's elevation and view after the Sun's light, then a span's three values.
+TEST_F(AccessibleTextTest, TheEarthAndASpanFollowTheLight)
+{
+    const GeoPoint b = {9.0, 4.0};
+    MapLight light = {1797595200, {0.0, 0.0, 0.0, 67.894, 1.4581, 22.106}};
+    light.earth_known = true;
+    light.sub_earth = {-3.4, -1.2};
+    const ElevationProfile profile = ProfileWith(867, 311, {-5.1, -5.6, -823.0}, 1145.0);
+    const SampleSun sun = {12.25, SampleLight::Shadow};
+    const SampleSpanStats span = {42.26, 120, 99.95};
+    const struct {
+        int language;
+        SampleEarth earth;
+        const char16_t* map_end;
+        const char16_t* sample_end;
+    } cases[] = {
+        {0,
+         {57.34, EarthView::InView},
+         u"; sub-Earth point 1.20\u00b0 S 3.40\u00b0 W",
+         u"; Sun 12.2\u00b0, in shadow; Earth 57.3\u00b0, in view; sunlit 42.3 %, longest dark 120 h, Earth in view "
+         u"100.0 %"},
+        {0,
+         {-0.34, EarthView::BelowHorizon},
+         nullptr,
+         u"; Sun 12.2\u00b0, in shadow; Earth \u22120.3\u00b0, below the horizon; sunlit 42.3 %, longest dark 120 h, "
+         u"Earth in view 100.0 %"},
+        {3,
+         {2.0, EarthView::HiddenByTerrain},
+         u"; subterrestrischer Punkt 1.20\u00b0 S 3.40\u00b0 W",
+         u"; Sonne 12.2\u00b0, im Schatten; Erde 2.0\u00b0, verdeckt; beleuchtet 42.3 %, l\u00e4ngste Dunkelheit "
+         u"120 h, Erde sichtbar 100.0 %"},
+    };
+    for (const auto& c : cases) {
+        UiLanguage = c.language;
+        const MapLight without = {light.moment, light.sun};
+        if (c.map_end != nullptr) {
+            EXPECT_EQ(Utf16(MapValueText(MapView{}, {-18.0, 7.0}, &b, {}, &light).c_str()),
+                      Utf16(MapValueText(MapView{}, {-18.0, 7.0}, &b, {}, &without).c_str()) + c.map_end);
+        }
+        const std::u16string plain = Utf16(ChartValueText(profile, 311).c_str());
+        EXPECT_EQ(Utf16(ChartValueText(profile, 311, nullptr, {}, &sun, &c.earth, &span).c_str()), plain + c.sample_end)
+            << c.language;
+    }
+    UiLanguage = 0;
+}
+
 TEST(FillTemplate, PutsPiecesInAnyOrderAndLeavesTheRest)
 {
     const std::wstring pieces[] = {L"x", L"y"};
