@@ -216,6 +216,8 @@ PasteRefusal StartSpanStatistics(UtcSeconds start, UtcSeconds end)
             FreeJob(job);
             return PasteRefusal::SpanNoThread;
         }
+        // Below the UI thread, so that the window keeps its pace while every core counts.
+        SetThreadPriority(thread, THREAD_PRIORITY_BELOW_NORMAL);
         job->threads[job->thread_count++] = thread;
     }
     // The moment first: its change drops whatever statistics were there before.

@@ -29,6 +29,8 @@
 //   perf_probe light <program> <reference> <controls> <icon> <rounds>
 //       light hover <off|on> frames=<n> missed=<n> seconds=<s>
 //       parts of the hover sweep with light off and with light on taking turns in one start
+//   span hover <idle|running> frames=<n> missed=<n> seconds=<s>
+//       the same with light on, without and with a span's statistics computing
 //       of the program (off, on, on, off, ..., then on, off, off, on, ... in the next round;
 //       light turned on by a pasted moment whose terminator crosses the start transect)
 //   perf_probe copy <program> <reference> <controls> <icon> <rounds>
@@ -1148,13 +1150,79 @@ int Light(const Subject& program, int rounds)
     return 0;
 }
 
+// ---------------------------------------------------------------------------------------
+// Hover frames while a span's statistics are computed beside hover frames while none are,
+// in the same start, light on in both.
+
+// The long span whose statistics run on every core: 19 years over the start transect, many
+// times longer than a part of the sweep. Escape drops it at the part's end.
+constexpr wchar_t LONG_SPAN[] = L"2027-01-01T00:00Z/2045-12-31T00:00Z";
+
+// Starts the span (its progress shows in the help line) or drops it (Escape), each waited
+// for on the window's lower part.
+bool SwitchSpan(HWND window, bool on)
+{
+    const RECT lower = {0, CHART.top, CHART.right + CHART.left, CHART.bottom + 38};
+    Grabber g;
+    OpenGrabber(g, lower.right - lower.left, lower.bottom - lower.top);
+    PointerAway();
+    WaitSettled(g, window, lower);
+    bool given = InFront(window);
+    if (given && on) {
+        given = PutText(LONG_SPAN);
+        Chord('V');
+    } else if (given) {
+        PressKey(VK_ESCAPE);
+    }
+    const bool shown = given && WaitChange(g, window, lower, 10000);
+    // The progress moves on while the statistics run: settled only when they are dropped.
+    if (!on)
+        WaitSettled(g, window, lower);
+    CloseGrabber(g);
+    if (!shown)
+        std::printf("error span %s showed nothing\n", on ? "start" : "drop");
+    return shown;
+}
+
+// As Light above, the sides "idle" (light on, no statistics) and "running".
+int Span(const Subject& program, int rounds)
+{
+    constexpr int PARTS = 16;
+    constexpr int STEPS = 125;
+    for (int round = 0; round < rounds; ++round) {
+        PointerAway();
+        ScopedProgram s;
+        if (!Launch(s.p, program.path, program.arguments, true) || !WaitFirstFrame(s.p, true, 30000))
+            return 1;
+        if (!SwitchLight(s.p.window, true))
+            return 1;
+        bool running = false;
+        for (int part = 0; part < PARTS; ++part) {
+            const bool on = (part % 4 == 1 || part % 4 == 2) == (round % 2 == 0);
+            if (running && !SwitchSpan(s.p.window, false))
+                return 1;
+            // Each running part starts its span afresh, so that none ends during a part.
+            if (on && !SwitchSpan(s.p.window, true))
+                return 1;
+            running = on;
+            const FrameCount hover = HoverPart(s.p.window, part * STEPS, STEPS);
+            std::printf("span hover %s frames=%d missed=%d seconds=%.3f\n", on ? "running" : "idle", hover.frames,
+                        hover.missed, hover.seconds);
+            std::fflush(stdout);
+        }
+    }
+    PointerAway();
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 6) {
-        std::printf("usage: perf_probe <startup|memory|fps|copy|long|light> <program> <reference> <controls> <icon> "
-                    "[rounds]\n");
+        std::printf(
+            "usage: perf_probe <startup|memory|fps|copy|long|light|span> <program> <reference> <controls> <icon> "
+            "[rounds]\n");
         return 2;
     }
     const std::wstring mode = argv[1];
@@ -1184,6 +1252,8 @@ int wmain(int argc, wchar_t** argv)
         return LongHover(ours.path, reference.path, count > 0 ? count : 4);
     if (mode == L"light")
         return Light(ours, count > 0 ? count : 4);
+    if (mode == L"span")
+        return Span(ours, count > 0 ? count : 2);
     std::printf("unknown mode\n");
     return 2;
 }

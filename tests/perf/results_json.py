@@ -22,6 +22,9 @@ LONG_OWN_WORK_SHARE = 0.10
 # Hover frames per second with light on against light off, measured side by side.
 LIGHT_HOVER_GOAL = 0.9
 
+# Hover frames per second while a span's statistics are computed against none, side by side.
+SPAN_HOVER_GOAL = 0.8
+
 # Private memory after the first frame above the bare program's, and its growth over the pan.
 PRIVATE_ALLOWANCE_MIB = 4.0
 PAN_GROWTH_MIB = 2.0
@@ -572,6 +575,39 @@ def light_rows(results, rows, notes):
                  "help lines.")
 
 
+def span_rows(results, rows, notes):
+    runs = {"running": [], "idle": []}
+    for line in lines(results, "span.txt"):
+        parts = line.split()
+        if len(parts) >= 3 and parts[0] == "span" and parts[1] == "hover" and parts[2] in runs:
+            runs[parts[2]].append(fields(line))
+    if not runs["running"] or not runs["idle"]:
+        notes.append("Hover while a span's statistics are computed: not measured.")
+        return
+
+    def rate(side):
+        frames = sum(int(r["frames"]) for r in runs[side])
+        seconds = sum(float(r["seconds"]) for r in runs[side])
+        missed = sum(int(r["missed"]) for r in runs[side])
+        return (frames / seconds if seconds > 0 else 0.0), frames, missed
+
+    on, on_frames, on_missed = rate("running")
+    off, off_frames, off_missed = rate("idle")
+    rows.append({"figure": f"Frames per second, pointer sweeping the chart while a span's statistics are computed on "
+                           f"every core, against none in the same start, light on ({len(runs['running'])} parts of "
+                           f"each, taking turns)",
+                 "ours": f"{on:.0f} /s ({on_frames} frames, {on_missed} missed)",
+                 "reference": f"{off:.0f} /s ({off_frames} frames, {off_missed} missed) without statistics",
+                 "ratio": f"{on / off:.2f}" if off > 0 else "", "goal": f"≥ {SPAN_HOVER_GOAL}",
+                 "met": off > 0 and on >= SPAN_HOVER_GOAL * off})
+    notes.append("Hover during a span's statistics: in each start light is turned on by a pasted moment (2026-12-31 "
+                 "12:00 UTC); then sixteen parts of 125 steps of the hover sweep take turns as above, each running "
+                 "part with a 19-year span (2027-01-01 to 2045-12-31, 166,536 h over the start transect) pasted at "
+                 "its start and dropped by Escape at its end, so that the statistics run on every core for the whole "
+                 "part. Without statistics a hovered sample's help line names its next change of light, computed "
+                 "once per sample hovered; while they run the help line shows their progress instead.")
+
+
 def main():
     results, out, wine, xvfb = sys.argv[1:5]
     rows = []
@@ -582,6 +618,7 @@ def main():
     copy_rows(results, rows, notes)
     long_rows(results, rows, notes)
     light_rows(results, rows, notes)
+    span_rows(results, rows, notes)
     if any(row["figure"].startswith("Frames per second, ") and row.get("ours") for row in rows):
         notes.append(FRAME_ANALYSIS)
     if any(row["figure"].startswith("Hover frame of the longest profile (") for row in rows):

@@ -58,7 +58,7 @@ probe() {
 }
 # MAROVIK_PERF_MODES names the measurements to make (all of them when unset), so that one of
 # them can be made again alone; the report then tells the others as not measured.
-for mode in ${MAROVIK_PERF_MODES:-startup memory fps copy long light}; do
+for mode in ${MAROVIK_PERF_MODES:-startup memory fps copy long light span}; do
     case "$mode" in
     startup) probe startup "$RUNS" ;;
     memory) probe memory ;;
@@ -66,6 +66,7 @@ for mode in ${MAROVIK_PERF_MODES:-startup memory fps copy long light}; do
     copy) probe copy 20 ;;
     long) probe long "${MAROVIK_PERF_LONG_ROUNDS:-5}" ;;
     light) probe light 2 ;;
+    span) probe span 2 ;;
     *) echo "error unknown measurement $mode" >&2 ;;
     esac
 done
