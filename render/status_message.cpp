@@ -47,6 +47,7 @@ TextKey KeyOf(PasteRefusal refusal)
     case PasteRefusal::LatitudeOutOfRange: return TXT_PASTE_LATITUDE;
     case PasteRefusal::NoSuchMoment: return TXT_PASTE_NO_SUCH_MOMENT;
     case PasteRefusal::UnknownName: return TXT_PASTE_UNKNOWN_NAME;
+    case PasteRefusal::LocalTimeNotConverted: return TXT_PASTE_NOT_CONVERTED;
     case PasteRefusal::None:
     case PasteRefusal::NotATransect: break;
     }

@@ -49,6 +49,7 @@ enum TextKey {
     TXT_PASTE_NO_SUCH_MOMENT,
     TXT_PASTE_UNKNOWN_NAME,     // {0} the name as pasted
     TXT_PASTE_SUGGESTED_NAMES,  // {0} the text of TXT_PASTE_UNKNOWN_NAME, {1} the names offered
+    TXT_PASTE_NOT_CONVERTED,    // a local time that the platform's time zone could not convert
     TEXT_KEY_COUNT
 };
 
