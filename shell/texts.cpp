@@ -64,13 +64,13 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
      L"Vertikale \u00dcberh\u00f6hung"},
     // The light mode's
     /* TXT_LIGHT_HELP */
-    {L"Sun {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L off \u00b7 , . \u00b11 h, Shift \u00b11 "
-     L"day",
-     L"Sol {0} UTC \u00b7 colongitud {1}\u00b0 \u00b7 subsolar {2} \u00b7 L apaga \u00b7 , . \u00b11 h, May\u00fas "
+    {L"{0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L off \u00b7 . , \u00b11 h \u00b7 > < "
+     L"\u00b11 day",
+     L"{0} UTC \u00b7 colongitud {1}\u00b0 \u00b7 subsolar {2} \u00b7 L apaga \u00b7 . , \u00b11 h \u00b7 > < "
      L"\u00b11 d\u00eda",
-     L"Soleil {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolaire {2} \u00b7 L \u00e9teint \u00b7 , . \u00b11 h, "
-     L"Maj \u00b11 j",
-     L"Sonne {0} UTC \u00b7 Kolongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L aus \u00b7 , . \u00b11 h, Umsch. "
+     L"{0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolaire {2} \u00b7 L \u00e9teint \u00b7 . , \u00b11 h "
+     L"\u00b7 > < \u00b11 j",
+     L"{0} UTC \u00b7 Kolongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L aus \u00b7 . , \u00b11 h \u00b7 > < "
      L"\u00b11 Tag"},
     /* TXT_SUN_AT_SAMPLE */
     {L"Sun {0}\u00b0, {1}", L"Sol {0}\u00b0, {1}", L"Soleil {0}\u00b0, {1}", L"Sonne {0}\u00b0, {1}"},
