@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "render/accessible_text.h"
+#include "render/text_pieces.h"
 #include "shell/texts.h"
 #include "terrain/transect.h"
 #include "terrain/transect_edit.h"
