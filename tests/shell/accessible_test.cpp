@@ -275,13 +275,18 @@ void ExpectCallsByName(IAccessible* acc)
     for (const auto& f : forms) {
         DISPPARAMS form = {f.arg, nullptr, f.arg != nullptr ? 1u : 0u, 0};
         VariantInit(&result);
-        EXPECT_EQ(acc->Invoke(DISPID_ACC_NAME, GUID{}, 0, DISPATCH_PROPERTYGET, &form, &result, nullptr, nullptr), f.hr)
-            << f.what;
-        if (f.name != nullptr) {
-            EXPECT_TRUE(result.vt == VT_BSTR && std::wstring(result.bstrVal) == std::wstring(f.name)) << f.what;
+        const HRESULT hr =
+            acc->Invoke(DISPID_ACC_NAME, GUID{}, 0, DISPATCH_PROPERTYGET, &form, &result, nullptr, nullptr);
+        if (f.name == nullptr) {
+            EXPECT_TRUE(FAILED(hr)) << f.what;
+            BSTR name = nullptr;
+            EXPECT_EQ(acc->get_accName(*f.arg, &name), E_INVALIDARG) << f.what << ", called directly";
+            continue;
         }
+        EXPECT_EQ(hr, S_OK) << f.what;
+        EXPECT_TRUE(result.vt == VT_BSTR && std::wstring(result.bstrVal) == std::wstring(f.name)) << f.what;
         VariantClear(&result);
-        if (f.arg != nullptr && f.hr == S_OK) {
+        if (f.arg != nullptr) {
             BSTR name = nullptr;
             EXPECT_EQ(acc->get_accName(*f.arg, &name), S_OK) << f.what << ", called directly";
             EXPECT_TRUE(name != nullptr && std::wstring(name) == std::wstring(f.name)) << f.what << ", called directly";
