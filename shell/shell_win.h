@@ -27,7 +27,8 @@ bool ButtonForwardsKey(WPARAM key);
 bool IsLightKey(WPARAM key);
 
 // The characters that step the light's moment (WM_CHAR, whichever keys typed them): `.` and
-// `,` an hour, `>` and `<` a day. The main window's also while a button has the focus.
+// `,` an hour, `>` and `<` a day, not with Ctrl alone (AltGr may type them). The main
+// window's also while a button has the focus.
 bool IsMomentChar(WPARAM typed);
 
 // The modal start-up error dialog; returns when the user has dismissed it, also when a

@@ -277,7 +277,10 @@ bool IsLightKey(WPARAM key)
 
 bool IsMomentChar(WPARAM typed)
 {
-    return typed == L'.' || typed == L',' || typed == L'>' || typed == L'<';
+    if (typed != L'.' && typed != L',' && typed != L'>' && typed != L'<')
+        return false;
+    // With Ctrl alone it is a shortcut's key; Ctrl with Alt is AltGr, which types characters.
+    return GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0;
 }
 
 void BringWindowBack()
