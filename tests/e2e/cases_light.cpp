@@ -237,6 +237,14 @@ void CaseLight()
     };
     for (const auto& c : chars)
         CheckLightTable(r, CharThenCopy(r, w, c.typed, c.key), c.moment, c.what);
+    // The period and comma keys whose press types no character (sent past the message
+    // loop's translation, as on a layout where they type other characters) step nothing.
+    for (const WORD key : {VK_OEM_PERIOD, VK_OEM_COMMA}) {
+        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+        SendMessageW(w, WM_KEYDOWN, key, scan | 1);
+        SendMessageW(w, WM_KEYUP, key, scan | static_cast<LPARAM>(0xC0000001u));
+    }
+    CheckLightTable(r, KeyThenCopy(r, 0), NOON, "the period and comma keys without their characters");
     CHECK(Beeps(r) == beeps_at_start, "%ld beeps for the characters' steps", Beeps(r) - beeps_at_start);
     const Image on_frame = SettledClient(w);
     CHECK(HelpOf(on_frame).px != HelpOf(off_frame).px, "with light on the help line shows what it showed without");
