@@ -590,4 +590,81 @@ TEST(SunlightTest, GrazingRayAlongAPolarRim)
     }
 }
 
+// Every cell of the cap around a pole (the south pole of the real grid; the synthetic grid
+// has a pit there, and the north pole), at its centre and with its own elevation, at moments
+// through a year: the Sun circles it a degree and a half above and below the horizontal
+// plane, from every side.
+TEST(SunlightTest, WholePolarCap)
+{
+    constexpr std::int32_t CAP_ROWS = 2;  // within 1/8 degree of the pole, 3.8 km
+    for (const Grid& g : Grids()) {
+        SCOPED_TRACE(g.name);
+        const bool real = g.name[0] == 'r';
+        const double top = TopOf(g.bytes);
+        Tally total;
+        for (UtcSeconds moment :
+             {UtcSeconds{1577836800}, UtcSeconds{1586000000}, UtcSeconds{1594000000}, UtcSeconds{1602000000}}) {
+            const SunPosition sun = SunAt(moment);
+            int mismatches = 0;
+            const std::int32_t first_row = real ? ELEVATION_ROWS - CAP_ROWS : 0;
+            for (std::int32_t row = first_row; row < first_row + CAP_ROWS; ++row)
+                for (std::int32_t col = 0; col < ELEVATION_COLUMNS; ++col) {
+                    const double lon = -180.0 + (col + 0.5) / 16.0, lat = 90.0 - (row + 0.5) / 16.0;
+                    const double z = ElevationAt(g.bytes, lon, lat);
+                    const SampleLight plain = PointLightPlain(sun, lon, lat, z, g.bytes, top);
+                    const SampleLight fast = PointLight(sun, lon, lat, z, MaximaOf(g.bytes), top);
+                    if (fast != plain && ++mismatches <= 5)
+                        ADD_FAILURE() << "cell " << col << ", " << row << " at " << moment << ": plain "
+                                      << static_cast<int>(plain) << ", fast " << static_cast<int>(fast);
+                    total.lit += plain == SampleLight::Lit;
+                    total.shadow += plain == SampleLight::Shadow;
+                    total.night += plain == SampleLight::Night;
+                }
+            EXPECT_EQ(mismatches, 0) << moment;
+        }
+        EXPECT_GT(total.lit, 1000);
+        EXPECT_GT(total.shadow + total.night, 1000);
+    }
+}
+
+// Random cells anywhere, at their centres and elevations, under Suns mostly near their
+// horizon and below it; then random points at any height, the top at times set lower.
+TEST(SunlightTest, RandomCells)
+{
+    for (const Grid& g : Grids()) {
+        SCOPED_TRACE(g.name);
+        std::mt19937_64 random(33);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        Tally total;
+        int lit_below = 0;
+        for (int n = 0; n < 6000; ++n) {
+            const std::int32_t col = static_cast<std::int32_t>(random() % ELEVATION_COLUMNS);
+            const std::int32_t row = static_cast<std::int32_t>(random() % ELEVATION_ROWS);
+            double lon = -180.0 + (col + 0.5) / 16.0, lat = 90.0 - (row + 0.5) / 16.0;
+            double z = ElevationAt(g.bytes, lon, lat);
+            double top = TopOf(g.bytes);
+            if (n >= 4000) {
+                lon = unit(random) * 360.0 - 180.0;
+                lat = std::asin(unit(random) * 2.0 - 1.0) / DEG;
+                z = -10000.0 + 22000.0 * unit(random);
+                top -= n % 3 == 0 ? 6000.0 * unit(random) : 0.0;
+            }
+            const double pick = unit(random);
+            const double e = pick < 0.5   ? -3.0 * unit(random)
+                             : pick < 0.8 ? 3.0 * unit(random)
+                                          : 40.0 * unit(random) - 20.0;
+            const SunPosition sun = SunOver(lon, lat, e, unit(random) * 360.0);
+            const SampleLight light = ExpectSameLight(sun, lon, lat, z, g.bytes, top);
+            total.lit += light == SampleLight::Lit;
+            total.shadow += light == SampleLight::Shadow;
+            total.night += light == SampleLight::Night;
+            lit_below += light == SampleLight::Lit && e < 0.0;
+        }
+        EXPECT_GT(total.lit, 500);
+        EXPECT_GT(total.shadow, 300);
+        EXPECT_GT(total.night, 500);
+        EXPECT_GT(lit_below, 50);
+    }
+}
+
 }  // namespace
