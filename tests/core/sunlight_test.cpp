@@ -667,4 +667,29 @@ TEST(SunlightTest, RandomCells)
     }
 }
 
+// The definition tests a step's terrain before its height over the top: the first step over
+// the top still counts when it meets a wall. The wall of the first test, the top lowered to
+// 500 m: the ray crosses it over the wall's near face (7.1 km out) for Suns of about 3.8
+// degrees, at the step where the march ends.
+TEST(SunlightTest, TheLastStepCounts)
+{
+    std::vector<std::uint8_t> b = FlatGrid(0.0);
+    for (std::int32_t col = GridColumn(10.3, ELEVATION_COLUMNS); col <= GridColumn(10.4, ELEVATION_COLUMNS); ++col)
+        for (std::int32_t row = GridRow(20.2, ELEVATION_ROWS); row <= GridRow(19.8, ELEVATION_ROWS); ++row)
+            SetCell(b, col, row, 1000.0);
+    const ByteSpan grid(b);
+    ElevationMaxima maxima;
+    BuildElevationMaxima(grid, maxima);
+    int lit = 0, shadow = 0;
+    for (int i = 0; i <= 200; ++i) {
+        const double e = 3.0 + i * 0.01;
+        const SunPosition sun = SunOver(10.0, 20.0, e, 90.0);
+        const SampleLight plain = PointLightPlain(sun, 10.0, 20.0, 0.0, grid, 500.0);
+        EXPECT_EQ(PointLight(sun, 10.0, 20.0, 0.0, maxima, 500.0), plain) << e;
+        lit += plain == SampleLight::Lit, shadow += plain == SampleLight::Shadow;
+    }
+    EXPECT_GT(lit, 20);
+    EXPECT_GT(shadow, 20);
+}
+
 }  // namespace
