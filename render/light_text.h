@@ -27,7 +27,7 @@ std::wstring SunAtSampleText(const SampleSun& light, SignStyle style);
 
 // TXT_ACC_SUN_MOMENT, for the map's accessible value: the moment, the colongitude and the
 // subsolar point as PositionText writes positions.
-std::wstring SunMomentText(UtcSeconds moment, const SunPosition& sun);
+std::wstring AccessibleMomentText(UtcSeconds moment, const SunPosition& sun);
 
 // TXT_EARTH_AT_SAMPLE: "Earth +57.3°, in view", the elevation with one decimal.
 std::wstring EarthAtSampleText(const SampleEarth& earth, SignStyle style);
