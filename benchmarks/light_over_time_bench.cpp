@@ -9,8 +9,9 @@
 //   run by 1, 2 and all of the machine's threads) against the plain per-hour loop on the same
 //   threads: a 100-sample transect near the south pole over 8,760 h and the longest profile
 //   over 709 h. The plain loop takes minutes for the whole of these, so it runs on every
-//   STRIDE-th sample and its time is scaled to all of them; the two agree on those samples
-//   (checked before the timings).
+//   20th sample of the transect and every 100th of the profile, and its time is scaled to all
+//   of them, shared evenly by the threads; the two agree on those samples (checked after the
+//   timings, which a difference voids).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -182,7 +183,7 @@ const ElevationProfile& SpanProfile(int which)
 
 const UtcSeconds SPAN_START = 1798761600;  // 2027-01-01 00:00 UTC
 const std::int64_t SPAN_HOURS[2] = {8760, 709};
-const std::size_t PLAIN_STRIDE[2] = {10, 50};
+const std::size_t PLAIN_STRIDE[2] = {20, 100};
 
 // Runs the work items [0, items) on `threads` threads, each taking the next item left.
 template <typename Item>
@@ -216,15 +217,24 @@ void FastStats(const ElevationProfile& profile, std::int64_t hours, int threads,
     });
 }
 
-// The plain loop on every stride-th sample, one sample an item.
-void PlainStats(const ElevationProfile& profile, std::int64_t hours, std::size_t stride, int threads,
-                std::vector<SampleSpanStats>& out)
+// The plain loop on every stride-th sample, one sample an item; returns the time the items took
+// together (the work, which the threads share).
+double PlainStats(const ElevationProfile& profile, std::int64_t hours, std::size_t stride, int threads,
+                  std::vector<SampleSpanStats>& out)
 {
     const std::size_t n = profile.samples.size();
+    const std::size_t items = (n + stride - 1) / stride;
     out.assign(n, SampleSpanStats{});
-    RunItems((n + stride - 1) / stride, threads, [&](std::size_t item) {
+    std::vector<double> took(items, 0.0);
+    RunItems(items, threads, [&](std::size_t item) {
+        const auto t0 = std::chrono::steady_clock::now();
         ComputeSpanStatsPlain(profile, SPAN_START, hours, item * stride, item * stride + 1, Grid(), Top(), out.data());
+        took[item] = Seconds(t0, std::chrono::steady_clock::now());
     });
+    double work = 0.0;
+    for (const double t : took)
+        work += t;
+    return work;
 }
 
 void BM_SpanStats(benchmark::State& state)
@@ -237,8 +247,20 @@ void BM_SpanStats(benchmark::State& state)
     const std::size_t n = profile.samples.size();
     const double plain_share = static_cast<double>(n) / static_cast<double>((n + stride - 1) / stride);
     std::vector<SampleSpanStats> fast, plain;
-    FastStats(profile, hours, threads, fast);
-    PlainStats(profile, hours, stride, threads, plain);
+    double fast_s = 0.0, plain_s = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        FastStats(profile, hours, threads, fast);
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(fast.data());
+        // The plain loop's work on all samples, shared evenly by the threads (its best case).
+        const double work = PlainStats(profile, hours, stride, threads, plain);
+        benchmark::DoNotOptimize(plain.data());
+        fast_s += Seconds(t0, t1);
+        plain_s += work * plain_share / static_cast<double>(threads);
+        state.SetIterationTime(Seconds(t0, t1));
+    }
+    // The last iteration's results, compared where the plain loop ran.
     int differ = 0;
     double lowest = 100.0, highest = 0.0;
     for (std::size_t i = 0; i < n; i += stride) {
@@ -255,19 +277,6 @@ void BM_SpanStats(benchmark::State& state)
     if (differ != 0) {
         state.SkipWithError("the statistics differ from the plain loop");
         return;
-    }
-    double fast_s = 0.0, plain_s = 0.0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        FastStats(profile, hours, threads, fast);
-        const auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(fast.data());
-        PlainStats(profile, hours, stride, threads, plain);
-        const auto t2 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(plain.data());
-        fast_s += Seconds(t0, t1);
-        plain_s += Seconds(t1, t2) * plain_share;
-        state.SetIterationTime(Seconds(t0, t1));
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["plain_s"] = plain_s / iterations;

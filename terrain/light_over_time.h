@@ -101,6 +101,6 @@ void ComputeSpanStatsPlain(const ElevationProfile& profile, UtcSeconds start, st
                            std::size_t first_sample, std::size_t end_sample, ByteSpan elevation, double max_elevation_m,
                            SampleSpanStats* out);
 
-// How many samples a work item should hold so that threads share a span evenly and the
-// progress moves: a span's samples split into items of this many.
-constexpr std::size_t SPAN_ITEM_SAMPLES = 4;
+// How many samples a work item should hold: one, so that the threads share even a short
+// profile evenly (a sample over a year is some 10 ms of work).
+constexpr std::size_t SPAN_ITEM_SAMPLES = 1;
