@@ -62,8 +62,14 @@ void ComputeProfileEarth(const ElevationProfile& profile, const EarthPosition& e
 {
     out.clear();
     out.reserve(profile.samples.size());
-    for (const ProfileSample& sample : profile.samples)
-        out.push_back(SampleEarthFast(earth, sample, maxima, max_elevation_m));
+    // The neighbouring sample's ray, nearly parallel and a kilometre away, mostly meets the same
+    // ground: each ray starts from the step that blocked the one before.
+    std::int64_t witness = 0;
+    for (const ProfileSample& sample : profile.samples) {
+        const SamplePoint at = PointOf(sample);
+        const Vec3 d = EarthDirection(earth, at.p);
+        out.push_back(EarthResult(d, at.u, RayClearsTerrainFrom(at.p, d, maxima, max_elevation_m, witness)));
+    }
 }
 
 bool SampleLitPlain(const ProfileSample& sample, UtcSeconds moment, ByteSpan elevation, double max_elevation_m)
@@ -165,6 +171,8 @@ struct StatsCounter {
 
     SampleSpanStats Result(std::int64_t hours) const
     {
+        if (hours <= 0)
+            return {0.0, 0, 0.0};
         const double n = static_cast<double>(hours);
         return {100.0 * static_cast<double>(lit) / n, static_cast<std::int32_t>(longest_dark),
                 100.0 * static_cast<double>(earth) / n};
