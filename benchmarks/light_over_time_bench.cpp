@@ -204,8 +204,14 @@ void RunItems(std::size_t items, int threads, Item item)
 
 void FastStats(const ElevationProfile& profile, std::int64_t hours, int threads, std::vector<SampleSpanStats>& out)
 {
+    // The hours' positions in parts, then the samples, each shared by the threads.
     SpanMoments moments;
-    PrepareSpan(SPAN_START, hours, moments);
+    SizeSpan(SPAN_START, hours, moments);
+    const std::size_t parts = static_cast<std::size_t>((hours + SPAN_MOMENT_ITEM_HOURS - 1) / SPAN_MOMENT_ITEM_HOURS);
+    RunItems(parts, threads, [&](std::size_t part) {
+        const std::int64_t first = static_cast<std::int64_t>(part) * SPAN_MOMENT_ITEM_HOURS;
+        PlaceSpanMoments(moments, first, first + SPAN_MOMENT_ITEM_HOURS);
+    });
     const std::size_t n = profile.samples.size();
     out.assign(n, SampleSpanStats{});
     std::atomic<bool> cancel{false};

@@ -136,19 +136,29 @@ bool NextLightChange(const ProfileSample& sample, UtcSeconds from, int direction
     return SearchLightChange(from, direction, lit_at, out, becomes_lit);
 }
 
-void PrepareSpan(UtcSeconds start, std::int64_t hours, SpanMoments& out)
+void SizeSpan(UtcSeconds start, std::int64_t hours, SpanMoments& out)
 {
     const std::size_t n = hours > 0 ? static_cast<std::size_t>(hours) : 0;
     out.start = start;
     out.hours = 0;
     out.sun.resize(n);
     out.earth.resize(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        const UtcSeconds t = start + static_cast<UtcSeconds>(j) * HOUR;
-        out.sun[j] = SunAt(t);
-        out.earth[j] = EarthAt(t);
-    }
     out.hours = hours > 0 ? hours : 0;
+}
+
+void PlaceSpanMoments(SpanMoments& moments, std::int64_t first_hour, std::int64_t end_hour)
+{
+    for (std::int64_t j = std::max<std::int64_t>(first_hour, 0); j < std::min(end_hour, moments.hours); ++j) {
+        const UtcSeconds t = moments.start + j * HOUR;
+        moments.sun[static_cast<std::size_t>(j)] = SunAt(t);
+        moments.earth[static_cast<std::size_t>(j)] = EarthAt(t);
+    }
+}
+
+void PrepareSpan(UtcSeconds start, std::int64_t hours, SpanMoments& out)
+{
+    SizeSpan(start, hours, out);
+    PlaceSpanMoments(out, 0, out.hours);
 }
 
 namespace {

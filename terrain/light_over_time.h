@@ -81,6 +81,14 @@ struct SpanMoments {
 };
 void PrepareSpan(UtcSeconds start, std::int64_t hours, SpanMoments& out);
 
+// PrepareSpan in parts, for threads to share (a span of years has some 150,000 hours): SizeSpan
+// sets the span and makes room (throws std::bad_alloc), then PlaceSpanMoments fills the hours
+// [first_hour, end_hour), side by side with other parts. Together they give what PrepareSpan
+// gives; every hour must be placed before ComputeSpanStats reads them.
+void SizeSpan(UtcSeconds start, std::int64_t hours, SpanMoments& out);
+void PlaceSpanMoments(SpanMoments& moments, std::int64_t first_hour, std::int64_t end_hour);
+constexpr std::int64_t SPAN_MOMENT_ITEM_HOURS = 256;  // hours a part should hold
+
 // A work item: the samples [first_sample, end_sample) of the profile, written to
 // out[first_sample] ... out[end_sample - 1]. Threads may run items side by side on the same
 // SpanMoments, maxima and out (each writes only its own samples). Adds to `done` as it goes,

@@ -278,8 +278,11 @@ TEST(LightOverTimeTest, SpanStatsMatchPlain)
     std::vector<SampleSpanStats> plain(n);
     ComputeSpanStatsPlain(profile, start, hours, 0, n, Grid(), Top(), plain.data());
 
+    // The hours' positions in two parts, out of order.
     SpanMoments moments;
-    PrepareSpan(start, hours, moments);
+    SizeSpan(start, hours, moments);
+    PlaceSpanMoments(moments, 150, 1000);
+    PlaceSpanMoments(moments, 0, 150);
     std::vector<SampleSpanStats> fast(n, SampleSpanStats{-1.0, -1, -1.0});
     std::atomic<bool> cancel{false};
     std::atomic<std::int64_t> done{0};

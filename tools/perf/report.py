@@ -386,8 +386,8 @@ def light_over_time_section(results):
             lines.append(f"| {place} | {'later' if d == 0 else 'earlier'} | {found} | {ms:.2f} ms | "
                          f"≤ {LIGHT_CHANGE_MS_GOAL:.0f} ms ({verdict(ms <= LIGHT_CHANGE_MS_GOAL)}) | "
                          f"{run['plain_ms']:.2f} ms | {run['plain_over_fast']:.1f} | {agree} |")
-    lines += ["", "The statistics over a span from 2027-01-01 00:00 UTC: the positions of every hour (`PrepareSpan`, "
-              "timed with the rest), then the samples in work items of `SPAN_ITEM_SAMPLES` run by 1, 2 and all "
+    lines += ["", "The statistics over a span from 2027-01-01 00:00 UTC: the positions of every hour (`PlaceSpanMoments` "
+              "in parts of `SPAN_MOMENT_ITEM_HOURS`, timed with the rest), then the samples in work items of `SPAN_ITEM_SAMPLES` run by 1, 2 and all "
               "threads of the machine (std::thread), against the plain per-hour loop (`ComputeSpanStatsPlain`: "
               "SunAt, EarthAt and the plain marches for every sample and hour) on as many threads. The plain loop "
               "would take minutes: it runs on every 20th sample of the transect and every 100th of the longest "
