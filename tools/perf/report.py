@@ -455,13 +455,18 @@ def previous_sections(output):
     return sections, measured
 
 
-def carried(previous, prefix):
-    """The previous report's section whose heading starts with prefix, marked as carried over."""
+def carried(previous, prefix, measured):
+    """The previous report's section whose heading starts with prefix, marked as carried over from
+    the run that measured it (a section carried over before keeps its mark)."""
     for heading, body in previous.items():
         if heading.startswith(prefix):
             while body and body[-1] == "":
                 body = body[:-1]
-            return body + ["", "_(Carried over from the previous report: this run did not measure it.)_", ""]
+            if any(line.startswith("_(Carried over") for line in body):
+                return body + [""]
+            stamp = re.match(r"Measured (.+? UTC)", measured)
+            when = f" of {stamp.group(1)}" if stamp else ""
+            return body + ["", f"_(Carried over from the report{when}: this run did not measure it.)_", ""]
     return []
 
 
@@ -476,26 +481,18 @@ def main():
              "in the same run.", "",
              f"Measured {stamp} on: {machine()}.{load_text(results)}", ""]
     body = []
-    any_carried = False
     # A section this run has no results for (a run of only some benchmarks) keeps the figures of
     # the previous report, marked as such.
     for section, prefix in ((raster_section, "## Map rebuild: "), (night_section, "## Map rebuild with the night"),
                             (transect_section, "## Profile: "), (frame_section, "## Frame geometry"),
                             (gazetteer_section, "## Names: "), (sunlight_section, "## Light of a profile: "),
                             (light_over_time_section, "## The Earth and the light over time")):
-        part = section(results)
-        if not part:
-            part = carried(previous, prefix)
-            any_carried = any_carried or bool(part)
-        body += part
-    if os.path.exists(os.path.join(results, "in_program.json")) or not carried(previous, "## In the real program"):
+        body += section(results) or carried(previous, prefix, previous_measured)
+    in_program = "## In the real program"
+    if os.path.exists(os.path.join(results, "in_program.json")) or not carried(previous, in_program, ""):
         body += in_program_section(results)
     else:
-        body += carried(previous, "## In the real program")
-        any_carried = True
-    if any_carried and previous_measured:
-        lines += [f"The sections marked as carried over come from the previous report: "
-                  f"{previous_measured[0].lower()}{previous_measured[1:]}", ""]
+        body += carried(previous, in_program, previous_measured)
     lines += body
     # The analysis of missed goals is written by hand next to this script, from the
     # profiles, and travels with every report.
