@@ -4,7 +4,7 @@
 //   every sample) by ComputeProfileEarth, the plain march of every sample beside it;
 // - the next change of light of one sample (NextLightChange), the plain search beside it, at
 //   a polar rim lit through all of the 30 days (the most hours a search can take), a crater
-//   floor and an equator point;
+//   floor, an equator point and the slowest of 600 random samples;
 // - the statistics over a span (ComputeSpanStats in work items of SPAN_ITEM_SAMPLES samples,
 //   run by 1, 2 and all of the machine's threads) against the plain per-hour loop on the same
 //   threads: a 100-sample transect near the south pole over 8,760 h and the longest profile
@@ -130,7 +130,12 @@ struct Place {
     const char* name;
     double lon, lat;
 };
-const Place PLACES[] = {{"polar rim", -137.49, -89.46}, {"crater floor", -11.36, -43.31}, {"equator", 0.0, 0.0}};
+// The last, the slowest of 600 random samples (300 near the south pole, 150 near the north pole,
+// 150 anywhere) searched from the same moment.
+const Place PLACES[] = {{"polar rim", -137.49, -89.46},
+                        {"crater floor", -11.36, -43.31},
+                        {"equator", 0.0, 0.0},
+                        {"polar slope", 22.670, -86.255}};
 const UtcSeconds SEARCH_FROM = 1797595200;  // 2026-12-18 12:00 UTC
 
 void BM_NextLightChange(benchmark::State& state)
@@ -305,7 +310,7 @@ void SpanArguments(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_EarthProfile)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_NextLightChange)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

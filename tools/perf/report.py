@@ -332,7 +332,8 @@ EARTH_PROFILE_MS_GOAL = 20.0
 LIGHT_CHANGE_MS_GOAL = 5.0
 SPAN_GOALS = {0: ("100-sample transect near the south pole", 8760, 1000.0), 1: ("longest profile", 709, 2000.0)}
 SPAN_PLAIN_OVER_FAST_GOAL = 20.0
-LIGHT_CHANGE_PLACES = ("polar rim (137.49° W, 89.46° S)", "crater floor (11.36° W, 43.31° S)", "equator (0°, 0°)")
+LIGHT_CHANGE_PLACES = ("polar rim (137.49° W, 89.46° S)", "crater floor (11.36° W, 43.31° S)", "equator (0°, 0°)",
+                       "polar slope (22.67° E, 86.26° S)")
 
 
 def light_over_time_section(results):
@@ -373,9 +374,11 @@ def light_over_time_section(results):
                      f"({verdict(ms <= EARTH_PROFILE_MS_GOAL)}) | {run['plain_ms']:.2f} ms | "
                      f"{run['plain_over_fast']:.1f} | {agree} |")
     lines += ["", "The next change of light of one sample from 2026-12-18 12:00 UTC, both ways, against the plain "
-              "hour-then-minute search (`NextLightChangePlain`). The worst sample found is a rim near the south pole "
-              "lit through all of the 30 days: every one of the 720 hours is computed (the Sun's position and the "
-              f"ray), and the search ends with no change. Goal: at most {LIGHT_CHANGE_MS_GOAL:.0f} ms for the worst "
+              "hour-then-minute search (`NextLightChangePlain`). The worst samples are those lit (or dark) through all "
+              "of the 30 days, for every one of the 720 hours is computed (the Sun's position and the ray) and the "
+              "search ends with no change: a rim near the south pole, and the polar slope, the slowest of 600 "
+              "random samples (300 near the south pole, 150 near the north pole, 150 anywhere) searched from the "
+              f"same moment. Goal: at most {LIGHT_CHANGE_MS_GOAL:.0f} ms for the worst "
               "sample, equal to the plain search.", "",
               "| sample | way | change | fast | goal | plain | plain / fast | agreement |",
               "|---|---|---|---|---|---|---|---|"]
