@@ -208,16 +208,31 @@ TEST(LightOverTimeTest, NextChangeMatchesPlain)
     EXPECT_GT(none, 0);
 }
 
-// The equator's sunrise and sunset fall where the Sun crosses its horizon (a mare, nearly
-// flat): the plain search found, seen another way.
-TEST(LightOverTimeTest, EquatorChangesAtTheHorizon)
+// On a flat grid at 0 m with the top at 0 m, a point at 0 m is lit when its first step, 0.5 km
+// along the ray, is above the sphere: when the Sun stands over e0 = -asin(0.25 km / R), a
+// little below the horizon. The change found is the first minute on the other side of e0.
+TEST(LightOverTimeTest, FlatGroundChangesAtTheHorizon)
 {
-    const ProfileSample sample = SampleAt(0.0, 0.0);
+    std::vector<std::uint8_t> flat(ELEVATION_GRID_BYTES);
+    for (std::size_t i = 0; i < flat.size(); i += 2) {
+        flat[i] = static_cast<std::uint8_t>(20000 & 0xFF);  // 0 m
+        flat[i + 1] = static_cast<std::uint8_t>(20000 >> 8);
+    }
+    ElevationMaxima maxima;
+    BuildElevationMaxima(flat, maxima);
+    const ProfileSample sample = {30.0, 20.0, 0.0};
     for (const int direction : {1, -1}) {
+        SCOPED_TRACE(direction);
         UtcSeconds out = 0;
         bool lit = false;
-        ASSERT_TRUE(NextLightChange(sample, 1797595200, direction, Maxima(), Top(), out, lit));
-        EXPECT_NEAR(SunElevationDeg(SunAt(out), 0.0, 0.0), 0.0, 0.6);
+        ASSERT_TRUE(NextLightChange(sample, 1797595200, direction, maxima, 0.0, out, lit));
+        const double e0 = -std::asin(0.25 / LUNAR_RADIUS_KM) / RAD;
+        const double at = SunElevationDeg(SunAt(out), sample.lon, sample.lat);
+        const double before = SunElevationDeg(SunAt(out - direction * 60), sample.lon, sample.lat);
+        // Within a minute's motion of the Sun (0.0085 degrees here).
+        EXPECT_NEAR(at, e0, 0.009);
+        EXPECT_EQ(lit, at > e0);
+        EXPECT_NE(before > e0, at > e0);
     }
 }
 
