@@ -458,18 +458,13 @@ def previous_sections(output):
     return sections, measured
 
 
-def carried(previous, prefix, measured):
-    """The previous report's section whose heading starts with prefix, marked as carried over from
-    the run that measured it (a section carried over before keeps its mark)."""
+def carried(previous, prefix):
+    """The previous report's section whose heading starts with prefix, as it was."""
     for heading, body in previous.items():
         if heading.startswith(prefix):
             while body and body[-1] == "":
                 body = body[:-1]
-            if any(line.startswith("_(Carried over") for line in body):
-                return body + [""]
-            stamp = re.match(r"Measured (.+? UTC)", measured)
-            when = f" of {stamp.group(1)}" if stamp else ""
-            return body + ["", f"_(Carried over from the report{when}: this run did not measure it.)_", ""]
+            return body + [""]
     return []
 
 
@@ -477,26 +472,33 @@ def main():
     results, output = sys.argv[1], sys.argv[2]
     previous, previous_measured = previous_sections(output)
     stamp = datetime.now(timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    measured = f"Measured {stamp} on: {machine()}.{load_text(results)}"
+    # A section this run has no results for (a run of only some benchmarks) keeps the previous
+    # report's figures and the line that says when they were measured; the sections this run
+    # measured then say so themselves.
+    parts = []
+    for section, prefix in ((raster_section, "## Map rebuild: "), (night_section, "## Map rebuild with the night"),
+                            (transect_section, "## Profile: "), (frame_section, "## Frame geometry"),
+                            (gazetteer_section, "## Names: "), (sunlight_section, "## Light of a profile: "),
+                            (light_over_time_section, "## The Earth and the light over time")):
+        fresh = section(results)
+        parts.append((fresh, True) if fresh else (carried(previous, prefix), False))
+    in_program = "## In the real program"
+    if os.path.exists(os.path.join(results, "in_program.json")) or not carried(previous, in_program):
+        parts.append((in_program_section(results), os.path.exists(os.path.join(results, "in_program.json"))))
+    else:
+        parts.append((carried(previous, in_program), False))
+    some_carried = previous_measured and any(part and not fresh for part, fresh in parts)
     lines = ["# Performance", "",
              "Made by `scripts/benchmark.sh` (Google Benchmark, native Release build; medians of repeated runs). "
              "The machines are shared and noisy, so every goal on time is a ratio of two figures measured side by side "
              "in the same run, never an absolute time; the goals on memory compare with a bare program measured "
              "in the same run.", "",
-             f"Measured {stamp} on: {machine()}.{load_text(results)}", ""]
-    body = []
-    # A section this run has no results for (a run of only some benchmarks) keeps the figures of
-    # the previous report, marked as such.
-    for section, prefix in ((raster_section, "## Map rebuild: "), (night_section, "## Map rebuild with the night"),
-                            (transect_section, "## Profile: "), (frame_section, "## Frame geometry"),
-                            (gazetteer_section, "## Names: "), (sunlight_section, "## Light of a profile: "),
-                            (light_over_time_section, "## The Earth and the light over time")):
-        body += section(results) or carried(previous, prefix, previous_measured)
-    in_program = "## In the real program"
-    if os.path.exists(os.path.join(results, "in_program.json")) or not carried(previous, in_program, ""):
-        body += in_program_section(results)
-    else:
-        body += carried(previous, in_program, previous_measured)
-    lines += body
+             previous_measured if some_carried else measured, ""]
+    for part, fresh in parts:
+        if some_carried and fresh and part:
+            part = part[:2] + [f"This section alone: {measured[0].lower()}{measured[1:]}", ""] + part[2:]
+        lines += part
     # The analysis of missed goals is written by hand next to this script, from the
     # profiles, and travels with every report.
     analysis = os.path.join(os.path.dirname(os.path.abspath(__file__)), "analysis.md")
