@@ -4,13 +4,14 @@
 //   every sample) by ComputeProfileEarth, the plain march of every sample beside it;
 // - the next change of light of one sample (NextLightChange), the plain search beside it, at
 //   a polar rim lit through all of the 30 days (the most hours a search can take), a crater
-//   floor and an equator point;
+//   floor, an equator point and the slowest of 600 random samples;
 // - the statistics over a span (ComputeSpanStats in work items of SPAN_ITEM_SAMPLES samples,
 //   run by 1, 2 and all of the machine's threads) against the plain per-hour loop on the same
 //   threads: a 100-sample transect near the south pole over 8,760 h and the longest profile
 //   over 709 h. The plain loop takes minutes for the whole of these, so it runs on every
-//   STRIDE-th sample and its time is scaled to all of them; the two agree on those samples
-//   (checked before the timings).
+//   20th sample of the transect and every 100th of the profile, and its time is scaled to all
+//   of them, shared evenly by the threads; the two agree on those samples (checked after the
+//   timings, which a difference voids).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -129,7 +130,12 @@ struct Place {
     const char* name;
     double lon, lat;
 };
-const Place PLACES[] = {{"polar rim", -137.49, -89.46}, {"crater floor", -11.36, -43.31}, {"equator", 0.0, 0.0}};
+// The last, the slowest of 600 random samples (300 near the south pole, 150 near the north pole,
+// 150 anywhere) searched from the same moment.
+const Place PLACES[] = {{"polar rim", -137.49, -89.46},
+                        {"crater floor", -11.36, -43.31},
+                        {"equator", 0.0, 0.0},
+                        {"polar slope", 22.670, -86.255}};
 const UtcSeconds SEARCH_FROM = 1797595200;  // 2026-12-18 12:00 UTC
 
 void BM_NextLightChange(benchmark::State& state)
@@ -182,7 +188,7 @@ const ElevationProfile& SpanProfile(int which)
 
 const UtcSeconds SPAN_START = 1798761600;  // 2027-01-01 00:00 UTC
 const std::int64_t SPAN_HOURS[2] = {8760, 709};
-const std::size_t PLAIN_STRIDE[2] = {10, 50};
+const std::size_t PLAIN_STRIDE[2] = {20, 100};
 
 // Runs the work items [0, items) on `threads` threads, each taking the next item left.
 template <typename Item>
@@ -203,8 +209,14 @@ void RunItems(std::size_t items, int threads, Item item)
 
 void FastStats(const ElevationProfile& profile, std::int64_t hours, int threads, std::vector<SampleSpanStats>& out)
 {
+    // The hours' positions in parts, then the samples, each shared by the threads.
     SpanMoments moments;
-    PrepareSpan(SPAN_START, hours, moments);
+    SizeSpan(SPAN_START, hours, moments);
+    const std::size_t parts = static_cast<std::size_t>((hours + SPAN_MOMENT_ITEM_HOURS - 1) / SPAN_MOMENT_ITEM_HOURS);
+    RunItems(parts, threads, [&](std::size_t part) {
+        const std::int64_t first = static_cast<std::int64_t>(part) * SPAN_MOMENT_ITEM_HOURS;
+        PlaceSpanMoments(moments, first, first + SPAN_MOMENT_ITEM_HOURS);
+    });
     const std::size_t n = profile.samples.size();
     out.assign(n, SampleSpanStats{});
     std::atomic<bool> cancel{false};
@@ -216,15 +228,24 @@ void FastStats(const ElevationProfile& profile, std::int64_t hours, int threads,
     });
 }
 
-// The plain loop on every stride-th sample, one sample an item.
-void PlainStats(const ElevationProfile& profile, std::int64_t hours, std::size_t stride, int threads,
-                std::vector<SampleSpanStats>& out)
+// The plain loop on every stride-th sample, one sample an item; returns the time the items took
+// together (the work, which the threads share).
+double PlainStats(const ElevationProfile& profile, std::int64_t hours, std::size_t stride, int threads,
+                  std::vector<SampleSpanStats>& out)
 {
     const std::size_t n = profile.samples.size();
+    const std::size_t items = (n + stride - 1) / stride;
     out.assign(n, SampleSpanStats{});
-    RunItems((n + stride - 1) / stride, threads, [&](std::size_t item) {
+    std::vector<double> took(items, 0.0);
+    RunItems(items, threads, [&](std::size_t item) {
+        const auto t0 = std::chrono::steady_clock::now();
         ComputeSpanStatsPlain(profile, SPAN_START, hours, item * stride, item * stride + 1, Grid(), Top(), out.data());
+        took[item] = Seconds(t0, std::chrono::steady_clock::now());
     });
+    double work = 0.0;
+    for (const double t : took)
+        work += t;
+    return work;
 }
 
 void BM_SpanStats(benchmark::State& state)
@@ -237,8 +258,20 @@ void BM_SpanStats(benchmark::State& state)
     const std::size_t n = profile.samples.size();
     const double plain_share = static_cast<double>(n) / static_cast<double>((n + stride - 1) / stride);
     std::vector<SampleSpanStats> fast, plain;
-    FastStats(profile, hours, threads, fast);
-    PlainStats(profile, hours, stride, threads, plain);
+    double fast_s = 0.0, plain_s = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        FastStats(profile, hours, threads, fast);
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(fast.data());
+        // The plain loop's work on all samples, shared evenly by the threads (its best case).
+        const double work = PlainStats(profile, hours, stride, threads, plain);
+        benchmark::DoNotOptimize(plain.data());
+        fast_s += Seconds(t0, t1);
+        plain_s += work * plain_share / static_cast<double>(threads);
+        state.SetIterationTime(Seconds(t0, t1));
+    }
+    // The last iteration's results, compared where the plain loop ran.
     int differ = 0;
     double lowest = 100.0, highest = 0.0;
     for (std::size_t i = 0; i < n; i += stride) {
@@ -255,19 +288,6 @@ void BM_SpanStats(benchmark::State& state)
     if (differ != 0) {
         state.SkipWithError("the statistics differ from the plain loop");
         return;
-    }
-    double fast_s = 0.0, plain_s = 0.0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        FastStats(profile, hours, threads, fast);
-        const auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(fast.data());
-        PlainStats(profile, hours, stride, threads, plain);
-        const auto t2 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(plain.data());
-        fast_s += Seconds(t0, t1);
-        plain_s += Seconds(t1, t2) * plain_share;
-        state.SetIterationTime(Seconds(t0, t1));
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["plain_s"] = plain_s / iterations;
@@ -290,7 +310,7 @@ void SpanArguments(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_EarthProfile)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_NextLightChange)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -62,8 +62,14 @@ void ComputeProfileEarth(const ElevationProfile& profile, const EarthPosition& e
 {
     out.clear();
     out.reserve(profile.samples.size());
-    for (const ProfileSample& sample : profile.samples)
-        out.push_back(SampleEarthFast(earth, sample, maxima, max_elevation_m));
+    // The neighbouring sample's ray, nearly parallel and a kilometre away, mostly meets the same
+    // ground: each ray starts from the step that blocked the one before.
+    std::int64_t witness = 0;
+    for (const ProfileSample& sample : profile.samples) {
+        const SamplePoint at = PointOf(sample);
+        const Vec3 d = EarthDirection(earth, at.p);
+        out.push_back(EarthResult(d, at.u, RayClearsTerrainFrom(at.p, d, maxima, max_elevation_m, witness)));
+    }
 }
 
 bool SampleLitPlain(const ProfileSample& sample, UtcSeconds moment, ByteSpan elevation, double max_elevation_m)
@@ -130,19 +136,29 @@ bool NextLightChange(const ProfileSample& sample, UtcSeconds from, int direction
     return SearchLightChange(from, direction, lit_at, out, becomes_lit);
 }
 
-void PrepareSpan(UtcSeconds start, std::int64_t hours, SpanMoments& out)
+void SizeSpan(UtcSeconds start, std::int64_t hours, SpanMoments& out)
 {
     const std::size_t n = hours > 0 ? static_cast<std::size_t>(hours) : 0;
     out.start = start;
     out.hours = 0;
     out.sun.resize(n);
     out.earth.resize(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        const UtcSeconds t = start + static_cast<UtcSeconds>(j) * HOUR;
-        out.sun[j] = SunAt(t);
-        out.earth[j] = EarthAt(t);
-    }
     out.hours = hours > 0 ? hours : 0;
+}
+
+void PlaceSpanMoments(SpanMoments& moments, std::int64_t first_hour, std::int64_t end_hour)
+{
+    for (std::int64_t j = std::max<std::int64_t>(first_hour, 0); j < std::min(end_hour, moments.hours); ++j) {
+        const UtcSeconds t = moments.start + j * HOUR;
+        moments.sun[static_cast<std::size_t>(j)] = SunAt(t);
+        moments.earth[static_cast<std::size_t>(j)] = EarthAt(t);
+    }
+}
+
+void PrepareSpan(UtcSeconds start, std::int64_t hours, SpanMoments& out)
+{
+    SizeSpan(start, hours, out);
+    PlaceSpanMoments(out, 0, out.hours);
 }
 
 namespace {
@@ -165,6 +181,8 @@ struct StatsCounter {
 
     SampleSpanStats Result(std::int64_t hours) const
     {
+        if (hours <= 0)
+            return {0.0, 0, 0.0};
         const double n = static_cast<double>(hours);
         return {100.0 * static_cast<double>(lit) / n, static_cast<std::int32_t>(longest_dark),
                 100.0 * static_cast<double>(earth) / n};

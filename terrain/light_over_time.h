@@ -81,6 +81,14 @@ struct SpanMoments {
 };
 void PrepareSpan(UtcSeconds start, std::int64_t hours, SpanMoments& out);
 
+// PrepareSpan in parts, for threads to share (a span of years has some 150,000 hours): SizeSpan
+// sets the span and makes room (throws std::bad_alloc), then PlaceSpanMoments fills the hours
+// [first_hour, end_hour), side by side with other parts. Together they give what PrepareSpan
+// gives; every hour must be placed before ComputeSpanStats reads them.
+void SizeSpan(UtcSeconds start, std::int64_t hours, SpanMoments& out);
+void PlaceSpanMoments(SpanMoments& moments, std::int64_t first_hour, std::int64_t end_hour);
+constexpr std::int64_t SPAN_MOMENT_ITEM_HOURS = 256;  // hours a part should hold
+
 // A work item: the samples [first_sample, end_sample) of the profile, written to
 // out[first_sample] ... out[end_sample - 1]. Threads may run items side by side on the same
 // SpanMoments, maxima and out (each writes only its own samples). Adds to `done` as it goes,
@@ -101,6 +109,6 @@ void ComputeSpanStatsPlain(const ElevationProfile& profile, UtcSeconds start, st
                            std::size_t first_sample, std::size_t end_sample, ByteSpan elevation, double max_elevation_m,
                            SampleSpanStats* out);
 
-// How many samples a work item should hold so that threads share a span evenly and the
-// progress moves: a span's samples split into items of this many.
-constexpr std::size_t SPAN_ITEM_SAMPLES = 4;
+// How many samples a work item should hold: one, so that the threads share even a short
+// profile evenly (a sample over a year is some 10 ms of work).
+constexpr std::size_t SPAN_ITEM_SAMPLES = 1;

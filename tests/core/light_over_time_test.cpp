@@ -94,9 +94,23 @@ TEST(LightOverTimeTest, ProfileEarthMatchesPlain)
             // Every fourth sample: the plain march is slow under the sanitizers.
             for (std::size_t i = 0; i < profile.samples.size(); i += 4) {
                 SCOPED_TRACE(i);
-                const SampleEarth plain = SampleEarthPlain(earth, profile.samples[i], Grid(), Top());
+                const ProfileSample& s = profile.samples[i];
+                const SampleEarth plain = SampleEarthPlain(earth, s, Grid(), Top());
                 ExpectSameEarth(fast[i], plain);
-                ExpectSameEarth(SampleEarthFast(earth, profile.samples[i], Maxima(), Top()), plain);
+                // The definition from its parts: the direction from P and the ray's verdict.
+                const Vec3 u = UnitVector({s.lon, s.lat});
+                const double r = LUNAR_RADIUS_KM + s.elevation_m / 1000.0;
+                const Vec3 p = {r * u.x, r * u.y, r * u.z};
+                const Vec3 w = {earth.x - p.x, earth.y - p.y, earth.z - p.z};
+                const double n = Length(w);
+                const Vec3 d = {w.x / n, w.y / n, w.z / n};
+                const double e = std::asin(Dot(d, u)) / RAD;
+                EXPECT_NEAR(plain.elevation_deg, e, 1e-12);
+                const EarthView view = RayClearsTerrainPlain(p, d, Grid(), Top()) ? EarthView::InView
+                                       : e > 0.0                                  ? EarthView::HiddenByTerrain
+                                                                                  : EarthView::BelowHorizon;
+                EXPECT_EQ(plain.view, view);
+                ExpectSameEarth(SampleEarthFast(earth, s, Maxima(), Top()), plain);
                 in_view += plain.view == EarthView::InView;
                 hidden += plain.view == EarthView::HiddenByTerrain;
                 below += plain.view == EarthView::BelowHorizon;
@@ -194,16 +208,57 @@ TEST(LightOverTimeTest, NextChangeMatchesPlain)
     EXPECT_GT(none, 0);
 }
 
-// The equator's sunrise and sunset fall where the Sun crosses its horizon (a mare, nearly
-// flat): the plain search found, seen another way.
-TEST(LightOverTimeTest, EquatorChangesAtTheHorizon)
+// On a flat grid at 0 m with the top at 0 m, a point at 0 m is lit when its first step, 0.5 km
+// along the ray, is above the sphere: when the Sun stands over e0 = -asin(0.25 km / R), a
+// little below the horizon. The change found is the first minute on the other side of e0.
+TEST(LightOverTimeTest, FlatGroundChangesAtTheHorizon)
+{
+    std::vector<std::uint8_t> flat(ELEVATION_GRID_BYTES);
+    for (std::size_t i = 0; i < flat.size(); i += 2) {
+        flat[i] = static_cast<std::uint8_t>(20000 & 0xFF);  // 0 m
+        flat[i + 1] = static_cast<std::uint8_t>(20000 >> 8);
+    }
+    ElevationMaxima maxima;
+    BuildElevationMaxima(flat, maxima);
+    const ProfileSample sample = {30.0, 20.0, 0.0};
+    for (const int direction : {1, -1}) {
+        SCOPED_TRACE(direction);
+        UtcSeconds out = 0;
+        bool lit = false;
+        ASSERT_TRUE(NextLightChange(sample, 1797595200, direction, maxima, 0.0, out, lit));
+        const double e0 = -std::asin(0.25 / LUNAR_RADIUS_KM) / RAD;
+        const double at = SunElevationDeg(SunAt(out), sample.lon, sample.lat);
+        const double before = SunElevationDeg(SunAt(out - direction * 60), sample.lon, sample.lat);
+        // Within a minute's motion of the Sun (0.0085 degrees here).
+        EXPECT_NEAR(at, e0, 0.009);
+        EXPECT_EQ(lit, at > e0);
+        EXPECT_NE(before > e0, at > e0);
+    }
+}
+
+// A change at the first minute of the last hour stepped is found there: from 61 minutes before
+// a sunset, the second hour's first minute is the change, both ways.
+TEST(LightOverTimeTest, ChangeAtTheFirstMinuteOfTheHour)
 {
     const ProfileSample sample = SampleAt(0.0, 0.0);
     for (const int direction : {1, -1}) {
-        UtcSeconds out = 0;
+        SCOPED_TRACE(direction);
+        UtcSeconds change = 0;
         bool lit = false;
-        ASSERT_TRUE(NextLightChange(sample, 1797595200, direction, Maxima(), Top(), out, lit));
-        EXPECT_NEAR(SunElevationDeg(SunAt(out), 0.0, 0.0), 0.0, 0.6);
+        ASSERT_TRUE(NextLightChangePlain(sample, 1797595200, direction, Grid(), Top(), change, lit));
+        // The last moment of the old light, then the start 61 minutes before it the other way.
+        const UtcSeconds from = change - direction * 3660;
+        ASSERT_NE(SampleLitPlain(sample, from, Grid(), Top()), lit);
+        ASSERT_NE(SampleLitPlain(sample, change - direction * 60, Grid(), Top()), lit);
+        ASSERT_EQ(SampleLitPlain(sample, from + direction * 7200, Grid(), Top()), lit);
+        UtcSeconds plain_out = 0, fast_out = 0;
+        bool plain_lit = !lit, fast_lit = !lit;
+        ASSERT_TRUE(NextLightChangePlain(sample, from, direction, Grid(), Top(), plain_out, plain_lit));
+        ASSERT_TRUE(NextLightChange(sample, from, direction, Maxima(), Top(), fast_out, fast_lit));
+        EXPECT_EQ(plain_out, change);
+        EXPECT_EQ(fast_out, change);
+        EXPECT_EQ(plain_lit, lit);
+        EXPECT_EQ(fast_lit, lit);
     }
 }
 
@@ -238,8 +293,11 @@ TEST(LightOverTimeTest, SpanStatsMatchPlain)
     std::vector<SampleSpanStats> plain(n);
     ComputeSpanStatsPlain(profile, start, hours, 0, n, Grid(), Top(), plain.data());
 
+    // The hours' positions in two parts, out of order.
     SpanMoments moments;
-    PrepareSpan(start, hours, moments);
+    SizeSpan(start, hours, moments);
+    PlaceSpanMoments(moments, 150, 1000);
+    PlaceSpanMoments(moments, 0, 150);
     std::vector<SampleSpanStats> fast(n, SampleSpanStats{-1.0, -1, -1.0});
     std::atomic<bool> cancel{false};
     std::atomic<std::int64_t> done{0};
@@ -268,40 +326,45 @@ TEST(LightOverTimeTest, SpanStatsMatchPlain)
     EXPECT_TRUE(some_earth);
 }
 
-// The statistics of one sample counted by hand from the hourly light: the longest run of
-// hours not lit, a run that ends with the span among them.
+// The statistics of one sample counted by hand from the hourly light: a polar cell whose light
+// comes and goes, so that the longest run of hours not lit is not all of them, and one run
+// ends with the span.
 TEST(LightOverTimeTest, SpanStatsCountTheHours)
 {
-    const ProfileSample sample = SampleAt(0.0, 0.0);
-    ElevationProfile profile;
-    profile.samples = {sample};
-    // From a little before sunset: the night runs to the span's end.
-    UtcSeconds sunset = 0;
-    bool lit = true;
-    ASSERT_TRUE(NextLightChange(sample, 1797595200, 1, Maxima(), Top(), sunset, lit));
-    ASSERT_FALSE(lit);
-    const UtcSeconds start = sunset - 5 * 3600 - 1800;
-    const std::int64_t hours = 30;
-    std::int64_t lit_hours = 0, earth_hours = 0, run = 0, longest = 0;
-    for (std::int64_t j = 0; j < hours; ++j) {
-        const UtcSeconds t = start + j * 3600;
-        if (SampleLitFast(sample, t, Maxima(), Top())) {
-            ++lit_hours;
-            run = 0;
-        } else {
-            longest = std::max(longest, ++run);
+    const ElevationProfile transect = Transect({-137.49, -89.46}, {60.0, -88.0});
+    const UtcSeconds start = 1797595200;
+    const std::int64_t hours = 240;
+    bool tried = false;
+    for (std::size_t i = 0; i < transect.samples.size() && !tried; i += 7) {
+        const ProfileSample& sample = transect.samples[i];
+        std::int64_t lit_hours = 0, earth_hours = 0, run = 0, longest = 0, runs = 0;
+        for (std::int64_t j = 0; j < hours; ++j) {
+            const UtcSeconds t = start + j * 3600;
+            if (SampleLitFast(sample, t, Maxima(), Top())) {
+                ++lit_hours;
+                run = 0;
+            } else {
+                runs += run == 0;
+                longest = std::max(longest, ++run);
+            }
+            earth_hours += SampleEarthFast(EarthAt(t), sample, Maxima(), Top()).view == EarthView::InView;
         }
-        earth_hours += SampleEarthFast(EarthAt(t), sample, Maxima(), Top()).view == EarthView::InView;
+        if (runs < 2 || run == 0)
+            continue;
+        tried = true;
+        SCOPED_TRACE(i);
+        ElevationProfile profile;
+        profile.samples = {sample};
+        SampleSpanStats stats = {};
+        std::atomic<bool> cancel{false};
+        std::atomic<std::int64_t> done{0};
+        ComputeSpanStats(profile, start, hours, 0, 1, Maxima(), Top(), cancel, done, &stats);
+        EXPECT_LT(longest, hours - lit_hours);
+        EXPECT_EQ(stats.longest_dark_h, longest);
+        EXPECT_DOUBLE_EQ(stats.sunlit_percent, 100.0 * static_cast<double>(lit_hours) / 240.0);
+        EXPECT_DOUBLE_EQ(stats.earth_in_view_percent, 100.0 * static_cast<double>(earth_hours) / 240.0);
     }
-    ASSERT_EQ(lit_hours, 6);
-    SampleSpanStats stats = {};
-    std::atomic<bool> cancel{false};
-    std::atomic<std::int64_t> done{0};
-    ComputeSpanStats(profile, start, hours, 0, 1, Maxima(), Top(), cancel, done, &stats);
-    EXPECT_EQ(stats.longest_dark_h, 24);
-    EXPECT_EQ(stats.longest_dark_h, longest);
-    EXPECT_DOUBLE_EQ(stats.sunlit_percent, 20.0);
-    EXPECT_DOUBLE_EQ(stats.earth_in_view_percent, 100.0 * static_cast<double>(earth_hours) / 30.0);
+    EXPECT_TRUE(tried);
 }
 
 // A cancelled item stops without writing its samples.
