@@ -320,13 +320,19 @@ PasteMomentResult PasteMomentText(const std::wstring& text)
 
 namespace {
 
-// A side of a span as a moment: a local time converted by the platform's rules.
-bool SpanMoment(const PastedMoment& pasted, UtcSeconds& moment)
+// A side of a span as a moment: a local time converted by the platform's rules, as a
+// pasted moment is. None when it is one, else why not.
+PasteRefusal SpanMoment(const PastedMoment& pasted, UtcSeconds& moment)
 {
     moment = pasted.moment;
-    if (pasted.local && !LocalTimeToMoment(pasted.civil, moment))
-        return false;
-    return MomentInRange(moment);
+    if (pasted.local) {
+        const LocalConversion conversion = LocalTimeToMoment(pasted.civil, moment);
+        if (conversion == LocalConversion::Failed)
+            return PasteRefusal::LocalTimeNotConverted;
+        if (conversion == LocalConversion::NoSuchTime)
+            return PasteRefusal::NoSuchMoment;
+    }
+    return MomentInRange(moment) ? PasteRefusal::None : PasteRefusal::NoSuchMoment;
 }
 
 // The text as a span (ParseSpanText): None when its statistics are started, NotATransect
@@ -336,9 +342,12 @@ PasteRefusal PasteSpanText(const std::wstring& text)
     const PastedSpan span = ParseSpanText(text.c_str(), text.size());
     if (span.reading == SpanReading::NotSpan)
         return PasteRefusal::NotATransect;
-    UtcSeconds start = 0, end = 0;
-    if (span.reading == SpanReading::NoSuchMoment || !SpanMoment(span.start, start) || !SpanMoment(span.end, end))
+    if (span.reading == SpanReading::NoSuchMoment)
         return PasteRefusal::NoSuchMoment;
+    UtcSeconds start = 0, end = 0;
+    for (const PasteRefusal side : {SpanMoment(span.start, start), SpanMoment(span.end, end)})
+        if (side != PasteRefusal::None)
+            return side;
     switch (CheckSpan(start, end)) {
     case SpanCheck::Reversed: return PasteRefusal::SpanReversed;
     case SpanCheck::TooShort: return PasteRefusal::SpanTooShort;

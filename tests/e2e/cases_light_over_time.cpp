@@ -257,6 +257,23 @@ void CheckKeys(Run& r)
     }
     CHECK(Beeps(r) == beeps, "%ld beeps for changes that were found", Beeps(r) - beeps);
 
+    // From a focused button, as from the window.
+    const HWND out = GetDlgItem(r.w, 102);
+    TypeKey(VK_TAB);
+    if (WaitUntil([&] { return FocusOf(r.f.p) == out; }, EFFECT_MS)) {
+        UtcSeconds next = 0;
+        bool lit = false;
+        if (NextLightChange(r.profile.samples.front(), moment, 1, r.maxima, r.highest_m, next, lit)) {
+            CheckTableAt(r, ChordThenCopy(r, VK_CONTROL, VK_OEM_PERIOD), next, "Ctrl+. on the - button");
+            moment = next;
+        }
+        for (int i = 0; i < 3; ++i)
+            TypeKey(VK_TAB);
+        CHECK(WaitUntil([&] { return FocusOf(r.f.p) == r.w; }, EFFECT_MS), "Tab does not bring the focus back");
+    } else {
+        Fail("the - button does not take the focus");
+    }
+
     // A hovered sample's change, and the help line that names it and the Earth there.
     const int hovered = static_cast<int>(r.profile.samples.size() / 2);
     HoverSample(r, hovered);
