@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "numbers/number_format.h"
+#include "render/light_text.h"
+#include "shell/texts.h"
 #include "terrain/civil_time.h"
 #include "terrain/earth.h"
 #include "terrain/light_over_time.h"
@@ -446,6 +449,25 @@ void CheckSpan(Run& r)
                               Decimals(lowest, 1) + L" \u2026 " + Decimals(highest, 1) + L" % \u00b7 Esc drops";
     CHECK(Crop(frame, HELP).px == PaintedHelp(help).px, "the span's help line does not read \"%s\"",
           Narrow(help).c_str());
+
+    // A hovered sample's status line: its light, then its three values.
+    const int sample = 5;
+    const ProfileSample& h = r.profile.samples[static_cast<std::size_t>(sample)];
+    const double hover_args[] = {r.profile.length_km * sample / static_cast<double>(r.profile.samples.size() - 1),
+                                 h.elevation_m, h.lat, h.lon};
+    wchar_t hover_text[128] = {};
+    FormatNumbers(hover_text, 128, FMT_HOVER, hover_args);
+    const SampleSpanStats& hs = stats[static_cast<std::size_t>(sample)];
+    const std::wstring status =
+        std::wstring(hover_text) + L"    |    " +
+        SunAtSampleText(LightOf(r.profile, start)[static_cast<std::size_t>(sample)], SignStyle::Always) +
+        L"  \u00b7  sunlit " + Decimals(hs.sunlit_percent, 1) + L" %, longest dark " +
+        std::to_wstring(hs.longest_dark_h) + L" h, Earth in view " + Decimals(hs.earth_in_view_percent, 1) + L" %";
+    PostMouse(r.w, WM_MOUSEMOVE, ChartVertex(r.profile, sample).x, CHART.top + 10);
+    const Image status_band = PaintedStatus(status);
+    CHECK(WaitUntil([&] { return Crop(CaptureClient(r.w), STATUS_BAND).px == status_band.px; }, EFFECT_MS),
+          "the hovered sample's status line does not read \"%s\"", Narrow(status).c_str());
+    PostMessageW(r.w, WM_MOUSELEAVE, 0, 0);
 
     // Escape drops them: the table of the light alone again, the line gone.
     const std::wstring after_escape = ChordThenCopy(r, 0, VK_ESCAPE);
