@@ -259,6 +259,57 @@ TEST_F(StatusLineTest, LightAddsTheSunToTheHoverAndTheMomentToTheHelp)
 }
 
 // The moment to the minute, across the range: the seconds are left out, never rounded up.
+// A span's progress, its statistics and a hovered sample's Earth and next change in the help
+// line, in that order of precedence, and a span's values after a hovered sample's light.
+TEST_F(StatusLineTest, TheLightOverTimeInTheHelpAndStatusLines)
+{
+    LightOn = true;
+    LightMomentSet = true;
+    LightMoment = 1797595200;
+    Sun = {0.0, 0.0, 0.0, -67.8949, -1.4581, 157.8949};
+    ProfileSun = {{12.345, SampleLight::Lit}, {-0.04, SampleLight::Night}, {0.25, SampleLight::Shadow}};
+    ProfileEarth = {{57.34, EarthView::InView}, {-0.3, EarthView::BelowHorizon}, {2.0, EarthView::HiddenByTerrain}};
+    wchar_t help[HELP_CAPACITY];
+    const std::u16string moment_line = Utf16(HelpLineText(help));
+
+    ShownSpan.shown = true;
+    ShownSpan.start = 1798761600;
+    ShownSpan.end = 1830297600;
+    ShownSpan.hours = 8760;
+    ShownSpan.samples = {{42.26, 120, 100.0}, {0.0, 8760, 0.0}, {99.95, 0, 50.0}};
+    ShownSpan.lowest_sunlit = 0.0;
+    ShownSpan.highest_sunlit = 99.95;
+    EXPECT_EQ(Utf16(HelpLineText(help)), u"Sunlight 2027-01-01 00:00 \u2013 2028-01-01 00:00 UTC, 8,760 h: sunlit 0.0 "
+                                         u"\u2026 100.0 % \u00b7 Esc drops");
+    const struct {
+        int language;
+        const char16_t* progress;
+    } progress[] = {{0, u"Sunlight over 166,554 h: 42 %"},
+                    {1, u"Luz solar en 166.554 h: 42 %"},
+                    {2, u"Ensoleillement sur 166\u202f554 h\u00a0: 42 %"},
+                    {3, u"Sonnenlicht \u00fcber 166.554 h: 42 %"}};
+    RunningSpan = {true, 166554, 42};
+    for (const auto& p : progress) {
+        UiLanguage = p.language;
+        EXPECT_EQ(Utf16(HelpLineText(help)), p.progress);
+    }
+    UiLanguage = 0;
+    RunningSpan = {};
+
+    wchar_t status[STATUS_CAPACITY];
+    HoverIndex = 0;
+    EXPECT_EQ(Utf16(StatusLineText(status)), u"0.0 km   \u00b7   +12 m    |    -7.00\u00b0 N,  -18.12\u00b0 E    |    "
+                                             u"Sun +12.3\u00b0, lit  \u00b7  sunlit 42.3 %, longest dark 120 h, "
+                                             u"Earth in view 100.0 %");
+    // Hovered, the help line names the Earth and the next change instead.
+    const std::u16string hovered = Utf16(HelpLineText(help));
+    EXPECT_EQ(hovered.rfind(u"Earth +57.3\u00b0, in view \u00b7 ", 0), 0u);
+    EXPECT_NE(hovered.find(u" \u00b7 Ctrl+. Ctrl+, next / previous change of light"), std::u16string::npos);
+    HoverIndex = -1;
+    ShownSpan = SpanStatistics{};
+    EXPECT_EQ(Utf16(HelpLineText(help)), moment_line);
+}
+
 TEST(MomentText, ShowsTheMinuteInUtc)
 {
     const struct {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "terrain/light_over_time_state.h"
 #include "terrain/light_state.h"
 #include "terrain/datasets.h"
 #include "terrain/map_view.h"
@@ -97,4 +98,8 @@ inline void ResetSharedState(bool with_relief = false)
     LightMoment = 0;
     Sun = SunPosition{};
     ProfileSun.clear();
+    ProfileEarth.clear();
+    ShownSpan = SpanStatistics{};
+    RunningSpan = SpanProgress{};
+    SpanDropRequest = nullptr;
 }
