@@ -275,8 +275,9 @@ struct RandomRun {
     int menus = 0;
     int checkpoints = 0;
     int hover_squares = 0;
-    // L toggles the light mode, which halves the night side's pixels and changes the help
-    // line: the run follows it, so that each checkpoint looks at the map with the light off.
+    // L toggles the light mode (N turns it on), which halves the night side's pixels and
+    // changes the help line: the run follows it, so that each checkpoint looks at the map
+    // with the light off.
     bool light_on = false;
     SIZE largest = {0, 0};  // window sizes seen after the batches
     SIZE smallest = {1 << 30, 1 << 30};
@@ -436,6 +437,8 @@ void PostRandomMessage(RandomRun& run, const Program& p)
         Post(run, w, message, key, 1);
         if (message == WM_KEYDOWN && key == 'L')
             run.light_on = !run.light_on;
+        if (message == WM_KEYDOWN && key == 'N')
+            run.light_on = true;  // the present moment, light on
         break;
     }
     case Kind::Char: Post(run, w, WM_CHAR, static_cast<WPARAM>(r.Int(1, 0xFFFF)), 1); break;
