@@ -46,6 +46,7 @@ TextKey KeyOf(PasteRefusal refusal)
     case PasteRefusal::TooLong: return TXT_PASTE_TOO_LONG;
     case PasteRefusal::LatitudeOutOfRange: return TXT_PASTE_LATITUDE;
     case PasteRefusal::NoSuchMoment: return TXT_PASTE_NO_SUCH_MOMENT;
+    case PasteRefusal::MomentForm: return TXT_PASTE_MOMENT_FORM;
     case PasteRefusal::UnknownName: return TXT_PASTE_UNKNOWN_NAME;
     case PasteRefusal::None:
     case PasteRefusal::NotATransect: break;

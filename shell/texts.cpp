@@ -116,6 +116,11 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
      L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: la date ou l\u2019heure n\u2019existe pas ou sort de "
      L"1900\u20132100",
      L"Nichts eingef\u00fcgt: Datum oder Uhrzeit gibt es nicht oder liegt au\u00dferhalb von 1900\u20132100"},
+    /* TXT_PASTE_MOMENT_FORM */
+    {L"Nothing pasted: write the moment as 2026-12-18 12:00 UTC",
+     L"No se peg\u00f3 nada: escriba el instante como 2026-12-18 12:00 UTC",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: \u00e9crivez l\u2019instant ainsi\u00a0: 2026-12-18 12:00 UTC",
+     L"Nichts eingef\u00fcgt: Zeitpunkt so schreiben: 2026-12-18 12:00 UTC"},
     /* TXT_PASTE_UNKNOWN_NAME */
     {L"No feature is named \u201c{0}\u201d", L"Ninguna formaci\u00f3n se llama \u00ab{0}\u00bb",
      L"Aucune formation ne s\u2019appelle \u00ab\u00a0{0}\u00a0\u00bb", L"Keine Formation hei\u00dft \u201e{0}\u201c"},

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "exchange/moment_paste.h"
 #include "exchange/name_paste.h"
 #include "terrain/transect.h"
 #include "tests/support/gazetteer_fixture.h"
@@ -528,6 +529,22 @@ TEST(Gazetteer, EveryRealNameJoinsToAnotherWithEachNewSeparator)
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// No feature's name, alone or with a year after it, is taken for a date or time written
+// in another form, which would hide its suggestions.
+TEST(Gazetteer, NoRealNameLooksLikeAMoment)
+{
+    const Gazetteer g = Opened(RealBlock());
+    ASSERT_EQ(g.count, 9007u);
+    int caught = 0;
+    for (std::uint32_t i = 0; i < g.count; ++i) {
+        const std::wstring name = FeatureAt(g, i).name;
+        for (const std::wstring& text : {name, name + L" 12", name + L" 2026", L"12 " + name})
+            if (LooksLikeMoment(text.c_str(), text.size()) && caught++ < 10)
+                ADD_FAILURE() << "taken for a moment: " << std::string(text.begin(), text.end()).c_str();
+    }
+    EXPECT_EQ(caught, 0);
 }
 
 // Misspelt and loosely written names of real features: the feature meant comes first, and
