@@ -47,7 +47,7 @@ enum TextKey {
     TXT_PASTE_NOT_A_TRANSECT,
     TXT_PASTE_LATITUDE,
     TXT_PASTE_NO_SUCH_MOMENT,
-    TXT_PASTE_MOMENT_FORM,  // the form to write a moment in, by example
+    TXT_PASTE_MOMENT_FORM,      // the form to write a moment in, by example
     TXT_PASTE_UNKNOWN_NAME,     // {0} the name as pasted
     TXT_PASTE_SUGGESTED_NAMES,  // {0} the text of TXT_PASTE_UNKNOWN_NAME, {1} the names offered
     TEXT_KEY_COUNT
