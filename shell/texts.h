@@ -39,6 +39,11 @@ enum TextKey {
     TXT_SUN_LIT,
     TXT_SUN_SHADOW,
     TXT_SUN_NIGHT,
+    // The light at a hovered sample as the status line has room for it: {0} the Sun's
+    // elevation in degrees, the word saying lit, in shadow or at night.
+    TXT_STATUS_SUN_LIT,
+    TXT_STATUS_SUN_SHADOW,
+    TXT_STATUS_SUN_NIGHT,
     TXT_ACC_SUN_MOMENT,  // {0} the moment in UTC, {1} the colongitude, {2} the subsolar point
     // Why a paste was refused, shown in the status line for a moment (render/status_message.h).
     TXT_PASTE_NO_TEXT,
