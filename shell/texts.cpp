@@ -62,6 +62,8 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     /* TXT_FIGURE_EXAGGERATION */
     {L"Vertical exaggeration", L"Exageraci\u00f3n vertical", L"Exag\u00e9ration verticale",
      L"Vertikale \u00dcberh\u00f6hung"},
+    /* TXT_FIGURE_SUNLIGHT */
+    {L"sunlight {0} UTC", L"luz solar {0} UTC", L"\u00e9clairage {0} UTC", L"Sonnenlicht {0} UTC"},
     // The light mode's
     /* TXT_LIGHT_HELP */
     {L"Sun {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L off \u00b7 , . \u00b11 h, Shift \u00b11 "

@@ -32,6 +32,7 @@ enum TextKey {
     TXT_FIGURE_ELEVATION,
     TXT_FIGURE_DISTANCE_M,    // the distance axis's title for a path below 1 km
     TXT_FIGURE_EXAGGERATION,  // before the ratio of the vertical to the horizontal scale, "×130"
+    TXT_FIGURE_SUNLIGHT,      // the end of the figure's title while light is on: {0} the moment in UTC
     // The light mode's texts (render/light_text.h): the help line, the light at a sample
     // (status line and accessible sample) and the moment in the map's accessible value.
     TXT_LIGHT_HELP,     // {0} the moment in UTC, {1} the colongitude, {2} the subsolar point
