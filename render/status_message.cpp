@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "render/accessible_text.h"
+#include "render/text_pieces.h"
 #include "shell/texts.h"
 #include "terrain/transect.h"
 #include "terrain/transect_edit.h"
@@ -51,6 +51,7 @@ TextKey KeyOf(PasteRefusal refusal)
     case PasteRefusal::NoSuchMoment: return TXT_PASTE_NO_SUCH_MOMENT;
     case PasteRefusal::MomentForm: return TXT_PASTE_MOMENT_FORM;
     case PasteRefusal::UnknownName: return TXT_PASTE_UNKNOWN_NAME;
+    case PasteRefusal::LocalTimeNotConverted: return TXT_PASTE_NOT_CONVERTED;
     case PasteRefusal::None:
     case PasteRefusal::NotATransect: break;
     }

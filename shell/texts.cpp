@@ -66,13 +66,13 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     {L"sunlight {0} UTC", L"luz solar {0} UTC", L"\u00e9clairage {0} UTC", L"Sonnenlicht {0} UTC"},
     // The light mode's
     /* TXT_LIGHT_HELP */
-    {L"Sun {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L off \u00b7 , . \u00b11 h, Shift \u00b11 "
-     L"day",
-     L"Sol {0} UTC \u00b7 colongitud {1}\u00b0 \u00b7 subsolar {2} \u00b7 L apaga \u00b7 , . \u00b11 h, May\u00fas "
+    {L"{0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L off \u00b7 . , \u00b11 h \u00b7 > < "
+     L"\u00b11 day",
+     L"{0} UTC \u00b7 colongitud {1}\u00b0 \u00b7 subsolar {2} \u00b7 L apaga \u00b7 . , \u00b11 h \u00b7 > < "
      L"\u00b11 d\u00eda",
-     L"Soleil {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolaire {2} \u00b7 L \u00e9teint \u00b7 , . \u00b11 h, "
-     L"Maj \u00b11 j",
-     L"Sonne {0} UTC \u00b7 Kolongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L aus \u00b7 , . \u00b11 h, Umsch. "
+     L"{0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolaire {2} \u00b7 L \u00e9teint \u00b7 . , \u00b11 h "
+     L"\u00b7 > < \u00b11 j",
+     L"{0} UTC \u00b7 Kolongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L aus \u00b7 . , \u00b11 h \u00b7 > < "
      L"\u00b11 Tag"},
     /* TXT_SUN_AT_SAMPLE */
     {L"Sun {0}\u00b0, {1}", L"Sol {0}\u00b0, {1}", L"Soleil {0}\u00b0, {1}", L"Sonne {0}\u00b0, {1}"},
@@ -135,6 +135,12 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     /* TXT_PASTE_SUGGESTED_NAMES */
     {L"{0}. Did you mean {1}?", L"{0}. \u00bfQuiz\u00e1 {1}?", L"{0}. Peut-\u00eatre {1}\u00a0?",
      L"{0}. Vielleicht {1}?"},
+    /* TXT_PASTE_NOT_CONVERTED */
+    {L"Nothing pasted: the local time could not be converted; add Z or an offset",
+     L"No se peg\u00f3 nada: la hora local no se pudo convertir; a\u00f1ada Z o un desfase",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: l\u2019heure locale n\u2019a pas pu \u00eatre "
+     L"convertie\u00a0; ajoutez Z ou un d\u00e9calage",
+     L"Nichts eingef\u00fcgt: Die Ortszeit lie\u00df sich nicht umrechnen; Z oder einen UTC-Versatz anf\u00fcgen"},
 };
 
 const wchar_t* const LOCALE_NAMES[4] = {L"en-US", L"es-ES", L"fr-FR", L"de-DE"};

@@ -57,6 +57,14 @@ TEST_F(StatusMessageTest, EachReasonHasItsMessage)
          3,
          L"Nichts eingef\u00fcgt: Zeitpunkt so schreiben: 2026-12-18 12:00 UTC"},
         {{PasteRefusal::UnknownName, L"Atlantis", {}}, 0, L"Unknown name \u201cAtlantis\u201d"},
+        // A local time the platform could not convert is not a moment that does not exist.
+        {{PasteRefusal::LocalTimeNotConverted, L"", {}},
+         0,
+         L"Nothing pasted: the local time could not be converted; add Z or an offset"},
+        {{PasteRefusal::LocalTimeNotConverted, L"", {}},
+         3,
+         L"Nichts eingef\u00fcgt: Die Ortszeit lie\u00df sich nicht umrechnen; Z oder einen UTC-Versatz "
+         L"anf\u00fcgen"},
         {{PasteRefusal::UnknownName, L"Hadley Rille", {L"Rima Hadley", L"Mons Hadley", L"Mons Hadley Delta"}},
          0,
          L"Unknown name \u201cHadley Rille\u201d. Did you mean Rima Hadley, Mons Hadley, Mons Hadley Delta?"},

@@ -88,6 +88,7 @@ TEST_F(TextFit, RefusedPasteMessagesFitTheBand)
         {PasteRefusal::NoText, L"", {}},
         {PasteRefusal::TooLong, L"", {}},
         {PasteRefusal::LatitudeOutOfRange, L"", {}},
+        {PasteRefusal::LocalTimeNotConverted, L"", {}},
     };
     const StatusMessage too_long = {PasteRefusal::UnknownName,
                                     std::wstring(40, L'W'),
