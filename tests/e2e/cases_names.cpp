@@ -279,7 +279,28 @@ struct StatusReader {
         SysFreeString(text);
         return name;
     }
+    // The status line's place in client coordinates, as the client object gives it.
+    PixelRect Place(HWND w) const
+    {
+        if (acc == nullptr)
+            return {0, 0, 0, 0};
+        VARIANT child;
+        VariantInit(&child);
+        child.vt = VT_I4;
+        child.lVal = STATUS_CHILD;
+        long left = 0, top = 0, width = 0, height = 0;
+        if (FAILED(acc->accLocation(&left, &top, &width, &height, child)))
+            return {0, 0, 0, 0};
+        POINT p = {left, top};
+        ScreenToClient(w, &p);
+        return {p.x, p.y, p.x + width, p.y + height};
+    }
 };
+
+bool SamePlace(const PixelRect& a, const PixelRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 // The status line's band of a frame.
 Image StatusBand(const Image& frame)
@@ -428,6 +449,9 @@ void CasePasteRefusals()
         CHECK(StatusIs(w, reader, PaintedStatus(reason.message, MESSAGE_BAND), reason.message),
               "%s: the status line is called \"%s\" and does not show \"%s\"", reason.what,
               Narrow(reader.Name()).c_str(), Narrow(reason.message).c_str());
+        const PixelRect place = reader.Place(w);
+        CHECK(SamePlace(place, MESSAGE_BAND), "%s: the status line lies at (%d, %d)-(%d, %d) while the message shows",
+              reason.what, place.left, place.top, place.right, place.bottom);
         CHECK(WaitUntil([&] { return NameChanges > names && LiveChanges > lives; }, EFFECT_MS),
               "%s: %d name and %d live-region events", reason.what, NameChanges - names, LiveChanges - lives);
         CHECK(Count(f, "MessageBeep") == beeps + 1, "%s: %ld beeps, not one", reason.what,
@@ -456,6 +480,9 @@ void CasePasteRefusals()
     f.block->mode = FAULTS_OFF;
     PostKey(w, VK_ESCAPE);
     CHECK(StatusIs(w, reader, summary_band, summary), "Escape does not bring the summary back");
+    const PixelRect own = reader.Place(w);
+    CHECK(SamePlace(own, STATUS_BAND), "without a message the status line lies at (%d, %d)-(%d, %d)", own.left, own.top,
+          own.right, own.bottom);
 
     // Left alone, the message goes after its 8 s, and a client is told of the name.
     put(L"Atlantis")();
