@@ -370,7 +370,7 @@ write_report() {
 - paste-refusals: each reason of a refused paste, its message read from the pixels of the
   band between map and chart (drawn again by the driver with the same font, over the band's
   whole width in place of the chart's title, its width measured to fit) and its accessible
-  name, with a name and a live-region event, then the line's own text and the title after
+  name and place (the whole band), with a name and a live-region event, then the line's own text and the title after
   a posted key or click (also a key and a click that do nothing else); the figure
   refusals.message_ms is the time from the last refusal's key until its message was seen
   gone on its own (never below 8 s, later on a loaded machine).
