@@ -33,5 +33,6 @@ EarthPosition EarthAtTt(double days_tt)
 EarthPosition EarthAt(UtcSeconds moment)
 {
     // As SunAt counts it: whole seconds first, then the fraction of TT - UTC.
-    return EarthAtTt((static_cast<double>(moment - J2000_UNIX) + TtMinusUtcSeconds(moment)) / 86400.0);
+    return EarthAtTt((static_cast<double>(moment - J2000_UNIX) + TtMinusUtcSeconds(moment)) /
+                     static_cast<double>(SECONDS_PER_DAY));
 }

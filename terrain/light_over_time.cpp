@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "terrain/civil_time.h"
+#include "terrain/moment.h"
 #include "terrain/sphere.h"
 
 namespace {

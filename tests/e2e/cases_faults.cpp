@@ -834,13 +834,13 @@ void SweepSpan(RunState& r)
         CHECK(WaitUntil([&] { return r.f.block->calls[FaultCallIndex("MessageBeep")] == beeps + 1; }, EFFECT_MS),
               "%s: %ld beeps, not one", what, r.f.block->calls[FaultCallIndex("MessageBeep")] - beeps);
         CHECK(made == 1, "%s: %ld calls of it were failed, not 1", what, made);
-        const Image band = PaintedStatus(fault.message);
+        const Image band = PaintedStatus(fault.message, MESSAGE_BAND);
         CHECK(WaitUntil(
                   [&] {
                       const Image frame = CaptureClient(r.w);
                       for (int y = 0; y < band.h; ++y)
                           for (int x = 0; x < band.w; ++x)
-                              if (frame.At(STATUS_BAND.left + x, STATUS_BAND.top + y) != band.At(x, y))
+                              if (frame.At(MESSAGE_BAND.left + x, MESSAGE_BAND.top + y) != band.At(x, y))
                                   return false;
                       return band.w > 0;
                   },
@@ -848,6 +848,9 @@ void SweepSpan(RunState& r)
               "%s: the status line does not say \"%s\"", what, Narrow(fault.message).c_str());
         if (!Answers(r, what))
             return;
+        // A key ends the message (and what it holds) before the count.
+        PostKey(r.w, VK_ESCAPE);
+        Settle(r);
         const std::wstring text = CopyWhole(r);
         CHECK(text == r.table, "%s: the next copy is not the table without light (%zu characters, not %zu)", what,
               text.size(), r.table.size());

@@ -458,11 +458,14 @@ void CheckSpan(Run& r)
     wchar_t hover_text[128] = {};
     FormatNumbers(hover_text, 128, FMT_HOVER, hover_args);
     const SampleSpanStats& hs = stats[static_cast<std::size_t>(sample)];
-    const std::wstring status =
-        std::wstring(hover_text) + L"    |    " +
-        SunAtSampleText(LightOf(r.profile, start)[static_cast<std::size_t>(sample)], SignStyle::Always) +
-        L"  \u00b7  sunlit " + Decimals(hs.sunlit_percent, 1) + L" %, longest dark " +
-        std::to_wstring(hs.longest_dark_h) + L" h, Earth in view " + Decimals(hs.earth_in_view_percent, 1) + L" %";
+    const SampleSun& hl = LightOf(r.profile, start)[static_cast<std::size_t>(sample)];
+    const wchar_t* light_word = hl.light == SampleLight::Lit      ? L"sunlit "
+                                : hl.light == SampleLight::Shadow ? L"shadow "
+                                                                  : L"night ";
+    const std::wstring status = std::wstring(hover_text) + L"  |  " + light_word + Signed1(hl.elevation_deg) +
+                                L"\u00b0  \u00b7  lit " + Decimals(hs.sunlit_percent, 1) + L" %, longest dark " +
+                                std::to_wstring(hs.longest_dark_h) + L" h, Earth " +
+                                Decimals(hs.earth_in_view_percent, 1) + L" %";
     PostMouse(r.w, WM_MOUSEMOVE, ChartVertex(r.profile, sample).x, CHART.top + 10);
     const Image status_band = PaintedStatus(status);
     CHECK(WaitUntil([&] { return Crop(CaptureClient(r.w), STATUS_BAND).px == status_band.px; }, EFFECT_MS),
@@ -526,8 +529,8 @@ void CheckRefusals(Run& r)
         const LONG beeps = Beeps(r);
         CHECK(PutClipboardText(c.text), "the driver cannot put its text");
         TypeChord(VK_CONTROL, 'V');
-        const Image want = PaintedStatus(c.message);
-        CHECK(WaitUntil([&] { return Crop(CaptureClient(r.w), STATUS_BAND).px == want.px; }, EFFECT_MS),
+        const Image want = PaintedStatus(c.message, MESSAGE_BAND);
+        CHECK(WaitUntil([&] { return Crop(CaptureClient(r.w), MESSAGE_BAND).px == want.px; }, EFFECT_MS),
               "%s: the status line does not say \"%s\"", Narrow(c.text).c_str(), Narrow(c.message).c_str());
         CHECK(Copy(r) == kept, "%s: the table changed", Narrow(c.text).c_str());
         CHECK(Beeps(r) == beeps + 1, "%s: %ld beeps, not one", Narrow(c.text).c_str(), Beeps(r) - beeps);
