@@ -56,8 +56,7 @@ bool StepBlocks(ByteSpan elevation, const Vec3& q, double height_km)
 // unit length (a zero vector of a moment never filled in): it has no light.
 bool RayIsFinite(const Vec3& p, const Vec3& s, double top_km)
 {
-    return std::isfinite(p.x + p.y + p.z) && std::isfinite(s.x + s.y + s.z) && std::isfinite(top_km) &&
-           Dot(s, s) > 0.5;
+    return std::isfinite(p.x + p.y + p.z) && std::isfinite(s.x + s.y + s.z) && std::isfinite(top_km) && Dot(s, s) > 0.5;
 }
 
 SampleLight LightOf(bool clears, double elevation_deg)
