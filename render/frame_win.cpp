@@ -1,8 +1,11 @@
+#include <string>
+
 #include "render/frame_layout.h"
 #include "render/gdi_win.h"
 #include "render/paint_win.h"
 #include "render/status_line.h"
 #include "shell/app_state.h"
+#include "terrain/globe_view.h"
 
 namespace {
 
@@ -76,7 +79,11 @@ void ComposeFrame(HDC window_dc, std::int32_t W, std::int32_t H)
     FillSolid(dc, {0, 0, W, ScaleToDpi(64)}, COLOR_DARK_TEAL);
     DrawFrameText(dc, TXT_PROGRAM_NAME, TITLE, H);
     DrawFrameText(dc, TXT_DATA_CREDIT, CREDIT, H);
-    DrawFrameText(dc, LocalizedText(TXT_MAP_TITLE), MAP_TITLE, H);
+    if (GlobeOn)
+        DrawFrameText(dc, (std::wstring(LocalizedText(TXT_MAP_TITLE)) + LocalizedText(TXT_GLOBE_TITLE_SUFFIX)).c_str(),
+                      MAP_TITLE, H);
+    else
+        DrawFrameText(dc, LocalizedText(TXT_MAP_TITLE), MAP_TITLE, H);
     DrawMapPanel(dc);
     DrawFrameText(dc, LocalizedText(TXT_PROFILE_TITLE), CHART_TITLE, H);
     wchar_t status[STATUS_CAPACITY];

@@ -22,6 +22,9 @@ bool ButtonForwardsKey(WPARAM key);
 // has the focus.
 bool IsLightKey(WPARAM key);
 
+// G alone switches the map panel between the map and the globe.
+bool IsGlobeKey(WPARAM key);
+
 // The modal start-up error dialog; returns when the user has dismissed it, also when a
 // quit request was pending.
 void ShowStartupError(HINSTANCE instance);

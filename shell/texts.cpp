@@ -122,6 +122,11 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     /* TXT_PASTE_SUGGESTED_NAMES */
     {L"{0}. Did you mean {1}?", L"{0}. \u00bfQuiso decir {1}?", L"{0}. Vouliez-vous dire {1}\u00a0?",
      L"{0}. Meinten Sie {1}?"},
+    /* TXT_GLOBE_TITLE_SUFFIX */
+    {L" \u00b7 globe", L" \u00b7 globo", L" \u00b7 globe", L" \u00b7 Globus"},
+    /* TXT_ACC_GLOBE_VIEW */
+    {L"Globe view centred on {0}, zoom {1}\u00d7", L"Vista de globo centrada en {0}, zoom {1}\u00d7",
+     L"Vue du globe centr\u00e9e sur {0}, zoom {1}\u00d7", L"Globusansicht mit der Mitte {0}, Zoom {1}\u00d7"},
 };
 
 const wchar_t* const LOCALE_NAMES[4] = {L"en-US", L"es-ES", L"fr-FR", L"de-DE"};
