@@ -57,9 +57,10 @@ std::uint32_t TexelOf(const std::uint8_t* relief, std::int32_t col, std::int32_t
     return (std::uint32_t{t[0]} << 16) | (std::uint32_t{t[1]} << 8) | t[2];
 }
 
-// The column of the body-frame direction (bx, by), searched from guess; -1 when a meridian
-// lies within the margin.
-std::int32_t FindColumn(const EdgeTables& e, double bx, double by, std::int32_t guess, int steps)
+// The column of the body-frame direction (bx, by), searched from guess: -1 when a meridian
+// lies within the margin, -2 when steps did not reach it. *room is the smaller distance to
+// the cell's two meridian planes.
+std::int32_t FindColumn(const EdgeTables& e, double bx, double by, std::int32_t guess, int steps, double* room)
 {
     std::int32_t j = guess;
     for (int s = 0; s < steps; ++s) {
@@ -78,18 +79,21 @@ std::int32_t FindColumn(const EdgeTables& e, double bx, double by, std::int32_t 
         }
         if (!(east < -MARGIN))
             return -1;
+        *room = std::min(west, -east);
         return j;
     }
     return -2;
 }
 
-// The row of the body-frame height z, searched from guess; -1 within the margin of a
-// parallel.
-std::int32_t FindRow(const EdgeTables& e, double z, std::int32_t guess, int steps)
+// The row of the body-frame height z, searched from guess: -1 within the margin of a
+// parallel, -2 when steps did not reach it. *room is the smaller distance to the row's
+// parallels (the poles bound none).
+std::int32_t FindRow(const EdgeTables& e, double z, std::int32_t guess, int steps, double* room)
 {
     std::int32_t k = guess;
     for (int s = 0; s < steps; ++s) {
         const auto at = static_cast<std::size_t>(k);
+        double nearest = 2.0;
         if (k > 0) {
             const double north = z - e.parallel_sin[at];
             if (north > MARGIN) {
@@ -98,6 +102,7 @@ std::int32_t FindRow(const EdgeTables& e, double z, std::int32_t guess, int step
             }
             if (!(north < -MARGIN))
                 return -1;
+            nearest = -north;
         }
         if (k < RELIEF_ROWS - 1) {
             const double south = z - e.parallel_sin[at + 1];
@@ -107,7 +112,9 @@ std::int32_t FindRow(const EdgeTables& e, double z, std::int32_t guess, int step
             }
             if (!(south > MARGIN))
                 return -1;
+            nearest = std::min(nearest, south);
         }
+        *room = nearest;
         return k;
     }
     return -2;
@@ -191,48 +198,134 @@ void RebuildGlobePixels()
     std::vector<double> xs(static_cast<std::size_t>(f.width));
     for (std::int64_t i = 0; i < f.width; ++i)
         xs[static_cast<std::size_t>(i)] = (static_cast<double>(f.left + i) - f.cx) / f.r;
-    std::vector<double> rhos(static_cast<std::size_t>(f.width));
-    std::vector<double> ws(static_cast<std::size_t>(f.width));
+    const auto last = static_cast<std::size_t>(f.width - 1);
+    // The column nearest the centre: X rises with the column, so |X| falls up to it and
+    // rises after it.
+    const std::size_t middle = [&] {
+        const std::size_t m = static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), 0.0) - xs.begin());
+        if (m > last)
+            return last;
+        return m > 0 && std::fabs(xs[m - 1]) < std::fabs(xs[m]) ? m - 1 : m;
+    }();
 
+    // Byte offsets within the relief image of the texels of one row, and the pixels' points
+    // (w, the height out of the screen; z, the body frame's north; bx and by its equator).
+    std::vector<std::int64_t> offsets(static_cast<std::size_t>(f.width));
+    std::vector<double> ws(xs.size()), zs(xs.size()), bxs(xs.size()), bys(xs.size());
+    // Where a texel spans several pixels, a pixel far enough from its cell's edges vouches
+    // for its neighbours.
+    const bool skips = f.r * DegToRad(360.0 / RELIEF_COLUMNS) > 2.0;
     std::uint32_t* out = MapPixels.data();
     for (std::int64_t row = 0; row < f.height; ++row, out += f.width) {
         const double Y = (f.cy - static_cast<double>(f.top + row)) / f.r;
-        // The square roots of a row at once, where the compiler can pair them.
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            const double rho = std::sqrt(xs[i] * xs[i] + Y * Y);
-            rhos[i] = rho;
-            ws[i] = std::sqrt(std::max(0.0, (1.0 - rho) * (1.0 + rho)));
+        const auto on_globe = [&](std::size_t i) { return std::sqrt(xs[i] * xs[i] + Y * Y) <= 1.0; };
+        // The inverse's own test, which holds on one run of columns around the middle.
+        if (!on_globe(middle)) {
+            std::fill_n(out, f.width, MAP_BACKGROUND_PIXEL);
+            continue;
+        }
+        std::size_t a = 0, b = middle;  // first on the globe in [a, b]
+        while (a < b) {
+            const std::size_t m = a + (b - a) / 2;
+            if (on_globe(m))
+                b = m;
+            else
+                a = m + 1;
+        }
+        const std::size_t first = a;
+        a = middle;
+        b = last;  // last on the globe in [a, b]
+        while (a < b) {
+            const std::size_t m = b - (b - a) / 2;
+            if (on_globe(m))
+                a = m;
+            else
+                b = m - 1;
+        }
+        const std::size_t end = a + 1;
+        std::fill(out, out + first, MAP_BACKGROUND_PIXEL);
+        std::fill(out + end, out + f.width, MAP_BACKGROUND_PIXEL);
+
+        // The arithmetic of the row's pixels first, in a loop without branches that the
+        // compiler can vectorize; the searches then only read it.
+        for (std::size_t i = first; i < end; ++i) {
+            const double X = xs[i];
+            const double rho = std::sqrt(X * X + Y * Y);
+            const double w = std::sqrt(std::max(0.0, (1.0 - rho) * (1.0 + rho)));
+            const double xp = w * cp - Y * sp;
+            ws[i] = w;
+            zs[i] = w * sp + Y * cp;
+            bxs[i] = xp * cl - X * sl;
+            bys[i] = xp * sl + X * cl;
         }
         std::int32_t col = -1;
         std::int32_t texel_row = 0;
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            const double rho = rhos[i];
-            if (!(rho <= 1.0)) {
-                out[i] = MAP_BACKGROUND_PIXEL;
-                continue;
-            }
+        std::int32_t col_step = 0;
+        std::int32_t row_step = 0;
+        for (std::size_t i = first; i < end;) {
             const double X = xs[i];
             const double w = ws[i];
-            const double z = w * sp + Y * cp;
-            const double xp = w * cp - Y * sp;
-            const double bx = xp * cl - X * sl;
-            const double by = xp * sl + X * cl;
-            std::int32_t j = col < 0 ? -2 : FindColumn(e, bx, by, col, NEAR_STEPS);
-            if (j == -2) {
-                const double lon = RadToDeg(std::atan2(by, bx));
-                j = FindColumn(e, bx, by, GridColumn(lon, RELIEF_COLUMNS), 3);
-            }
-            std::int32_t k = col < 0 ? -2 : FindRow(e, z, texel_row, NEAR_STEPS);
+            const double z = zs[i];
+            const double bx = bxs[i];
+            const double by = bys[i];
+            double column_room = 0;
+            double row_room = 0;
+            // Looked for where the last step of the row points.
+            std::int32_t j = -2;
+            if (col >= 0)
+                j = FindColumn(e, bx, by, (col + col_step + RELIEF_COLUMNS) % RELIEF_COLUMNS, NEAR_STEPS,
+                               &column_room);
+            if (j == -2)
+                j = FindColumn(e, bx, by, GridColumn(RadToDeg(std::atan2(by, bx)), RELIEF_COLUMNS), 3, &column_room);
+            std::int32_t k = -2;
+            if (col >= 0)
+                k = FindRow(e, z, std::clamp(texel_row + row_step, 0, RELIEF_ROWS - 1), NEAR_STEPS, &row_room);
             if (k == -2)
-                k = FindRow(e, z, GridRow(RadToDeg(std::asin(std::clamp(z, -1.0, 1.0))), RELIEF_ROWS), 3);
-            if (j < 0 || k < 0 || rho == 0.0) {
+                k = FindRow(e, z, GridRow(RadToDeg(std::asin(std::clamp(z, -1.0, 1.0))), RELIEF_ROWS), 3, &row_room);
+            double room = std::min(column_room, row_room);
+            if (j < 0 || k < 0 || (X == 0.0 && Y == 0.0)) {
                 const GeoHit hit = GlobeInverse(X, Y, View.centre_lon, View.centre_lat);
                 j = GridColumn(hit.point.lon, RELIEF_COLUMNS);
                 k = GridRow(hit.point.lat, RELIEF_ROWS);
+                room = 0;
+            }
+            if (col >= 0) {
+                col_step = (j - col + RELIEF_COLUMNS + RELIEF_COLUMNS / 2) % RELIEF_COLUMNS - RELIEF_COLUMNS / 2;
+                row_step = k - texel_row;
             }
             col = j;
             texel_row = k;
-            out[i] = TexelOf(relief, j, k);
+            const std::int64_t texel = std::int64_t{k} * RELIEF_ROW_STRIDE + std::int64_t{j} * 3;
+            offsets[i] = texel;
+            ++i;
+            // Along the row the distances to the cell's edges change by at most
+            // (1 + |X| / w) / r a pixel (w falls as |X| rises): the columns that cannot
+            // reach an edge within the margin show the same texel.
+            if (!skips)
+                continue;
+            const double reach = 0.99 * (room - 2.0 * MARGIN) * f.r;
+            if (!(reach > 2.0) || i >= end || !(w > 0.0))
+                continue;
+            std::size_t n = std::min(end - i, static_cast<std::size_t>(reach * w / (w + std::fabs(X))));
+            while (n > 0) {
+                const double we = ws[i + n - 1];
+                const double slope = 1.0 + std::max(std::fabs(X), std::fabs(xs[i + n - 1])) / std::min(w, we);
+                if (we > 0.0 && static_cast<double>(n) * slope <= reach)
+                    break;
+                n = we > 0.0 ? std::min(n - 1, static_cast<std::size_t>(reach / slope)) : n / 2;
+            }
+            if (n > 0) {
+                std::fill_n(offsets.data() + i, n, texel);
+                i += n;
+                col_step = 0;
+                row_step = 0;
+            }
+        }
+        // The reads apart from the arithmetic, so that many of them are under way at once:
+        // at low zoom nearly every pixel's texel is a cache miss of its own.
+        for (std::size_t i = first; i < end; ++i) {
+            const std::uint8_t* const t = relief + offsets[i];
+            out[i] = (std::uint32_t{t[0]} << 16) | (std::uint32_t{t[1]} << 8) | t[2];
         }
     }
     MapDirty = false;
