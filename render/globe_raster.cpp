@@ -273,8 +273,7 @@ void RebuildGlobePixels()
             // Looked for where the last step of the row points.
             std::int32_t j = -2;
             if (col >= 0)
-                j = FindColumn(e, bx, by, (col + col_step + RELIEF_COLUMNS) % RELIEF_COLUMNS, NEAR_STEPS,
-                               &column_room);
+                j = FindColumn(e, bx, by, (col + col_step + RELIEF_COLUMNS) % RELIEF_COLUMNS, NEAR_STEPS, &column_room);
             if (j == -2)
                 j = FindColumn(e, bx, by, GridColumn(RadToDeg(std::atan2(by, bx)), RELIEF_COLUMNS), 3, &column_room);
             std::int32_t k = -2;

@@ -71,9 +71,8 @@ TEST_F(GlobeViewTest, RoundTripsOverTheDisc)
                     continue;
                 }
                 // A pixel spans 1 / 146 of the radius; near the limb it spans more of the arc.
-                const double cos_c = std::sqrt(std::max(0.0, 1.0 - std::pow(std::sin(DegToRad(AngleBetween(
-                                                                             g, {c.lon, c.lat}))),
-                                                                         2)));
+                const double cos_c =
+                    std::sqrt(std::max(0.0, 1.0 - std::pow(std::sin(DegToRad(AngleBetween(g, {c.lon, c.lat}))), 2)));
                 const double slack = RadToDeg(1.0 / 146.0) / std::max(cos_c, 0.08);
                 EXPECT_LT(AngleBetween(hit.point, g), slack) << g.lon << " " << g.lat;
             }
@@ -110,10 +109,10 @@ TEST_F(GlobeViewTest, ZoomKeepsTheAnchorsPoint)
         double zoom, factor;
         PixelPoint anchor;
     };
-    const ZoomCase cases[] = {
-        {{0, 0}, 1, 2, {480, 200}},      {{10, 60}, 1, 4, {300, 170}},   {{-170, 85}, 2, 2, {420, 140}},
-        {{20, -80}, 8, 0.5, {410, 250}}, {{100, 0}, 4, 2.0, {700, 380}}, {{0, 89}, 1, 1.5, {400, 130}},
-        {{45, 45}, 64, 0.25, {405, 262}}};
+    const ZoomCase cases[] = {{{0, 0}, 1, 2, {480, 200}},      {{10, 60}, 1, 4, {300, 170}},
+                              {{-170, 85}, 2, 2, {420, 140}},  {{20, -80}, 8, 0.5, {410, 250}},
+                              {{100, 0}, 4, 2.0, {700, 380}},  {{0, 89}, 1, 1.5, {400, 130}},
+                              {{45, 45}, 64, 0.25, {405, 262}}};
     for (const ZoomCase& z : cases) {
         View = {z.centre.lon, z.centre.lat, z.zoom};
         const GeoHit before = ScreenToGeo(z.anchor);

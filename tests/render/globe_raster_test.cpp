@@ -38,12 +38,10 @@ struct ViewCase {
 TEST_F(GlobeRasterTest, EveryPixelIsThePerPixelInverses)
 {
     const ViewCase cases[] = {
-        {{20, 114, 780, 406}, 0, 0, 1},       {{20, 114, 780, 406}, 0, 90, 1},
-        {{20, 114, 780, 406}, -135, -90, 1},  {{20, 114, 780, 406}, 0, 90, 8},
-        {{20, 114, 780, 406}, 77, -90, 64},   {{20, 114, 780, 406}, 179.99, 89.9, 4},
-        {{20, 114, 780, 406}, -180, 0, 2},    {{20, 114, 780, 406}, 45, 45, 16},
-        {{0, 0, 301, 177}, 12.5, -89.99, 32}, {{5, 7, 406, 800}, -60, 30, 1},
-        {{20, 114, 780, 406}, 0, -90, 64},    {{20, 114, 780, 406}, 100, -45, 1.37},
+        {{20, 114, 780, 406}, 0, 0, 1},    {{20, 114, 780, 406}, 0, 90, 1},    {{20, 114, 780, 406}, -135, -90, 1},
+        {{20, 114, 780, 406}, 0, 90, 8},   {{20, 114, 780, 406}, 77, -90, 64}, {{20, 114, 780, 406}, 179.99, 89.9, 4},
+        {{20, 114, 780, 406}, -180, 0, 2}, {{20, 114, 780, 406}, 45, 45, 16},  {{0, 0, 301, 177}, 12.5, -89.99, 32},
+        {{5, 7, 406, 800}, -60, 30, 1},    {{20, 114, 780, 406}, 0, -90, 64},  {{20, 114, 780, 406}, 100, -45, 1.37},
     };
     std::vector<std::uint32_t> direct;
     for (const ViewCase& c : cases) {
@@ -79,9 +77,9 @@ TEST_F(GlobeRasterTest, DirectPixelsAreTheTexelsOfScreenToGeo)
     for (std::int32_t y = MapRect.top; y < MapRect.bottom; y += 7)
         for (std::int32_t x = MapRect.left; x < MapRect.right; x += 5) {
             const GeoHit hit = ScreenToGeo({x, y});
-            const std::uint32_t expected =
-                hit.valid ? TestReliefValue(GridColumn(hit.point.lon, RELIEF_COLUMNS), GridRow(hit.point.lat, RELIEF_ROWS))
-                          : MAP_BACKGROUND_PIXEL;
+            const std::uint32_t expected = hit.valid ? TestReliefValue(GridColumn(hit.point.lon, RELIEF_COLUMNS),
+                                                                       GridRow(hit.point.lat, RELIEF_ROWS))
+                                                     : MAP_BACKGROUND_PIXEL;
             ASSERT_EQ(direct[static_cast<std::size_t>((y - MapRect.top) * width + (x - MapRect.left))], expected)
                 << x << ", " << y;
         }
@@ -103,7 +101,8 @@ TEST_F(GlobeRasterTest, LightAppliesAsOnTheMap)
                 continue;
             const std::uint32_t texel =
                 TestReliefValue(GridColumn(hit.point.lon, RELIEF_COLUMNS), GridRow(hit.point.lat, RELIEF_ROWS));
-            const std::uint32_t got = MapPixels[static_cast<std::size_t>((y - MapRect.top) * width + (x - MapRect.left))];
+            const std::uint32_t got =
+                MapPixels[static_cast<std::size_t>((y - MapRect.top) * width + (x - MapRect.left))];
             ASSERT_EQ(got, LitMapPixel(texel, hit.point));
             (got == texel ? day : night)++;
         }
