@@ -297,21 +297,30 @@ void RebuildGlobePixels()
             const std::int64_t texel = std::int64_t{k} * RELIEF_ROW_STRIDE + std::int64_t{j} * 3;
             offsets[i] = texel;
             ++i;
-            // Along the row the distances to the cell's edges change by at most
-            // (1 + |X| / w) / r a pixel (w falls as |X| rises): the columns that cannot
-            // reach an edge within the margin show the same texel.
-            if (!skips)
+            // Along the row a meridian plane's distance changes by at most (1 + q) / r a
+            // pixel and z by |sin(phi0)| q / r, q = |X| / w (which rises with |X|, so its
+            // largest value over a run is at one of its ends): the columns that cannot reach
+            // an edge within the margin show the same texel.
+            if (!skips || i >= end || !(w > 0.0))
                 continue;
-            const double reach = 0.99 * (room - 2.0 * MARGIN) * f.r;
-            if (!(reach > 2.0) || i >= end || !(w > 0.0))
+            const double column_reach = 0.99 * (column_room - 2.0 * MARGIN) * f.r;
+            const double row_reach = 0.99 * (row_room - 2.0 * MARGIN) * f.r;
+            if (!(column_reach > 2.0) || !(row_reach > 0.0) || room == 0.0)
                 continue;
-            std::size_t n = std::min(end - i, static_cast<std::size_t>(reach * w / (w + std::fabs(X))));
+            std::size_t n = std::min(end - i, static_cast<std::size_t>(column_reach * w / (w + std::fabs(X))));
             while (n > 0) {
                 const double we = ws[i + n - 1];
-                const double slope = 1.0 + std::max(std::fabs(X), std::fabs(xs[i + n - 1])) / std::min(w, we);
-                if (we > 0.0 && static_cast<double>(n) * slope <= reach)
+                const double q = std::max(std::fabs(X), std::fabs(xs[i + n - 1])) / std::min(w, we);
+                const double row_slope = std::fabs(sp) * q;
+                const auto count = static_cast<double>(n);
+                if (we > 0.0 && count * (1.0 + q) <= column_reach && count * row_slope <= row_reach)
                     break;
-                n = we > 0.0 ? std::min(n - 1, static_cast<std::size_t>(reach / slope)) : n / 2;
+                if (!(we > 0.0)) {
+                    n /= 2;
+                    continue;
+                }
+                const double most = std::min(column_reach / (1.0 + q), row_slope > 0.0 ? row_reach / row_slope : count);
+                n = std::min(n - 1, static_cast<std::size_t>(most));
             }
             if (n > 0) {
                 std::fill_n(offsets.data() + i, n, texel);
