@@ -319,8 +319,10 @@ void RebuildGlobePixels()
                     n /= 2;
                     continue;
                 }
-                const double most = std::min(column_reach / (1.0 + q), row_slope > 0.0 ? row_reach / row_slope : count);
-                n = std::min(n - 1, static_cast<std::size_t>(most));
+                // Below count - 1 before the conversion, which a huge quotient would overflow.
+                const double most =
+                    std::min({column_reach / (1.0 + q), row_slope > 0.0 ? row_reach / row_slope : count, count - 1.0});
+                n = static_cast<std::size_t>(most);
             }
             if (n > 0) {
                 std::fill_n(offsets.data() + i, n, texel);
