@@ -272,13 +272,33 @@ void RebuildGlobePixels()
             double row_room = 0;
             // Looked for where the last step of the row points.
             std::int32_t j = -2;
-            if (col >= 0)
-                j = FindColumn(e, bx, by, (col + col_step + RELIEF_COLUMNS) % RELIEF_COLUMNS, NEAR_STEPS, &column_room);
+            if (col >= 0) {
+                // Mostly the guess is the cell: its two tests here, the search only when not.
+                const auto g = static_cast<std::size_t>((col + col_step + RELIEF_COLUMNS) % RELIEF_COLUMNS);
+                const double west = by * e.meridian_cos[g] - bx * e.meridian_sin[g];
+                const double east = by * e.meridian_cos[g + 1] - bx * e.meridian_sin[g + 1];
+                if (west > MARGIN && east < -MARGIN) {
+                    j = static_cast<std::int32_t>(g);
+                    column_room = std::min(west, -east);
+                } else {
+                    j = FindColumn(e, bx, by, static_cast<std::int32_t>(g), NEAR_STEPS, &column_room);
+                }
+            }
             if (j == -2)
                 j = FindColumn(e, bx, by, GridColumn(RadToDeg(std::atan2(by, bx)), RELIEF_COLUMNS), 3, &column_room);
             std::int32_t k = -2;
-            if (col >= 0)
-                k = FindRow(e, z, std::clamp(texel_row + row_step, 0, RELIEF_ROWS - 1), NEAR_STEPS, &row_room);
+            if (col >= 0) {
+                const std::int32_t g = std::clamp(texel_row + row_step, 0, RELIEF_ROWS - 1);
+                const auto at = static_cast<std::size_t>(g);
+                const double north = g > 0 ? e.parallel_sin[at] - z : 2.0;
+                const double south = g < RELIEF_ROWS - 1 ? z - e.parallel_sin[at + 1] : 2.0;
+                if (north > MARGIN && south > MARGIN) {
+                    k = g;
+                    row_room = std::min(north, south);
+                } else {
+                    k = FindRow(e, z, g, NEAR_STEPS, &row_room);
+                }
+            }
             if (k == -2)
                 k = FindRow(e, z, GridRow(RadToDeg(std::asin(std::clamp(z, -1.0, 1.0))), RELIEF_ROWS), 3, &row_room);
             double room = std::min(column_room, row_room);
