@@ -64,13 +64,13 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
      L"Vertikale \u00dcberh\u00f6hung"},
     // The light mode's
     /* TXT_LIGHT_HELP */
-    {L"Sun {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L off \u00b7 , . \u00b11 h, Shift \u00b11 "
-     L"day",
-     L"Sol {0} UTC \u00b7 colongitud {1}\u00b0 \u00b7 subsolar {2} \u00b7 L apaga \u00b7 , . \u00b11 h, May\u00fas "
+    {L"{0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L off \u00b7 . , \u00b11 h \u00b7 > < "
+     L"\u00b11 day",
+     L"{0} UTC \u00b7 colongitud {1}\u00b0 \u00b7 subsolar {2} \u00b7 L apaga \u00b7 . , \u00b11 h \u00b7 > < "
      L"\u00b11 d\u00eda",
-     L"Soleil {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolaire {2} \u00b7 L \u00e9teint \u00b7 , . \u00b11 h, "
-     L"Maj \u00b11 j",
-     L"Sonne {0} UTC \u00b7 Kolongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L aus \u00b7 , . \u00b11 h, Umsch. "
+     L"{0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolaire {2} \u00b7 L \u00e9teint \u00b7 . , \u00b11 h "
+     L"\u00b7 > < \u00b11 j",
+     L"{0} UTC \u00b7 Kolongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L aus \u00b7 . , \u00b11 h \u00b7 > < "
      L"\u00b11 Tag"},
     /* TXT_SUN_AT_SAMPLE */
     {L"Sun {0}\u00b0, {1}", L"Sol {0}\u00b0, {1}", L"Soleil {0}\u00b0, {1}", L"Sonne {0}\u00b0, {1}"},
@@ -122,6 +122,12 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     /* TXT_PASTE_SUGGESTED_NAMES */
     {L"{0}. Did you mean {1}?", L"{0}. \u00bfQuiso decir {1}?", L"{0}. Vouliez-vous dire {1}\u00a0?",
      L"{0}. Meinten Sie {1}?"},
+    /* TXT_PASTE_NOT_CONVERTED */
+    {L"Nothing pasted: the local time could not be converted; add Z or an offset",
+     L"No se peg\u00f3 nada: la hora local no se pudo convertir; a\u00f1ada Z o un desfase",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: l\u2019heure locale n\u2019a pas pu \u00eatre "
+     L"convertie\u00a0; ajoutez Z ou un d\u00e9calage",
+     L"Nichts eingef\u00fcgt: Die Ortszeit lie\u00df sich nicht umrechnen; Z oder einen UTC-Versatz anf\u00fcgen"},
     /* TXT_GLOBE_TITLE_SUFFIX */
     {L" \u00b7 globe", L" \u00b7 globo", L" \u00b7 globe", L" \u00b7 Globus"},
     /* TXT_ACC_GLOBE_VIEW */

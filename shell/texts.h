@@ -34,7 +34,8 @@ enum TextKey {
     TXT_FIGURE_EXAGGERATION,  // before the ratio of the vertical to the horizontal scale, "×130"
     // The light mode's texts (render/light_text.h): the help line, the light at a sample
     // (status line and accessible sample) and the moment in the map's accessible value.
-    TXT_LIGHT_HELP,     // {0} the moment in UTC, {1} the colongitude, {2} the subsolar point
+    TXT_LIGHT_HELP,     // {0} the moment in UTC (first: no word before a date to read as a weekday),
+                        // {1} the colongitude, {2} the subsolar point
     TXT_SUN_AT_SAMPLE,  // {0} the Sun's elevation in degrees, {1} TXT_SUN_LIT, _SHADOW or _NIGHT
     TXT_SUN_LIT,
     TXT_SUN_SHADOW,
@@ -49,6 +50,7 @@ enum TextKey {
     TXT_PASTE_NO_SUCH_MOMENT,
     TXT_PASTE_UNKNOWN_NAME,     // {0} the name as pasted
     TXT_PASTE_SUGGESTED_NAMES,  // {0} the text of TXT_PASTE_UNKNOWN_NAME, {1} the names offered
+    TXT_PASTE_NOT_CONVERTED,    // a local time that the platform's time zone could not convert
     // The globe view: what follows the map's title, and the map's accessible view.
     TXT_GLOBE_TITLE_SUFFIX,
     TXT_ACC_GLOBE_VIEW,  // {0} the centre's position, {1} the zoom factor

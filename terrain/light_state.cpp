@@ -12,13 +12,6 @@ std::vector<SampleSun> ProfileSun;
 
 namespace {
 
-// The grid's highest cell, found once: the grid never changes while the program runs.
-double MaxElevation()
-{
-    static const double highest = GridMaxElevation(Terrain.elevation);
-    return highest;
-}
-
 void ShowMoment(UtcSeconds moment)
 {
     LightMoment = moment;
@@ -38,7 +31,8 @@ void RefreshProfileSun()
         ProfileSun.clear();
         return;
     }
-    ComputeProfileSun(Profile, Sun, Terrain.elevation, MaxElevation(), ProfileSun);
+    const ElevationMaxima& maxima = GridMaxima(Terrain.elevation);
+    ComputeProfileSun(Profile, Sun, maxima, DecodeElevation(maxima.highest), ProfileSun);
 }
 
 void ToggleLight(UtcSeconds now)
@@ -51,8 +45,7 @@ void ToggleLight(UtcSeconds now)
         return;
     }
     if (!LightMomentSet) {
-        now = now < MOMENT_FIRST ? MOMENT_FIRST : now > MOMENT_LAST ? MOMENT_LAST : now;
-        ShowMoment(now);
+        ShowMoment(ClampToRange(now));
     } else {
         ShowMoment(LightMoment);
     }
@@ -60,7 +53,7 @@ void ToggleLight(UtcSeconds now)
 
 bool SetLightMoment(UtcSeconds moment)
 {
-    if (moment < MOMENT_FIRST || moment > MOMENT_LAST)
+    if (!MomentInRange(moment))
         return false;
     ShowMoment(moment);
     return true;
@@ -71,7 +64,7 @@ bool StepLightMoment(std::int64_t seconds)
     if (!LightOn)
         return false;
     const UtcSeconds next = LightMoment + seconds;
-    if (next < MOMENT_FIRST || next > MOMENT_LAST)
+    if (!MomentInRange(next))
         return false;
     ShowMoment(next);
     return true;
