@@ -1,9 +1,12 @@
+#include <string>
+
 #include "render/frame_layout.h"
 #include "render/gdi_win.h"
 #include "render/paint_win.h"
 #include "render/status_line.h"
 #include "render/status_message.h"
 #include "shell/app_state.h"
+#include "terrain/globe_view.h"
 
 namespace {
 
@@ -106,7 +109,11 @@ void ComposeFrame(HDC window_dc, std::int32_t W, std::int32_t H)
     FillSolid(dc, {0, 0, W, ScaleToDpi(64)}, COLOR_DARK_TEAL);
     DrawFrameText(dc, TXT_PROGRAM_NAME, TITLE, H);
     DrawFrameText(dc, TXT_DATA_CREDIT, CREDIT, H);
-    DrawFrameText(dc, LocalizedText(TXT_MAP_TITLE), MAP_TITLE, H);
+    if (GlobeOn)
+        DrawFrameText(dc, (std::wstring(LocalizedText(TXT_MAP_TITLE)) + LocalizedText(TXT_GLOBE_TITLE_SUFFIX)).c_str(),
+                      MAP_TITLE, H);
+    else
+        DrawFrameText(dc, LocalizedText(TXT_MAP_TITLE), MAP_TITLE, H);
     DrawMapPanel(dc);
     // A refused paste's message may take the chart title's room too, which it hides for
     // its short while.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/globe_raster.h"
 #include "terrain/datasets.h"
+#include "terrain/globe_view.h"
 #include "terrain/light_state.h"
 #include "terrain/map_view.h"
 #include "terrain/sphere.h"
@@ -261,8 +263,21 @@ void WriteSpan(std::uint32_t* out, const std::uint8_t* row, const std::int32_t* 
 
 }  // namespace
 
+std::uint32_t LitMapPixel(std::uint32_t pixel, GeoPoint position)
+{
+    if (!LightOn)
+        return pixel;
+    return Dot({Sun.x, Sun.y, Sun.z}, UnitVector({WrapLongitude(position.lon), position.lat})) <= 0.0
+               ? NightPixel(pixel)
+               : pixel;
+}
+
 void RebuildMapPixels()
 {
+    if (GlobeOn) {
+        RebuildGlobePixels();
+        return;
+    }
     const std::int64_t left = MapRect.left;
     const std::int64_t top = MapRect.top;
     const std::int64_t width = std::int64_t{MapRect.right} - left;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "terrain/geo_types.h"
+
 // RGB(21, 62, 65): every pixel that shows no part of the Moon.
 constexpr std::uint32_t MAP_BACKGROUND_PIXEL = 0x153E41;
 
@@ -19,10 +21,16 @@ constexpr std::uint32_t NightPixel(std::uint32_t pixel)
     return (pixel >> 1) & 0x7F7F7Fu;
 }
 
+// The light of the light mode on a relief pixel whose texel is taken for position: while
+// LightOn its NightPixel where the Sun stands at or below the horizon there (asin(s . u) <= 0),
+// otherwise the pixel itself. The globe's raster applies the map's light through it.
+std::uint32_t LitMapPixel(std::uint32_t pixel, GeoPoint position);
+
 // Fills MapPixels for the current MapRect size and view from the relief image and
 // clears MapDirty. The storage is reused when the new size fits. While LightOn, a pixel
 // whose position (the one ScreenToGeo gives, which its texel is taken for) has the Sun at
-// or below its horizon, asin(s . u) <= 0, is its NightPixel.
+// or below its horizon, asin(s . u) <= 0, is its NightPixel. While GlobeOn, the globe's
+// raster instead (render/globe_raster.h).
 void RebuildMapPixels();
 
 // False when MapRect has no pixels (nothing to draw; MapDirty keeps its value).

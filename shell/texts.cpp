@@ -141,6 +141,11 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
      L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: l\u2019heure locale n\u2019a pas pu \u00eatre "
      L"convertie\u00a0; ajoutez Z ou un d\u00e9calage",
      L"Nichts eingef\u00fcgt: Die Ortszeit lie\u00df sich nicht umrechnen; Z oder einen UTC-Versatz anf\u00fcgen"},
+    /* TXT_GLOBE_TITLE_SUFFIX */
+    {L" \u00b7 globe", L" \u00b7 globo", L" \u00b7 globe", L" \u00b7 Globus"},
+    /* TXT_ACC_GLOBE_VIEW */
+    {L"Globe view centred on {0}, zoom {1}\u00d7", L"Vista de globo centrada en {0}, zoom {1}\u00d7",
+     L"Vue du globe centr\u00e9e sur {0}, zoom {1}\u00d7", L"Globusansicht mit der Mitte {0}, Zoom {1}\u00d7"},
     // The light over time's
     /* TXT_EARTH_AT_SAMPLE */
     {L"Earth {0}\u00b0, {1}", L"Tierra {0}\u00b0, {1}", L"Terre {0}\u00b0, {1}", L"Erde {0}\u00b0, {1}"},

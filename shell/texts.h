@@ -58,6 +58,9 @@ enum TextKey {
     TXT_PASTE_UNKNOWN_NAME,     // {0} the name as pasted
     TXT_PASTE_SUGGESTED_NAMES,  // {0} the text of TXT_PASTE_UNKNOWN_NAME, {1} the names offered
     TXT_PASTE_NOT_CONVERTED,    // a local time that the platform's time zone could not convert
+    // The globe view: what follows the map's title, and the map's accessible view.
+    TXT_GLOBE_TITLE_SUFFIX,
+    TXT_ACC_GLOBE_VIEW,  // {0} the centre's position, {1} the zoom factor
     // The light over time (render/light_text.h): the Earth at a sample, the next change of
     // light, the statistics of a pasted span, and why a span was refused.
     TXT_EARTH_AT_SAMPLE,  // {0} the Earth's elevation in degrees, {1} TXT_EARTH_IN_VIEW, _HIDDEN or _BELOW

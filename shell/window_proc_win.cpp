@@ -7,6 +7,7 @@
 #include "shell/span_stats_win.h"
 #include "terrain/datasets.h"
 #include "terrain/light_over_time_state.h"
+#include "terrain/globe_view.h"
 #include "terrain/light_state.h"
 #include "terrain/load_dataset_win.h"
 
@@ -157,6 +158,25 @@ bool IsLightChangeKey(WPARAM key)
     return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
 }
 
+// Shift+G (Ctrl and Alt up): the globe centred on the sub-Earth point, the Moon as the Earth
+// sees it at the light's moment.
+bool IsEarthGlobeKey(WPARAM key)
+{
+    return key == 'G' && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+}
+
+// The globe comes on when it is off; with light off there is no Earth to turn to: a beep.
+void EarthGlobeKey()
+{
+    if (!LightOn) {
+        MessageBeep(MB_ICONWARNING);
+        return;
+    }
+    if (!GlobeOn)
+        ToggleGlobe();
+    CentreGlobeOn({Earth.sub_lon, Earth.sub_lat});
+}
+
 bool IsNowKey(WPARAM key)
 {
     return key == 'N' && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
@@ -203,8 +223,16 @@ bool OnKeyDown(WPARAM key)
         NowKey();
         return true;
     }
+    if (IsEarthGlobeKey(key)) {
+        EarthGlobeKey();
+        return true;
+    }
     if (IsLightKey(key)) {
         ToggleLightKey();
+        return true;
+    }
+    if (IsGlobeKey(key)) {
+        ToggleGlobe();
         return true;
     }
     switch (key) {
@@ -239,7 +267,8 @@ bool ButtonForwardsKey(WPARAM key)
     case VK_PRIOR:
     case VK_ESCAPE:
     case 'L':
-    case 'N': return true;
+    case 'N':
+    case 'G': return true;
     // Only as the change-of-light chords: the plain keys' characters are the button loop's.
     case VK_OEM_PERIOD:
     case VK_OEM_COMMA: return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
@@ -334,6 +363,12 @@ bool IsLightKey(WPARAM key)
     if (key != 'L')
         return false;
     return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+}
+
+bool IsGlobeKey(WPARAM key)
+{
+    // Shift, Ctrl and Alt with G are left to other commands.
+    return key == 'G' && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
 }
 
 bool IsMomentChar(WPARAM typed)

@@ -14,12 +14,6 @@
 #include "terrain/datasets.h"
 #include "terrain/sphere.h"
 
-namespace {
-
-constexpr UtcSeconds J2000_UNIX = 946728000;  // 2000-01-01 12:00:00, the epoch counted in UTC seconds
-
-}  // namespace
-
 EarthPosition EarthAtTt(double days_tt)
 {
     EarthPosition e = {};
@@ -32,7 +26,5 @@ EarthPosition EarthAtTt(double days_tt)
 
 EarthPosition EarthAt(UtcSeconds moment)
 {
-    // As SunAt counts it: whole seconds first, then the fraction of TT - UTC.
-    return EarthAtTt((static_cast<double>(moment - J2000_UNIX) + TtMinusUtcSeconds(moment)) /
-                     static_cast<double>(SECONDS_PER_DAY));
+    return EarthAtTt(DaysTtAt(moment));
 }

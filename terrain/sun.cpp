@@ -302,9 +302,12 @@ SunPosition SunAtTt(double days_tt)
     return p;
 }
 
+double DaysTtAt(UtcSeconds moment)
+{
+    return (static_cast<double>(moment - J2000_UNIX) + TtMinusUtcSeconds(moment)) / DAY_SECONDS;
+}
+
 SunPosition SunAt(UtcSeconds moment)
 {
-    // Whole seconds first, then the fraction of TT - UTC: exact to the microsecond.
-    const double days = (static_cast<double>(moment - J2000_UNIX) + TtMinusUtcSeconds(moment)) / DAY_SECONDS;
-    return SunAtTt(days);
+    return SunAtTt(DaysTtAt(moment));
 }

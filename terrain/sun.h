@@ -17,6 +17,10 @@ struct SunPosition {
 // published Delta T table before.
 double TtMinusUtcSeconds(UtcSeconds moment);
 
+// A UTC moment as TT days from J2000.0 (2000-01-01 12:00 TT), what SunAtTt and EarthAtTt take:
+// whole seconds first, then the fraction of TT - UTC, exact to the microsecond.
+double DaysTtAt(UtcSeconds moment);
+
 // The Sun's direction at the moment, light time included (the Sun where it was when the
 // light that arrives at the moment left it).
 SunPosition SunAt(UtcSeconds moment);

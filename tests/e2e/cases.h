@@ -66,6 +66,9 @@ void CaseLightOverTime();
 // cases_light_pixels.cpp
 void CaseLightPixels();
 
+// cases_globe.cpp
+void CaseGlobe();
+
 // cases_faults.cpp
 void CaseFaults(std::uint64_t seed);
 

@@ -135,6 +135,7 @@ CASES=(
     "random-input||random-input $SEED ${MAROVIK_E2E_MESSAGES:-100000}|long"
     "light|TZ=Europe/Berlin|light"
     "light-pixels||light-pixels"
+    "globe||globe"
     "light-over-time||light-over-time"
     "faults||faults $FAULT_SEED|long"
     "accessibility||accessibility"

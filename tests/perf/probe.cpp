@@ -33,6 +33,11 @@
 //       the same with light on, without and with a span's statistics computing
 //       of the program (off, on, on, off, ..., then on, off, off, on, ... in the next round;
 //       light turned on by a pasted moment whose terminator crosses the start transect)
+//   perf_probe globe <program> <reference> <controls> <icon> <rounds>
+//       globe drag <map|globe> frames=<n> missed=<n> seconds=<s>
+//       parts of the drag in the map view and in the globe view taking turns in one start of
+//       the program (map, globe, globe, map, ..., then globe, map, map, globe, ... in the next
+//       round; G switches)
 //   perf_probe copy <program> <reference> <controls> <icon> <rounds>
 //       copy frame ms=<ms per hover frame of the longest profile>
 //       copy <ours|table> ms=<ms from the Ctrl+C key to the clipboard filled and closed> formats=<n>
@@ -1150,6 +1155,49 @@ int Light(const Subject& program, int rounds)
     return 0;
 }
 
+// G, and the map panel settled in the view it switched to.
+bool SwitchGlobe(HWND window)
+{
+    Grabber g;
+    OpenGrabber(g, MAP.right - MAP.left, MAP.bottom - MAP.top);
+    PointerAway();
+    WaitSettled(g, window, MAP);
+    const bool given = InFront(window);
+    if (given)
+        PressKey('G');
+    const bool shown = given && WaitChange(g, window, MAP, 10000);
+    WaitSettled(g, window, MAP);
+    CloseGrabber(g);
+    if (!shown)
+        std::printf("error G showed nothing\n");
+    return shown;
+}
+
+int Globe(const Subject& program, int rounds)
+{
+    constexpr int PARTS = 8;
+    constexpr int MOVES = 150;
+    for (int round = 0; round < rounds; ++round) {
+        PointerAway();
+        ScopedProgram s;
+        if (!Launch(s.p, program.path, program.arguments, true) || !WaitFirstFrame(s.p, true, 30000))
+            return 1;
+        bool globe = false;
+        for (int part = 0; part < PARTS; ++part) {
+            const bool on = (part % 4 == 1 || part % 4 == 2) == (round % 2 == 0);
+            if (on != globe && !SwitchGlobe(s.p.window))
+                return 1;
+            globe = on;
+            const FrameCount drag = DragPan(s.p.window, MOVES);
+            std::printf("globe drag %s frames=%d missed=%d seconds=%.3f\n", on ? "globe" : "map", drag.frames,
+                        drag.missed, drag.seconds);
+            std::fflush(stdout);
+        }
+    }
+    PointerAway();
+    return 0;
+}
+
 // ---------------------------------------------------------------------------------------
 // Hover frames while a span's statistics are computed beside hover frames while none are,
 // in the same start, light on in both.
@@ -1221,7 +1269,7 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc < 6) {
         std::printf(
-            "usage: perf_probe <startup|memory|fps|copy|long|light|span> <program> <reference> <controls> <icon> "
+            "usage: perf_probe <startup|memory|fps|copy|long|light|globe|span> <program> <reference> <controls> <icon> "
             "[rounds]\n");
         return 2;
     }
@@ -1254,6 +1302,8 @@ int wmain(int argc, wchar_t** argv)
         return Light(ours, count > 0 ? count : 4);
     if (mode == L"span")
         return Span(ours, count > 0 ? count : 2);
+    if (mode == L"globe")
+        return Globe(ours, count > 0 ? count : 2);
     std::printf("unknown mode\n");
     return 2;
 }

@@ -21,6 +21,8 @@ LONG_OWN_WORK_SHARE = 0.10
 
 # Hover frames per second with light on against light off, measured side by side.
 LIGHT_HOVER_GOAL = 0.9
+# Drag frames per second in the globe view against the map view, measured side by side.
+GLOBE_DRAG_GOAL = 0.8
 
 # Hover frames per second while a span's statistics are computed against none, side by side.
 SPAN_HOVER_GOAL = 0.8
@@ -575,6 +577,14 @@ def light_rows(results, rows, notes):
                  "help lines.")
 
 
+def globe_rows(results, rows, notes):
+    runs = {"globe": [], "map": []}
+    for line in lines(results, "globe.txt"):
+        parts = line.split()
+        if len(parts) >= 3 and parts[0] == "globe" and parts[1] == "drag" and parts[2] in runs:
+            runs[parts[2]].append(fields(line))
+    if not runs["globe"] or not runs["map"]:
+        notes.append("Drag in the globe view: not measured.")
 def span_rows(results, rows, notes):
     runs = {"running": [], "idle": []}
     for line in lines(results, "span.txt"):
@@ -591,6 +601,20 @@ def span_rows(results, rows, notes):
         missed = sum(int(r["missed"]) for r in runs[side])
         return (frames / seconds if seconds > 0 else 0.0), frames, missed
 
+    globe, globe_frames, globe_missed = rate("globe")
+    flat, map_frames, map_missed = rate("map")
+    rows.append({"figure": f"Frames per second, dragging the globe view, against the map view in the same start "
+                           f"({len(runs['globe'])} parts of the drag of each, taking turns)",
+                 "ours": f"{globe:.0f} /s ({globe_frames} frames, {globe_missed} missed)",
+                 "reference": f"{flat:.0f} /s ({map_frames} frames, {map_missed} missed) in the map view",
+                 "ratio": f"{globe / flat:.2f}" if flat > 0 else "", "goal": f"≥ {GLOBE_DRAG_GOAL}",
+                 "met": flat > 0 and globe >= GLOBE_DRAG_GOAL * flat})
+    notes.append("Drag in the globe view: in each start of the program the probe drags the map as for the frames "
+                 "per second above (6 pixels a move, swinging 300 pixels about the middle, each move waited for "
+                 "until its frame is on the screen), in eight parts of 150 moves, in the map view and in the globe "
+                 "view in turn, switched by G: map, globe, globe, map, ... in one start and globe, map, map, globe, "
+                 "... in the next, so that both sides are measured seconds apart. Every move of either view "
+                 "rebuilds the map raster.")
     on, on_frames, on_missed = rate("running")
     off, off_frames, off_missed = rate("idle")
     rows.append({"figure": f"Frames per second, pointer sweeping the chart while a span's statistics are computed on "
@@ -618,6 +642,7 @@ def main():
     copy_rows(results, rows, notes)
     long_rows(results, rows, notes)
     light_rows(results, rows, notes)
+    globe_rows(results, rows, notes)
     span_rows(results, rows, notes)
     if any(row["figure"].startswith("Frames per second, ") and row.get("ours") for row in rows):
         notes.append(FRAME_ANALYSIS)

@@ -206,6 +206,46 @@ def night_section(results):
     return lines + [""]
 
 
+GLOBE_PER_MAP_GOAL = 3.0
+
+
+def globe_section(results):
+    runs = load_median_runs(os.path.join(results, "globe_bench.json"))
+    sizes = []
+    for name in runs:
+        g = re.match(r"BM_GlobeRebuild/(\d+)/(\d+)/(\d+)$", name)
+        if g:
+            sizes.append(tuple(int(v) for v in g.groups()))
+    if not sizes:
+        return []
+    lines = ["## Globe rebuild: `RebuildMapPixels` in the globe view", "",
+             "The globe's rebuild against the map's rebuild of the same panel and zoom, alternated in one loop "
+             "(globe, map, map, globe, ...), centre 37.25° E 12.5° S, so that at zoom 1 the limb and the "
+             "antimeridian are in the panel. Before any timing the globe's buffer is checked to be the per-pixel "
+             "inverse's exactly (`GlobePixelsDirect`: the inverse projection with its asin, atan2, sines and "
+             "cosines evaluated for every pixel on its own), at every panel and zoom, at this centre and at "
+             f"centres on each pole and next to one. Goal: at most {GLOBE_PER_MAP_GOAL:g}× the map's rebuild. The "
+             "per-pixel inverse is timed beside the globe's rebuild in a loop of its own.", "",
+             "| panel | zoom | globe | map | globe / map | goal | per-pixel inverse | per-pixel / globe |",
+             "|---|---|---|---|---|---|---|---|"]
+    for w, h, zoom in sorted(sizes):
+        run = runs[f"BM_GlobeRebuild/{w}/{h}/{zoom}"]
+        if "map" not in run:
+            continue
+        globe = real_time_ns(run)
+        flat = run["map"] * 1e9
+        ratio = globe / flat
+        direct = runs.get(f"BM_GlobePerPixel/{w}/{h}/{zoom}")
+        direct_text = ratio_text = ""
+        if direct is not None and "globe" in direct:
+            direct_ns = real_time_ns(direct)
+            direct_text = fmt_ns(direct_ns)
+            ratio_text = f"{direct_ns / (direct['globe'] * 1e9):.1f}"
+        lines.append(f"| {w} × {h} | {zoom} | {fmt_ns(globe)} | {fmt_ns(flat)} | {ratio:.2f} | "
+                     f"{verdict(ratio <= GLOBE_PER_MAP_GOAL)} | {direct_text} | {ratio_text} |")
+    return lines + [""]
+
+
 # A frame at the fastest rate the program reaches under Wine (100 frames/s dragging the map,
 # docs/PERFORMANCE.md's in-program figures): the look-ups that run between two frames must
 # stay a small part of it.
@@ -478,7 +518,7 @@ def main():
     # measured then say so themselves.
     parts = []
     for section, prefix in ((raster_section, "## Map rebuild: "), (night_section, "## Map rebuild with the night"),
-                            (transect_section, "## Profile: "), (frame_section, "## Frame geometry"),
+                            (globe_section, "## Globe rebuild: "), (transect_section, "## Profile: "), (frame_section, "## Frame geometry"),
                             (gazetteer_section, "## Names: "), (sunlight_section, "## Light of a profile: "),
                             (light_over_time_section, "## The Earth and the light over time")):
         fresh = section(results)
