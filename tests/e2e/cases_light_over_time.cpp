@@ -382,6 +382,28 @@ int SunlitPixelsInFigure()
     return count;
 }
 
+// Shift+G: the globe centred on the sub-Earth point, the Earth's mark in the map panel's
+// middle; G back to the map, as it was. With light off it beeps and nothing changes.
+void CheckEarthGlobe(const Run& r)
+{
+    const Image map_frame = SettledClient(r.w);
+    TypeChord(VK_SHIFT, 'G');
+    CHECK(FrameChanges(r.w, map_frame), "Shift+G changed nothing");
+    const Image globe = SettledClient(r.w);
+    int earth_pixels = 0;
+    for (int y = 260 - 8; y <= 260 + 8; ++y)
+        for (int x = 400 - 8; x <= 400 + 8; ++x)
+            earth_pixels += globe.At(x, y) == EARTH_MARK ? 1 : 0;
+    CHECK(earth_pixels >= 40, "after Shift+G the map panel's middle holds %d pixels of the Earth's mark", earth_pixels);
+    // 200 pixels left of the middle lies off the globe (its radius is 146 at zoom 1): the
+    // panel's background there, where the map view shows relief.
+    CHECK(globe.At(200, 262) != map_frame.At(200, 262) && globe.At(200, 262) == globe.At(MAP.left + 2, MAP.top + 2),
+          "after Shift+G the pixel off the globe is %06x, the map view's %06x", globe.At(200, 262),
+          map_frame.At(200, 262));
+    TypeKey('G');
+    CHECK(FrameChanges(r.w, globe), "G after Shift+G changed nothing");
+}
+
 // Waits for the copied table to carry a span's columns; the table, or nothing.
 std::wstring AwaitSpanTable(const Run& r, DWORD ms)
 {
@@ -553,9 +575,18 @@ void CaseLightOverTime()
     const PixelPoint p = GeoToScreen({earth.sub_lon, earth.sub_lat});
     CHECK(SettledClient(r.w).At(p.x + 3, p.y + 3) != EARTH_MARK, "with light off the Earth's mark is drawn");
 
+    // Shift+G with light off: a beep, nothing else.
+    const LONG beeps = Beeps(r);
+    const Image off_frame = SettledClient(r.w);
+    TypeChord(VK_SHIFT, 'G');
+    CHECK(WaitUntil([&] { return Beeps(r) == beeps + 1; }, EFFECT_MS), "Shift+G with light off: %ld beeps, not one",
+          Beeps(r) - beeps);
+    CHECK(SettledClient(r.w).px == off_frame.px, "Shift+G with light off changed the frame");
+
     CheckKeys(r);
     PasteThenCopy(r, L"2026-12-18 12:00Z");
     CheckEarthMark(r);
+    CheckEarthGlobe(r);
     CheckSpan(r);
     CheckRefusals(r);
 
