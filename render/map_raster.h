@@ -13,16 +13,18 @@ constexpr std::uint32_t MAP_BACKGROUND_PIXEL = 0x153E41;
 // (in memory blue, green, red, 0: a 32-bit top-down device-independent bitmap).
 extern std::vector<std::uint32_t> MapPixels;
 
-// A relief pixel at night, while light is on: each colour channel halved.
+// A relief pixel whose elevation cell gets no direct sunlight, while light is on: each colour
+// channel halved.
 constexpr std::uint32_t NightPixel(std::uint32_t pixel)
 {
     return (pixel >> 1) & 0x7F7F7Fu;
 }
 
 // Fills MapPixels for the current MapRect size and view from the relief image and
-// clears MapDirty. The storage is reused when the new size fits. While LightOn, a pixel
-// whose position (the one ScreenToGeo gives, which its texel is taken for) has the Sun at
-// or below its horizon, asin(s . u) <= 0, is its NightPixel.
+// clears MapDirty. The storage is reused when the new size fits. While LightOn, a pixel is
+// its NightPixel where the elevation cell that ElevationAt reads for its position (the one
+// ScreenToGeo gives, which its texel is taken for) is not lit (MapCellUnlit); when the light of
+// the cells in view cannot be had (no storage, no workers), the map is drawn as with light off.
 void RebuildMapPixels();
 
 // False when MapRect has no pixels (nothing to draw; MapDirty keeps its value).

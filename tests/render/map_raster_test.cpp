@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "render/map_raster.h"
 #include "terrain/light_state.h"
 #include "terrain/sphere.h"
 #include "terrain/sunlight.h"
+#include "render/map_light_shim.h"
+#include "tests/support/sun_terrain.h"
 #include "tests/support/test_terrain.h"
 
 namespace {
@@ -238,19 +241,22 @@ SunPosition SunAbove(GeoPoint subsolar)
     return sun;
 }
 
-// Every pixel of the light-on raster against the direct computation: the relief where the
-// Sun's elevation asin(s . u) at the position ScreenToGeo gives is above 0, halved where it
-// is 0 or below. Counts the night and day pixels and the elevation closest to 0 met.
+// Every pixel of the light-on raster against the plain march: the relief where the elevation
+// cell that ElevationAt reads for the position ScreenToGeo gives is lit, by the ray from the
+// cell's centre at its own elevation; halved where it is not. Each cell is marched once.
 struct LightCount {
-    std::int64_t night = 0;
-    std::int64_t day = 0;
-    double closest_deg = 90.0;
+    std::int64_t unlit = 0;
+    std::int64_t lit = 0;
+    std::int64_t lit_below_horizon = 0;  // pixels of lit cells with the Sun at or below their plane
+    std::int64_t unlit_above_horizon = 0;
 };
 
-LightCount ExpectShadingMatchesTheSun(const SunPosition& sun)
+LightCount ExpectShadingMatchesTheCells(const SunPosition& sun)
 {
     const std::int32_t width = MapRect.right - MapRect.left;
     const std::int32_t height = MapRect.bottom - MapRect.top;
+    const double top = GridMaxElevation(Terrain.elevation);
+    std::unordered_map<std::size_t, bool> marched;
     LightCount count;
     int mismatches = 0;
     for (std::int32_t row = 0; row < height; ++row)
@@ -260,13 +266,25 @@ LightCount ExpectShadingMatchesTheSun(const SunPosition& sun)
             if (hit.valid) {
                 expected =
                     TestReliefValue(GridColumn(hit.point.lon, RELIEF_COLUMNS), GridRow(hit.point.lat, RELIEF_ROWS));
-                const double e = SunElevationDeg(sun, hit.point.lon, hit.point.lat);
-                count.closest_deg = std::fmin(count.closest_deg, std::fabs(e));
-                if (e <= 0) {
-                    expected = NightPixel(expected);
-                    ++count.night;
+                const std::int32_t c = GridColumn(hit.point.lon, ELEVATION_COLUMNS);
+                const std::int32_t r = GridRow(hit.point.lat, ELEVATION_ROWS);
+                const double lon = -180.0 + (c + 0.5) / 16.0;
+                const double lat = 90.0 - (r + 0.5) / 16.0;
+                const std::size_t key = static_cast<std::size_t>(r) * ELEVATION_COLUMNS + static_cast<std::size_t>(c);
+                auto found = marched.find(key);
+                if (found == marched.end())
+                    found = marched
+                                .emplace(key, PointLightPlain(sun, lon, lat, ElevationAt(Terrain.elevation, lon, lat),
+                                                              Terrain.elevation, top) == SampleLight::Lit)
+                                .first;
+                const bool above = SunElevationDeg(sun, lon, lat) > 0;
+                if (found->second) {
+                    ++count.lit;
+                    count.lit_below_horizon += above ? 0 : 1;
                 } else {
-                    ++count.day;
+                    expected = NightPixel(expected);
+                    ++count.unlit;
+                    count.unlit_above_horizon += above ? 1 : 0;
                 }
             }
             if (PixelAt(column, row) != expected && ++mismatches <= 5)
@@ -293,8 +311,10 @@ struct LightCase {
     const char* what;
 };
 
-TEST_F(MapRasterTest, NightPixelsAreThoseWithTheSunAtOrBelowTheHorizon)
+TEST_F(MapRasterTest, UnlitPixelsAreThoseOfCellsTheRayDoesNotClear)
 {
+    // The shadows of hills, a crater, a polar pit and peak, and a ridge along the seam.
+    Terrain.elevation = ByteSpan(FeatureElevationBlock());
     const GeoPoint centre = {37.25, -12.5};
     const LightCase cases[] = {
         {EXAMPLE_MAP, {0, 0, 1}, SunAbove({30, 1.5}), true, "whole globe: terminator and both halves"},
@@ -352,14 +372,12 @@ TEST_F(MapRasterTest, NightPixelsAreThoseWithTheSunAtOrBelowTheHorizon)
         Sun = c.sun;
         LightOn = true;
         RebuildMapPixels();
-        const LightCount count = ExpectShadingMatchesTheSun(c.sun);
+        const LightCount count = ExpectShadingMatchesTheCells(c.sun);
         if (c.terminator_in_view) {
-            EXPECT_GT(count.night, 0);
-            EXPECT_GT(count.day, 0);
-            // The terminator is met within a pixel's angle of the Sun's horizon.
-            EXPECT_LT(count.closest_deg, 1.0 / PixelsPerDegree());
+            EXPECT_GT(count.unlit, 0);
+            EXPECT_GT(count.lit, 0);
         } else {
-            EXPECT_TRUE(count.night == 0 || count.day == 0);
+            EXPECT_TRUE(count.unlit == 0 || count.lit == 0);
         }
         // Off again, the raster is the relief itself.
         LightOn = false;
@@ -370,13 +388,14 @@ TEST_F(MapRasterTest, NightPixelsAreThoseWithTheSunAtOrBelowTheHorizon)
 
 // Seeded views and Suns all over the globe and the zooms, each pixel against the direct
 // computation.
-TEST_F(MapRasterTest, NightAgreesWithTheSunForManyViews)
+TEST_F(MapRasterTest, LightAgreesWithTheMarchForManyViews)
 {
     std::uint64_t state = 0x9E3779B97F4A7C15ull;
     const auto next = [&state](double low, double high) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return low + (high - low) * static_cast<double>(state >> 11) / 9007199254740992.0;
     };
+    Terrain.elevation = ByteSpan(FeatureElevationBlock());
     MapRect = {0, 0, 301, 173};
     for (int i = 0; i < 40; ++i) {
         const double lon = next(-180, 180);
@@ -390,7 +409,7 @@ TEST_F(MapRasterTest, NightAgreesWithTheSunForManyViews)
         RebuildMapPixels();
         SCOPED_TRACE(testing::Message() << "view (" << View.centre_lon << ", " << View.centre_lat << ") zoom "
                                         << View.zoom);
-        ExpectShadingMatchesTheSun(Sun);
+        ExpectShadingMatchesTheCells(Sun);
     }
 }
 }  // namespace
