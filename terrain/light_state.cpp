@@ -12,13 +12,6 @@ std::vector<SampleSun> ProfileSun;
 
 namespace {
 
-// The grid's highest cell, found once: the grid never changes while the program runs.
-double MaxElevation()
-{
-    static const double highest = GridMaxElevation(Terrain.elevation);
-    return highest;
-}
-
 void ShowMoment(UtcSeconds moment)
 {
     LightMoment = moment;
@@ -38,7 +31,8 @@ void RefreshProfileSun()
         ProfileSun.clear();
         return;
     }
-    ComputeProfileSun(Profile, Sun, Terrain.elevation, MaxElevation(), ProfileSun);
+    const ElevationMaxima& maxima = GridMaxima(Terrain.elevation);
+    ComputeProfileSun(Profile, Sun, maxima, DecodeElevation(maxima.highest), ProfileSun);
 }
 
 void ToggleLight(UtcSeconds now)

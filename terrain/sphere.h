@@ -3,6 +3,8 @@
 // so that its short names meet nobody else's.
 #pragma once
 
+#include <cmath>
+
 #include "terrain/geo_types.h"
 
 constexpr double PI = 3.14159265358979323846;
@@ -18,6 +20,14 @@ inline double DegToRad(double degrees)
 inline double RadToDeg(double radians)
 {
     return radians / RADIANS_PER_DEGREE;
+}
+
+// asin of the dot product of two unit vectors, in degrees. The product may round a hair past
+// 1 (the Sun straight over a point): it is clamped to -1 ... 1 first, so the angle is never
+// NaN. Every asin(s . u) of the program goes through here.
+inline double ClampedAsinDeg(double dot)
+{
+    return RadToDeg(std::asin(dot > 1.0 ? 1.0 : dot < -1.0 ? -1.0 : dot));
 }
 
 struct Vec3 {

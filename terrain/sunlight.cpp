@@ -8,38 +8,91 @@
 
 #include "terrain/sphere.h"
 
+namespace {
+
+// What the definition and the fast march share: the Sun's elevation, the point P, the step
+// Q_k, its height and whether the terrain there blocks the ray.
+
+Vec3 SunVector(const SunPosition& sun)
+{
+    return {sun.x, sun.y, sun.z};
+}
+
+double ElevationDeg(const Vec3& s, const Vec3& u)
+{
+    return ClampedAsinDeg(Dot(s, u));
+}
+
+Vec3 PointOver(const Vec3& u, double elevation_m)
+{
+    const double r = LUNAR_RADIUS_KM + elevation_m / 1000.0;
+    return {r * u.x, r * u.y, r * u.z};
+}
+
+Vec3 StepPoint(const Vec3& p, const Vec3& s, std::int64_t k)
+{
+    const double d = static_cast<double>(k) * SUN_RAY_STEP_KM;
+    return {p.x + d * s.x, p.y + d * s.y, p.z + d * s.z};
+}
+
+double HeightKm(const Vec3& q)
+{
+    return Length(q) - LUNAR_RADIUS_KM;
+}
+
+bool StepBlocks(ByteSpan elevation, const Vec3& q, double height_km)
+{
+    const double lon = RadToDeg(std::atan2(q.y, q.x));
+    const double lat = RadToDeg(std::atan2(q.z, std::hypot(q.x, q.y)));
+    return height_km * 1000.0 < ElevationAt(elevation, lon, lat);
+}
+
+// A NaN or infinite ray (or top) would never reach the top: it has no light.
+bool RayIsFinite(const Vec3& p, const Vec3& s, double top_km)
+{
+    return std::isfinite(p.x + p.y + p.z) && std::isfinite(s.x + s.y + s.z) && std::isfinite(top_km);
+}
+
+SampleLight LightOf(bool clears, double elevation_deg)
+{
+    return clears ? SampleLight::Lit : elevation_deg > 0.0 ? SampleLight::Shadow : SampleLight::Night;
+}
+
+}  // namespace
+
 double SunElevationDeg(const SunPosition& sun, double lon, double lat)
 {
+    return ElevationDeg(SunVector(sun), UnitVector({lon, lat}));
+}
+
+bool RayClearsTerrainPlain(const Vec3& p_km, const Vec3& dir, ByteSpan elevation, double max_elevation_m)
+{
+    const double top_km = max_elevation_m / 1000.0;
+    if (!RayIsFinite(p_km, dir, top_km))
+        return false;
+    for (std::int64_t k = 1;; ++k) {
+        const Vec3 q = StepPoint(p_km, dir, k);
+        const double height_km = HeightKm(q);
+        if (StepBlocks(elevation, q, height_km))
+            return false;
+        if (height_km > top_km)
+            return true;
+    }
+}
+
+SampleLight PointLightPlain(const SunPosition& sun, double lon, double lat, double elevation_m, ByteSpan elevation,
+                            double max_elevation_m)
+{
     const Vec3 u = UnitVector({lon, lat});
-    return RadToDeg(std::asin(Dot({sun.x, sun.y, sun.z}, u)));
+    const Vec3 s = SunVector(sun);
+    return LightOf(RayClearsTerrainPlain(PointOver(u, elevation_m), s, elevation, max_elevation_m), ElevationDeg(s, u));
 }
 
 SampleSun SampleSunPlain(const SunPosition& sun, const ProfileSample& sample, ByteSpan elevation,
                          double max_elevation_m)
 {
-    const Vec3 u = UnitVector({sample.lon, sample.lat});
-    const Vec3 s = {sun.x, sun.y, sun.z};
-    SampleSun result = {RadToDeg(std::asin(Dot(s, u))), SampleLight::Night};
-    if (!(result.elevation_deg > 0.0))
-        return result;
-    const double r = LUNAR_RADIUS_KM + sample.elevation_m / 1000.0;
-    const Vec3 p = {r * u.x, r * u.y, r * u.z};
-    const double top_km = max_elevation_m / 1000.0;
-    for (std::int64_t k = 1;; ++k) {
-        const double d = static_cast<double>(k) * SUN_RAY_STEP_KM;
-        const Vec3 q = {p.x + d * s.x, p.y + d * s.y, p.z + d * s.z};
-        const double height_km = Length(q) - LUNAR_RADIUS_KM;
-        const double lon = RadToDeg(std::atan2(q.y, q.x));
-        const double lat = RadToDeg(std::atan2(q.z, std::hypot(q.x, q.y)));
-        if (height_km * 1000.0 < ElevationAt(elevation, lon, lat)) {
-            result.light = SampleLight::Shadow;
-            return result;
-        }
-        if (height_km > top_km) {
-            result.light = SampleLight::Lit;
-            return result;
-        }
-    }
+    return {SunElevationDeg(sun, sample.lon, sample.lat),
+            PointLightPlain(sun, sample.lon, sample.lat, sample.elevation_m, elevation, max_elevation_m)};
 }
 
 double GridMaxElevation(ByteSpan elevation)
@@ -243,26 +296,6 @@ inline bool FewCellsRange(const ElevationMaxima& m, const CellBox& box, std::uin
     return true;
 }
 
-// The definition's step k: Q_k and its height over the sphere, by the same expressions.
-Vec3 StepPoint(const Vec3& p, const Vec3& s, std::int64_t k)
-{
-    const double d = static_cast<double>(k) * SUN_RAY_STEP_KM;
-    return {p.x + d * s.x, p.y + d * s.y, p.z + d * s.z};
-}
-
-double StepHeightKm(const Vec3& p, const Vec3& s, std::int64_t k)
-{
-    return Length(StepPoint(p, s, k)) - LUNAR_RADIUS_KM;
-}
-
-// Whether the terrain at Q_k shades the sample, exactly as the definition decides it.
-bool StepShades(ByteSpan elevation, const Vec3& q, double height_km)
-{
-    const double lon = RadToDeg(std::atan2(q.y, q.x));
-    const double lat = RadToDeg(std::atan2(q.z, std::hypot(q.x, q.y)));
-    return height_km * 1000.0 < ElevationAt(elevation, lon, lat);
-}
-
 // The middle of the run of n steps from step k: every step of the run lies within
 // (n - 1) * 0.25 km of it.
 Vec3 MidPoint(const Vec3& p, const Vec3& s, std::int64_t k, std::int64_t n)
@@ -271,12 +304,13 @@ Vec3 MidPoint(const Vec3& p, const Vec3& s, std::int64_t k, std::int64_t n)
     return {p.x + d * s.x, p.y + d * s.y, p.z + d * s.z};
 }
 
-// The step at the root of |P + k d s| = R + top_km: the first step whose height exceeds
-// top_km, where the definition calls the sample lit (unless the step itself shades it), is
-// this one or a neighbour, for the root and the computed heights are rounded by some 1e-12 km
-// and a step is 0.5 km. (With the Sun above the horizon, |Q_k|^2 = |P|^2 + 2 k d P.s + (k d)^2
-// grows with k by at least (2k + 1) d^2, 0.25 km^2 a step, so the computed heights rise from
-// step to step too.)
+double StepHeightKm(const Vec3& p, const Vec3& s, std::int64_t k)
+{
+    return HeightKm(StepPoint(p, s, k));
+}
+
+// The step at the far root of |P + t s| = R + top_km, where the ray rises through the top for
+// the last time; 1 when it never comes below the top.
 std::int64_t RootStep(const Vec3& p, const Vec3& s, double top_km)
 {
     const double b = p.x * s.x + p.y * s.y + p.z * s.z;
@@ -286,11 +320,18 @@ std::int64_t RootStep(const Vec3& p, const Vec3& s, double top_km)
     return t > SUN_RAY_STEP_KM ? static_cast<std::int64_t>(std::ceil(t / SUN_RAY_STEP_KM)) : 1;
 }
 
-// The first step whose height exceeds top_km, by the definition's own heights.
-std::int64_t LitStep(const Vec3& p, const Vec3& s, double top_km)
+// The definition's last step: the first whose computed height exceeds top_km. Step 1, or else
+// found by walking from the far root to a step K above the top whose predecessor is not. No
+// step between 1 and K - 1 is above it either: |Q_k|^2 is a parabola in k whose second
+// difference is 2 * 0.5^2 km^2, so a step between two others lies at least 0.25 km^2, some
+// 7e-5 km of height, below the higher of them, while the computed heights are rounded by
+// some 1e-12 km.
+std::int64_t LastStep(const Vec3& p, const Vec3& s, double top_km)
 {
-    std::int64_t k = RootStep(p, s, top_km);
-    while (k > 1 && StepHeightKm(p, s, k - 1) > top_km)
+    if (StepHeightKm(p, s, 1) > top_km)
+        return 1;
+    std::int64_t k = std::max<std::int64_t>(RootStep(p, s, top_km), 2);
+    while (k > 2 && StepHeightKm(p, s, k - 1) > top_km)
         --k;
     while (!(StepHeightKm(p, s, k) > top_km))
         ++k;
@@ -306,6 +347,7 @@ void BuildElevationMaxima(ByteSpan elevation, ElevationMaxima& out)
 {
     out.grid = elevation;
     out.highest = 0;
+    out.lowest = 0xFFFF;
     std::size_t total = 0;
     for (int j = MAXIMA_FIRST_LEVEL; j <= MAXIMA_LAST_LEVEL; ++j) {
         out.level_start[j] = total;
@@ -324,17 +366,20 @@ void BuildElevationMaxima(ByteSpan elevation, ElevationMaxima& out)
         std::uint16_t* blocks =
             out.blocks.data() + out.level_start[first] + static_cast<std::size_t>(r >> first) * finest_across;
         std::uint16_t row_high = 0;
+        std::uint16_t low = out.lowest;
         for (std::size_t b = 0; b < finest_across; ++b, cells += width_bytes) {
             std::uint16_t h = 0;
             for (std::size_t i = 0; i < width_bytes; i += 2) {
                 const std::uint16_t v = static_cast<std::uint16_t>(cells[i] | (cells[i + 1] << 8));
                 h = v > h ? v : h;
+                low = v < low ? v : low;
             }
             blocks[b] = h > blocks[b] ? h : blocks[b];
             row_high = h > row_high ? h : row_high;
         }
         out.row_highest[static_cast<std::size_t>(r)] = row_high;
         out.highest = row_high > out.highest ? row_high : out.highest;
+        out.lowest = low;
     }
     for (int j = first + 1; j <= MAXIMA_LAST_LEVEL; ++j) {
         const std::uint16_t* below = out.blocks.data() + out.level_start[j - 1];
@@ -370,10 +415,10 @@ double SquaredRadiusOf(std::uint16_t v, double slack_m)
     return radius * radius;
 }
 
-// Whether the step at q shades the sample, as the definition decides it: by the few cells q
-// can fall in when all of them lie above it or none does, else by the definition's own height
+// Whether the step at q blocks the ray, as the definition decides it: by the few cells q can
+// fall in when all of them lie above it or none does, else by the definition's own height
 // and lookup. at_most is an upper bound of |q| (for the cosine of its latitude).
-bool StepShadesSettled(const ElevationMaxima& maxima, const Vec3& q, double at_most)
+bool StepBlocksSettled(const ElevationMaxima& maxima, const Vec3& q, double at_most)
 {
     const double squared = SquaredLength(q);
     const double horizontal = std::sqrt(q.x * q.x + q.y * q.y);
@@ -386,84 +431,86 @@ bool StepShadesSettled(const ElevationMaxima& maxima, const Vec3& q, double at_m
         if (squared >= SquaredRadiusOf(high, HEIGHT_SLACK_M))
             return false;
     }
-    return StepShades(maxima.grid, q, Length(q) - LUNAR_RADIUS_KM);
+    return StepBlocks(maxima.grid, q, HeightKm(q));
 }
 
-// The light of one sample; `witness` is a step that shaded the previous sample of the
-// profile (0 for none), tried first, and becomes the step that shades this one (or 0).
-SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const ElevationMaxima& maxima,
-                    double max_elevation_m, std::int64_t& witness)
+// RayClearsTerrainPlain's answer. `witness` is a step that blocked the previous sample's ray
+// (0 for none), tried first, and becomes the step that blocks this one (or 0).
+bool MarchClears(const Vec3& p, const Vec3& s, const ElevationMaxima& maxima, double top_km, std::int64_t& witness)
 {
-    const Vec3 u = UnitVector({sample.lon, sample.lat});
-    const Vec3 s = {sun.x, sun.y, sun.z};
-    SampleSun result = {RadToDeg(std::asin(Dot(s, u))), SampleLight::Night};
-    if (!(result.elevation_deg > 0.0)) {
+    if (!RayIsFinite(p, s, top_km)) {
         witness = 0;
-        return result;
+        return false;
     }
-    const double r = LUNAR_RADIUS_KM + sample.elevation_m / 1000.0;
-    const Vec3 p = {r * u.x, r * u.y, r * u.z};
-    const double top_km = max_elevation_m / 1000.0;
-    // The march goes to `reach`, one step past the root, so as to take in the definition's
-    // last step; a step that shades the sample counts if it is not past that last step (a
-    // question only near the root, for the steps over the top cannot lie under the grid's
-    // highest cell, though they may under a top that the caller set lower).
-    // 1 / r a little enlarged, for |Q_k| >= |P| = r (to rounding).
-    const double inverse_r = (1.0 + 1e-12) / r;
-    const std::int64_t root = RootStep(p, s, top_km);
-    const std::int64_t reach = root + 1;
-    std::int64_t last = 0;  // the definition's last step, once it is needed
-    const auto counts = [&](std::int64_t k) {
-        if (k < root)
-            return true;
-        if (last == 0)
-            last = LitStep(p, s, top_km);
-        return k <= last;
-    };
-    result.light = SampleLight::Shadow;
-    // Any step up to the last that shades the sample settles it, whichever comes first; the
+    // The definition decides at one of the steps 1 ... last: blocked if any of them blocks
+    // the ray (the last one too, for it is tested before the top), else clear.
+    const std::int64_t last = LastStep(p, s, top_km);
+    const double r = Length(p);
+    const double b = p.x * s.x + p.y * s.y + p.z * s.z;  // the ray is lowest at t = -b
+    // |P + t s|^2 = |P|^2 + 2 t b + t^2: for a ray that starts downward, its nearest approach
+    // to the centre, |P|^2 - b^2, and the step nearest to it.
+    const double nearest_squared = b < 0.0 ? std::max(SquaredLength(p) - b * b, 0.0) : r * r;
+    if (b < 0.0) {
+        // A ray that dips below the grid's lowest cell is blocked there, if a step falls
+        // where it is that low, at or before the last step.
+        const double t_low = -b;
+        const std::int64_t k_low =
+            std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(t_low / SUN_RAY_STEP_KM + 0.5)));
+        if (k_low <= last && SquaredLength(StepPoint(p, s, k_low)) < SquaredRadiusOf(maxima.lowest, -HEIGHT_SLACK_M)) {
+            witness = k_low;
+            return false;
+        }
+    }
+    // Any step up to the last that blocks the ray settles it, whichever comes first; the
     // neighbouring sample's ray, parallel and a kilometre away, mostly meets the same ground.
-    if (witness >= 1 && witness <= reach && counts(witness)) {
-        if (StepShadesSettled(maxima, StepPoint(p, s, witness), r + static_cast<double>(witness) * SUN_RAY_STEP_KM))
-            return result;
-    }
+    if (witness >= 1 && witness <= last &&
+        StepBlocksSettled(maxima, StepPoint(p, s, witness), r + static_cast<double>(witness) * SUN_RAY_STEP_KM))
+        return false;
     // The steps are taken in runs: the run of n steps from step k lies within (n - 1) / 2 *
-    // 0.5 km of the run's middle, so within a cap around the middle's direction, and the ray
-    // only rises, so no step of the run is lower than Q_k. Where the terrain under the cap is
-    // no higher than Q_k, no step of the run can shade the sample; else the run is halved
-    // down to the single step. The sample is lit when no step up to the last shades it.
+    // 0.5 km of the run's middle, so within a cap around the middle's direction, and no step
+    // of it is nearer the centre than its first step (where the ray rises all along the run),
+    // its last (where it descends all along) or the ray's nearest approach (where the run
+    // holds it). Where the terrain under the cap is lower than that, no step of the run can
+    // block the ray; else the run is halved down to the single step. The ray clears when no
+    // step up to the last blocks it.
+    // 1 / (the ray's nearest distance to the centre), a little enlarged: the cap's radius.
+    const double inverse_near = (1.0 + 1e-9) / std::max(std::sqrt(nearest_squared), 1e-3);
+    const double t_low = -b;
     std::int64_t k = 1;
-    // Under a Sun well up, the ray soon leaves the ground: it starts with a few steps at once,
-    // and once they are clear it mostly clears all the rest of its way in the next run.
-    const bool high = result.elevation_deg > 10.0;
+    // Under a Sun well up (over 10 degrees), the ray soon leaves the ground: it starts with a
+    // few steps at once, and once they are clear it mostly clears all the rest of its way in
+    // the next run.
+    const bool high = b > 0.17364817766693033 * r;
     std::int64_t run = high ? 4 : 1;
-    while (k <= reach) {
+    while (k <= last) {
         const Vec3 q = StepPoint(p, s, k);
-        const double squared = SquaredLength(q);
         std::int64_t cleared = 0;
-        for (std::int64_t n = std::min(run, reach - k + 1); n > 1; n /= 2) {
-            // Every point of the ray lies within r + t of the centre, t its distance from P,
-            // and no nearer than r: so the cap's radius and its latitude's cosine are bounded
-            // without a square root of the middle's length.
+        for (std::int64_t n = std::min(run, last - k + 1); n > 1; n /= 2) {
+            const double t_first = static_cast<double>(k) * SUN_RAY_STEP_KM;
+            const double t_end = static_cast<double>(k + n - 1) * SUN_RAY_STEP_KM;
+            const double lowest_squared = t_first >= t_low ? SquaredLength(q)
+                                          : t_end <= t_low ? SquaredLength(StepPoint(p, s, k + n - 1))
+                                                           : nearest_squared;
+            // Every point of the ray lies within r + t of the centre, t its distance from P:
+            // so the cap's radius and its latitude's cosine are bounded without a square root
+            // of the middle's length.
             const Vec3 mid = MidPoint(p, s, k, n);
             const double mid_horizontal = std::sqrt(mid.x * mid.x + mid.y * mid.y);
-            const double y = static_cast<double>(n - 1) * (SUN_RAY_STEP_KM / 2.0) * inverse_r;
+            const double y = static_cast<double>(n - 1) * (SUN_RAY_STEP_KM / 2.0) * inverse_near;
             const double rho = y * (1.0 + 0.2 * y * y) + ROUGH_ERROR_RAD;
             const double mid_at_most = r + (static_cast<double>(k) + static_cast<double>(n)) * SUN_RAY_STEP_KM;
             const CellBox box =
                 CapCells(RoughDegrees(RoughAtan2(mid.y, mid.x)), RoughDegrees(RoughAtan2(mid.z, mid_horizontal)),
                          mid_at_most / mid_horizontal, rho);
-            if (squared >= SquaredRadiusOf(BoxHighest(maxima, box), HEIGHT_SLACK_M)) {
+            if (lowest_squared >= SquaredRadiusOf(BoxHighest(maxima, box), HEIGHT_SLACK_M)) {
                 cleared = n;
                 break;
             }
         }
         if (cleared == 0) {
-            if (StepShadesSettled(maxima, q, r + static_cast<double>(k) * SUN_RAY_STEP_KM)) {
-                if (!counts(k))
-                    break;  // past the last step, and every step before it clear
+            if (StepBlocksSettled(maxima, q, r + static_cast<double>(k) * SUN_RAY_STEP_KM)) {
                 witness = k;
-                return result;
+                return false;
             }
             cleared = 1;
         }
@@ -473,17 +520,38 @@ SampleSun MarchFast(const SunPosition& sun, const ProfileSample& sample, const E
         k += cleared;
     }
     witness = 0;
-    result.light = SampleLight::Lit;
-    return result;
+    return true;
+}
+
+SampleSun SunFast(const SunPosition& sun, double lon, double lat, double elevation_m, const ElevationMaxima& maxima,
+                  double max_elevation_m, std::int64_t& witness)
+{
+    const Vec3 u = UnitVector({lon, lat});
+    const Vec3 s = SunVector(sun);
+    const double e = ElevationDeg(s, u);
+    return {e, LightOf(MarchClears(PointOver(u, elevation_m), s, maxima, max_elevation_m / 1000.0, witness), e)};
 }
 
 }  // namespace
+
+bool RayClearsTerrain(const Vec3& p_km, const Vec3& dir, const ElevationMaxima& maxima, double max_elevation_m)
+{
+    std::int64_t witness = 0;
+    return MarchClears(p_km, dir, maxima, max_elevation_m / 1000.0, witness);
+}
 
 SampleSun SampleSunFast(const SunPosition& sun, const ProfileSample& sample, const ElevationMaxima& maxima,
                         double max_elevation_m)
 {
     std::int64_t witness = 0;
-    return MarchFast(sun, sample, maxima, max_elevation_m, witness);
+    return SunFast(sun, sample.lon, sample.lat, sample.elevation_m, maxima, max_elevation_m, witness);
+}
+
+SampleLight PointLight(const SunPosition& sun, double lon, double lat, double elevation_m,
+                       const ElevationMaxima& maxima, double max_elevation_m)
+{
+    std::int64_t witness = 0;
+    return SunFast(sun, lon, lat, elevation_m, maxima, max_elevation_m, witness).light;
 }
 
 void ComputeProfileSun(const ElevationProfile& profile, const SunPosition& sun, const ElevationMaxima& maxima,
@@ -492,16 +560,21 @@ void ComputeProfileSun(const ElevationProfile& profile, const SunPosition& sun, 
     out.clear();
     out.reserve(profile.samples.size());
     std::int64_t witness = 0;
-    for (const ProfileSample& sample : profile.samples)
-        out.push_back(MarchFast(sun, sample, maxima, max_elevation_m, witness));
+    for (const ProfileSample& s : profile.samples)
+        out.push_back(SunFast(sun, s.lon, s.lat, s.elevation_m, maxima, max_elevation_m, witness));
 }
 
-void ComputeProfileSun(const ElevationProfile& profile, const SunPosition& sun, ByteSpan elevation,
-                       double max_elevation_m, std::vector<SampleSun>& out)
+const ElevationMaxima& GridMaxima(ByteSpan elevation)
 {
     // Built at the first light of a run, not at start-up; kept for the run.
     static ElevationMaxima maxima;
     if (maxima.grid.data() != elevation.data() || maxima.grid.size() != elevation.size())
         BuildElevationMaxima(elevation, maxima);
-    ComputeProfileSun(profile, sun, maxima, max_elevation_m, out);
+    return maxima;
+}
+
+void ComputeProfileSun(const ElevationProfile& profile, const SunPosition& sun, ByteSpan elevation,
+                       double max_elevation_m, std::vector<SampleSun>& out)
+{
+    ComputeProfileSun(profile, sun, GridMaxima(elevation), max_elevation_m, out);
 }

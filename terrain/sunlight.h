@@ -20,15 +20,28 @@ struct SampleSun {
 // The march's step along the ray toward the Sun, in km.
 constexpr double SUN_RAY_STEP_KM = 0.5;
 
-// asin(s . u) in degrees for the point (lon, lat).
+struct Vec3;  // terrain/sphere.h
+
+// asin(s . u) in degrees for the point (lon, lat), clamped (ClampedAsinDeg): never NaN.
 double SunElevationDeg(const SunPosition& sun, double lon, double lat);
 
-// The definition, step by step: with P = (R + z / 1000) u in km and Q_k = P + k * 0.5 km * s
-// for k = 1, 2, 3, ..., a sample with elevation above 0 is in shadow as soon as
-// (|Q_k| - R) * 1000 is below ElevationAt(Q_k), and lit once |Q_k| - R exceeds
-// max_elevation_m / 1000; at night when the elevation is 0 or below.
+// The definition of the light of a point, step by step: with p_km = (R + z / 1000) u and dir
+// a unit vector toward a distant source, Q_k = p_km + k * 0.5 km * dir for k = 1, 2, 3, ...;
+// the ray is blocked (false) as soon as (|Q_k| - R) * 1000 is below ElevationAt(Q_k), and
+// clears (true) once |Q_k| - R exceeds max_elevation_m / 1000. Whatever the sign of dir . u:
+// a ray that starts downward descends, then rises as the sphere curves away under it, and
+// once above the top it cannot come down again. A ray that is not finite is blocked.
+bool RayClearsTerrainPlain(const Vec3& p_km, const Vec3& dir, ByteSpan elevation, double max_elevation_m);
+
+// The definition's sample: its Sun elevation e, and Lit when the ray toward the Sun clears
+// the terrain, else Shadow when e > 0 and Night when e <= 0 (so Lit with e <= 0 is possible:
+// a peak past the terminator).
 SampleSun SampleSunPlain(const SunPosition& sun, const ProfileSample& sample, ByteSpan elevation,
                          double max_elevation_m);
+
+// The light of any point (lon, lat) at elevation_m metres, by the definition.
+SampleLight PointLightPlain(const SunPosition& sun, double lon, double lat, double elevation_m, ByteSpan elevation,
+                            double max_elevation_m);
 
 // The highest elevation of the grid in metres (what the march may stop above).
 double GridMaxElevation(ByteSpan elevation);
@@ -39,8 +52,9 @@ double GridMaxElevation(ByteSpan elevation);
 constexpr int MAXIMA_FIRST_LEVEL = 2;
 constexpr int MAXIMA_LAST_LEVEL = 10;
 struct ElevationMaxima {
-    ByteSpan grid;  // the grid they bound
-    std::uint16_t highest = 0;
+    ByteSpan grid;              // the grid they bound
+    std::uint16_t highest = 0;  // the grid's highest and lowest cells
+    std::uint16_t lowest = 0;
     std::vector<std::uint16_t> row_highest;                  // ELEVATION_ROWS values
     std::vector<std::uint16_t> blocks;                       // every level, row by row
     std::size_t level_start[MAXIMA_LAST_LEVEL + 1] = {};     // index of a level's first block
@@ -50,10 +64,21 @@ struct ElevationMaxima {
 // Builds the maxima of the grid (a pass over it: some milliseconds).
 void BuildElevationMaxima(ByteSpan elevation, ElevationMaxima& out);
 
-// SampleSunPlain's result by the march that skips every run of steps the maxima show to lie
-// above the terrain, and evaluates the others as the definition does.
+// The maxima of the program's grid, built at the first call and again whenever it is given
+// another grid (by its address and size). The one home of the grid's highest elevation:
+// DecodeElevation(GridMaxima(elevation).highest).
+const ElevationMaxima& GridMaxima(ByteSpan elevation);
+
+// RayClearsTerrainPlain's answer by the march that skips every run of steps the maxima show
+// to lie above the terrain, and evaluates the others as the definition does: identical for
+// every input.
+bool RayClearsTerrain(const Vec3& p_km, const Vec3& dir, const ElevationMaxima& maxima, double max_elevation_m);
+
+// SampleSunPlain's and PointLightPlain's results by that march.
 SampleSun SampleSunFast(const SunPosition& sun, const ProfileSample& sample, const ElevationMaxima& maxima,
                         double max_elevation_m);
+SampleLight PointLight(const SunPosition& sun, double lon, double lat, double elevation_m,
+                       const ElevationMaxima& maxima, double max_elevation_m);
 
 // The arc tangent of y / x that the march's bounds place positions with, within 1.2e-5
 // radians; exposed for its test.
@@ -64,7 +89,6 @@ double RoughAtan2ForTest(double y, double x);
 void ComputeProfileSun(const ElevationProfile& profile, const SunPosition& sun, const ElevationMaxima& maxima,
                        double max_elevation_m, std::vector<SampleSun>& out);
 
-// The same with maxima of its own: built at the first call, and again only when it is given
-// another grid (by its address and size: the program's grid never changes while it runs).
+// The same with the grid's maxima (GridMaxima).
 void ComputeProfileSun(const ElevationProfile& profile, const SunPosition& sun, ByteSpan elevation,
                        double max_elevation_m, std::vector<SampleSun>& out);
