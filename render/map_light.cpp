@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "render/map_light_shim.h"
 #include "terrain/light_state.h"
 #include "terrain/sunlight.h"
 
@@ -27,7 +26,7 @@ struct KeptLight {
     const std::uint8_t* grid = nullptr;
     std::size_t grid_size = 0;
     bool holds_any = false;
-    ElevationMaxima maxima;
+    const ElevationMaxima* maxima = nullptr;
     double max_elevation_m = 0.0;
 };
 KeptLight Kept;
@@ -56,8 +55,8 @@ CellLight Compute(std::int32_t col, std::int32_t row)
     const double lat = 90.0 - (static_cast<double>(row) + 0.5) / 16.0;
     const std::size_t at = CellIndex(col, row) * 2;
     const double z =
-        DecodeElevation(static_cast<std::uint16_t>(Kept.maxima.grid[at] | (Kept.maxima.grid[at + 1] << 8)));
-    return PointLight(Sun, lon, lat, z, Kept.maxima, Kept.max_elevation_m) == SampleLight::Lit ? CellLight::Lit
+        DecodeElevation(static_cast<std::uint16_t>(Kept.maxima->grid[at] | (Kept.maxima->grid[at + 1] << 8)));
+    return PointLight(Sun, lon, lat, z, *Kept.maxima, Kept.max_elevation_m) == SampleLight::Lit ? CellLight::Lit
                                                                                                : CellLight::Unlit;
 }
 
@@ -100,10 +99,8 @@ bool MatchCellLight()
         Kept.holds_any = false;
     }
     const ByteSpan grid = Terrain.elevation;
-    if (Kept.maxima.grid.data() != grid.data() || Kept.maxima.grid.size() != grid.size()) {
-        BuildElevationMaxima(grid, Kept.maxima);
-        Kept.max_elevation_m = DecodeElevation(Kept.maxima.highest);
-    }
+    Kept.maxima = &GridMaxima(grid);
+    Kept.max_elevation_m = DecodeElevation(Kept.maxima->highest);
     if (Kept.sun.x != Sun.x || Kept.sun.y != Sun.y || Kept.sun.z != Sun.z || Kept.grid != grid.data() ||
         Kept.grid_size != grid.size()) {
         if (Kept.holds_any)

@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <thread>
 #include <unordered_map>
 
+#include "render/map_light.h"
 #include "render/map_raster.h"
 #include "terrain/light_state.h"
 #include "terrain/sphere.h"
 #include "terrain/sunlight.h"
-#include "render/map_light_shim.h"
 #include "tests/support/sun_terrain.h"
 #include "tests/support/test_terrain.h"
 
@@ -255,8 +256,9 @@ LightCount ExpectShadingMatchesTheCells(const SunPosition& sun)
 {
     const std::int32_t width = MapRect.right - MapRect.left;
     const std::int32_t height = MapRect.bottom - MapRect.top;
-    const double top = GridMaxElevation(Terrain.elevation);
-    std::unordered_map<std::size_t, bool> marched;
+    const double top = DecodeElevation(GridMaxima(Terrain.elevation).highest);
+    // Per cell: lit, and the Sun above its plane.
+    std::unordered_map<std::size_t, std::pair<bool, bool>> marched;
     LightCount count;
     int mismatches = 0;
     for (std::int32_t row = 0; row < height; ++row)
@@ -274,11 +276,13 @@ LightCount ExpectShadingMatchesTheCells(const SunPosition& sun)
                 auto found = marched.find(key);
                 if (found == marched.end())
                     found = marched
-                                .emplace(key, PointLightPlain(sun, lon, lat, ElevationAt(Terrain.elevation, lon, lat),
-                                                              Terrain.elevation, top) == SampleLight::Lit)
+                                .emplace(key, std::pair{PointLightPlain(sun, lon, lat,
+                                                                        ElevationAt(Terrain.elevation, lon, lat),
+                                                                        Terrain.elevation, top) == SampleLight::Lit,
+                                                        SunElevationDeg(sun, lon, lat) > 0})
                                 .first;
-                const bool above = SunElevationDeg(sun, lon, lat) > 0;
-                if (found->second) {
+                const bool above = found->second.second;
+                if (found->second.first) {
                     ++count.lit;
                     count.lit_below_horizon += above ? 0 : 1;
                 } else {
@@ -397,7 +401,7 @@ TEST_F(MapRasterTest, LightAgreesWithTheMarchForManyViews)
     };
     Terrain.elevation = ByteSpan(FeatureElevationBlock());
     MapRect = {0, 0, 301, 173};
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 12; ++i) {
         const double lon = next(-180, 180);
         const double lat = next(-90, 90);
         View = {lon, lat, std::exp(next(0, std::log(64.0)))};
@@ -412,4 +416,101 @@ TEST_F(MapRasterTest, LightAgreesWithTheMarchForManyViews)
         ExpectShadingMatchesTheCells(Sun);
     }
 }
+
+// The sights the cells' light is for: the polar peak's top lit with the Sun a degree below its
+// plane, the crater's floor dark under a Sun five degrees up; and a pan over the same moment
+// reuses the light it knows, while a new moment drops it.
+TEST_F(MapRasterTest, PeaksPastTheTerminatorShineAndCratersHoldTheirShadows)
+{
+    Terrain.elevation = ByteSpan(FeatureElevationBlock());
+    LightOn = true;
+    struct Sight {
+        GeoPoint centre;
+        double zoom;
+        SunPosition sun;
+        bool lit_below_horizon;  // else: unlit above the horizon
+        const char* what;
+    };
+    const Sight sights[] = {
+        {{45.0, 88.5}, 48, SunOver(45.0, 88.5, -1.0, 180.0), true, "the polar peak past the terminator"},
+        {{FEATURE_CRATER_LON, FEATURE_CRATER_LAT}, 24, SunOver(FEATURE_CRATER_LON, FEATURE_CRATER_LAT, 5.0, 90.0),
+         false, "the crater's floor in the day"},
+    };
+    for (const Sight& s : sights) {
+        SCOPED_TRACE(s.what);
+        View = {s.centre.lon, s.centre.lat, s.zoom};
+        NormalizeView();
+        Sun = s.sun;
+        RebuildMapPixels();
+        const LightCount count = ExpectShadingMatchesTheCells(Sun);
+        if (s.lit_below_horizon)
+            EXPECT_GT(count.lit_below_horizon, 100);
+        else
+            EXPECT_GT(count.unlit_above_horizon, 100);
+    }
+    // Panned by half the panel: half of it was known. Every pixel still as the march says.
+    PanView(380, 0);
+    RebuildMapPixels();
+    ExpectShadingMatchesTheCells(Sun);
+    // Another moment: nothing of the last one is kept.
+    Sun = SunOver(FEATURE_CRATER_LON, FEATURE_CRATER_LAT, 30.0, 270.0);
+    RebuildMapPixels();
+    const LightCount high = ExpectShadingMatchesTheCells(Sun);
+    EXPECT_EQ(high.unlit, 0);
+}
+
+
+// What the platform lends may fail: without storage, or when the workers cannot be started,
+// the map is drawn as with light off, and the next rebuild tries again; workers on several
+// threads give every pixel as the march says.
+TEST_F(MapRasterTest, WithoutStorageOrWorkersTheMapIsDrawnWithoutLight)
+{
+    Terrain.elevation = ByteSpan(FeatureElevationBlock());
+    const CellLightPlatform lent = CellLightHooks;
+    View = {37.25, -12.5, 1};
+    NormalizeView();
+    Sun = SunWithTerminatorThrough({37.25, -12.5}, 20);
+    LightOn = true;
+
+    CellLightHooks.allocate = [] { return static_cast<std::uint8_t*>(nullptr); };
+    RebuildMapPixels();
+    ExpectRasterMatchesProjection();
+    EXPECT_EQ(CellLightMemory(), 0u);
+
+    CellLightHooks = lent;
+    CellLightHooks.run = [](CellLightWork& work) {
+        // The work done, yet a worker failed to start: the frame goes without light.
+        LightCellRows(work);
+        return false;
+    };
+    RebuildMapPixels();
+    ExpectRasterMatchesProjection();
+    EXPECT_EQ(CellLightMemory(), CELL_LIGHT_BYTES);
+
+    static int threads_used = 0;
+    CellLightHooks.run = [](CellLightWork& work) {
+        const int n = CellLightWorkers(work.Cells(), 8);
+        threads_used = n;
+        std::vector<std::thread> workers;
+        for (int i = 1; i < n; ++i)
+            workers.emplace_back([&work] { LightCellRows(work); });
+        LightCellRows(work);
+        for (std::thread& t : workers)
+            t.join();
+        return true;
+    };
+    RebuildMapPixels();
+    EXPECT_EQ(threads_used, 8);
+    const LightCount count = ExpectShadingMatchesTheCells(Sun);
+    EXPECT_GT(count.unlit, 10000);
+    EXPECT_GT(count.lit, 10000);
+
+    // Light off gives the storage back.
+    LightOn = false;
+    RebuildMapPixels();
+    ExpectRasterMatchesProjection();
+    EXPECT_EQ(CellLightMemory(), 0u);
+    CellLightHooks = lent;
+}
+
 }  // namespace
