@@ -499,6 +499,8 @@ TEST_F(MapRasterTest, WithoutStorageOrWorkersTheMapIsDrawnWithoutLight)
             t.join();
         return true;
     };
+    // Another moment, so that every cell in view is to be lit again.
+    Sun = SunWithTerminatorThrough({37.25, -12.5}, 25);
     RebuildMapPixels();
     EXPECT_EQ(threads_used, 8);
     const LightCount count = ExpectShadingMatchesTheCells(Sun);
