@@ -112,9 +112,7 @@ void RebuildMapPixels()
     // The light of every cell in view first (mostly kept from the frames before); without it
     // the map is drawn as with light off.
     bool light = false;
-    if (!LightOn) {
-        ReleaseCellLight();
-    } else {
+    if (LightOn) {
         Distinct(Scratch.cell_columns, Scratch.distinct_columns);
         Distinct(Scratch.cell_rows, Scratch.distinct_rows);
         light = LightCellsInView(Scratch.distinct_columns, Scratch.distinct_rows);

@@ -1,4 +1,5 @@
 #include "render/gdi_win.h"
+#include "render/map_light.h"
 #include "render/paint_win.h"
 #include "shell/accessible_win.h"
 #include "shell/app_state.h"
@@ -140,6 +141,10 @@ void StepMomentKey(int direction)
 void ToggleLightKey()
 {
     ToggleLight(LightOn || LightMomentSet ? LightMoment : NowUtc());
+    // The map's light is kept only while light is on: off, the program holds what it did
+    // before light.
+    if (!LightOn)
+        ReleaseCellLight();
 }
 
 // False for keys that are not the window's.

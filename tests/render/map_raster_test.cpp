@@ -507,10 +507,10 @@ TEST_F(MapRasterTest, WithoutStorageOrWorkersTheMapIsDrawnWithoutLight)
     EXPECT_GT(count.unlit, 10000);
     EXPECT_GT(count.lit, 10000);
 
-    // Light off gives the storage back.
     LightOn = false;
     RebuildMapPixels();
     ExpectRasterMatchesProjection();
+    ReleaseCellLight();
     EXPECT_EQ(CellLightMemory(), 0u);
     CellLightHooks = lent;
 }
