@@ -21,7 +21,6 @@ void DefaultRelease(std::uint8_t* bits)
 
 // The kept light, and the moment and grid it belongs to.
 struct KeptLight {
-    std::uint8_t* bits = nullptr;
     SunPosition sun = {};
     const std::uint8_t* grid = nullptr;
     std::size_t grid_size = 0;
@@ -38,12 +37,12 @@ std::size_t CellIndex(std::int32_t col, std::int32_t row)
 
 CellLight StateAt(std::size_t index)
 {
-    return static_cast<CellLight>((Kept.bits[index >> 2] >> ((index & 3) * 2)) & 3u);
+    return static_cast<CellLight>((CellLightBits[index >> 2] >> ((index & 3) * 2)) & 3u);
 }
 
 void Keep(std::size_t index, CellLight light)
 {
-    std::uint8_t& byte = Kept.bits[index >> 2];
+    std::uint8_t& byte = CellLightBits[index >> 2];
     const unsigned shift = static_cast<unsigned>(index & 3) * 2;
     byte = static_cast<std::uint8_t>((byte & ~(3u << shift)) | (static_cast<unsigned>(light) << shift));
 }
@@ -61,6 +60,8 @@ CellLight Compute(std::int32_t col, std::int32_t row)
 }
 
 }  // namespace
+
+std::uint8_t* CellLightBits = nullptr;
 
 CellLightPlatform CellLightHooks = {DefaultAllocate, DefaultRelease, nullptr};
 
@@ -92,9 +93,9 @@ void LightCellRows(CellLightWork& work)
 
 bool MatchCellLight()
 {
-    if (Kept.bits == nullptr) {
-        Kept.bits = CellLightHooks.allocate();
-        if (Kept.bits == nullptr)
+    if (CellLightBits == nullptr) {
+        CellLightBits = CellLightHooks.allocate();
+        if (CellLightBits == nullptr)
             return false;
         Kept.holds_any = false;
     }
@@ -104,7 +105,7 @@ bool MatchCellLight()
     if (Kept.sun.x != Sun.x || Kept.sun.y != Sun.y || Kept.sun.z != Sun.z || Kept.grid != grid.data() ||
         Kept.grid_size != grid.size()) {
         if (Kept.holds_any)
-            std::memset(Kept.bits, 0, CELL_LIGHT_BYTES);
+            std::memset(CellLightBits, 0, CELL_LIGHT_BYTES);
         Kept.sun = Sun;
         Kept.grid = grid.data();
         Kept.grid_size = grid.size();
@@ -115,16 +116,11 @@ bool MatchCellLight()
 
 void ReleaseCellLight()
 {
-    if (Kept.bits == nullptr)
+    if (CellLightBits == nullptr)
         return;
-    CellLightHooks.release(Kept.bits);
-    Kept.bits = nullptr;
+    CellLightHooks.release(CellLightBits);
+    CellLightBits = nullptr;
     Kept.holds_any = false;
-}
-
-CellLight KnownCellLight(std::int32_t col, std::int32_t row)
-{
-    return StateAt(CellIndex(col, row));
 }
 
 bool MapCellUnlit(std::int32_t col, std::int32_t row)
@@ -165,5 +161,5 @@ bool LightCellsInView(const std::vector<std::int32_t>& columns, const std::vecto
 
 std::size_t CellLightMemory()
 {
-    return Kept.bits == nullptr ? 0 : CELL_LIGHT_BYTES;
+    return CellLightBits == nullptr ? 0 : CELL_LIGHT_BYTES;
 }

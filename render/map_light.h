@@ -56,8 +56,17 @@ bool MatchCellLight();
 // Gives the storage back (light is off: the next light allocates it again).
 void ReleaseCellLight();
 
+// The kept light, two bits a cell row by row (CellLight values, the lowest bits first); null
+// while there is no storage. Written only by MatchCellLight, LightCellRows and MapCellUnlit.
+extern std::uint8_t* CellLightBits;
+
 // The kept light of cell (col, row); MatchCellLight must have returned true.
-CellLight KnownCellLight(std::int32_t col, std::int32_t row);
+inline CellLight KnownCellLight(std::int32_t col, std::int32_t row)
+{
+    const std::size_t i =
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(ELEVATION_COLUMNS) + static_cast<std::size_t>(col);
+    return static_cast<CellLight>((CellLightBits[i >> 2] >> ((i & 3) * 2)) & 3u);
+}
 
 // Whether the map draws cell (col, row) as unlit at the current moment, computed and kept when
 // not yet known. The one decision of a map pixel's light, whatever the projection that found

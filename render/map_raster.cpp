@@ -20,7 +20,6 @@ struct RasterScratch {
     std::vector<std::int32_t> cell_rows;     // the elevation cell's row of each panel row, or -1
     std::vector<std::int32_t> distinct_columns;
     std::vector<std::int32_t> distinct_rows;
-    std::vector<std::uint32_t> relief_row;  // a panel row of relief before the light
 };
 RasterScratch Scratch;
 
@@ -49,22 +48,27 @@ void WriteRelief(std::uint32_t* out, const std::uint8_t* row, const std::int32_t
 }
 
 // The relief row with the light of the cell row: halved where the cell is not lit.
-void WriteLit(std::uint32_t* out, const std::uint32_t* relief, const std::int32_t* cell_columns,
-              std::int32_t cell_row, std::int32_t width)
+void WriteLit(std::uint32_t* out, const std::uint8_t* row, const std::int32_t* columns,
+              const std::int32_t* cell_columns, std::int32_t cell_row, std::int32_t width)
 {
+    // Without a branch on the light, which neighbouring cells of rough ground change often:
+    // an unlit pixel is shifted by one and masked as NightPixel does, a lit one by none.
     std::int32_t last = -1;
-    bool unlit = false;
+    std::uint32_t shift = 0;
     for (std::int32_t i = 0; i < width; ++i) {
-        const std::int32_t c = cell_columns[i];
+        const std::int32_t c = columns[i];
         if (c < 0) {
-            out[i] = relief[i];
+            out[i] = MAP_BACKGROUND_PIXEL;
             continue;
         }
-        if (c != last) {
-            unlit = KnownCellLight(c, cell_row) == CellLight::Unlit;
-            last = c;
+        const std::uint8_t* const texel = row + c;
+        const std::uint32_t pixel = (std::uint32_t{texel[0]} << 16) | (std::uint32_t{texel[1]} << 8) | texel[2];
+        const std::int32_t cell = cell_columns[i];
+        if (cell != last) {
+            shift = KnownCellLight(cell, cell_row) == CellLight::Unlit ? 1u : 0u;
+            last = cell;
         }
-        out[i] = unlit ? NightPixel(relief[i]) : relief[i];
+        out[i] = (pixel >> shift) & (0xFFFFFFu ^ (shift * 0x808080u));
     }
 }
 
@@ -117,7 +121,6 @@ void RebuildMapPixels()
         Distinct(Scratch.cell_rows, Scratch.distinct_rows);
         light = LightCellsInView(Scratch.distinct_columns, Scratch.distinct_rows);
     }
-    Scratch.relief_row.resize(static_cast<std::size_t>(width));
 
     const std::uint8_t* const relief = Terrain.relief.data();
     std::uint32_t* out = MapPixels.data();
@@ -142,13 +145,10 @@ void RebuildMapPixels()
         }
         const std::uint8_t* const row =
             relief + static_cast<std::size_t>(texel_row) * static_cast<std::size_t>(RELIEF_ROW_STRIDE);
-        if (!light) {
+        if (light)
+            WriteLit(out, row, Scratch.columns.data(), Scratch.cell_columns.data(), cell_row, w);
+        else
             WriteRelief(out, row, Scratch.columns.data(), w);
-        } else {
-            if (texel_row != previous_texel_row)
-                WriteRelief(Scratch.relief_row.data(), row, Scratch.columns.data(), w);
-            WriteLit(out, Scratch.relief_row.data(), Scratch.cell_columns.data(), cell_row, w);
-        }
         previous_texel_row = texel_row;
         previous_cell_row = cell_row;
     }
