@@ -472,6 +472,7 @@ TEST_F(MapRasterTest, WithoutStorageOrWorkersTheMapIsDrawnWithoutLight)
     Sun = SunWithTerminatorThrough({37.25, -12.5}, 20);
     LightOn = true;
 
+    ReleaseCellLight();
     CellLightHooks.allocate = [] { return static_cast<std::uint8_t*>(nullptr); };
     RebuildMapPixels();
     ExpectRasterMatchesProjection();
