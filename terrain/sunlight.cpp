@@ -23,9 +23,14 @@ double ElevationDeg(const Vec3& s, const Vec3& u)
     return ClampedAsinDeg(Dot(s, u));
 }
 
-Vec3 PointOver(const Vec3& u, double elevation_m)
+// |P| for the point's elevation, and P = |P| u.
+double RadiusKm(double elevation_m)
 {
-    const double r = LUNAR_RADIUS_KM + elevation_m / 1000.0;
+    return LUNAR_RADIUS_KM + elevation_m / 1000.0;
+}
+
+Vec3 PointAt(const Vec3& u, double r)
+{
     return {r * u.x, r * u.y, r * u.z};
 }
 
@@ -85,7 +90,8 @@ SampleLight PointLightPlain(const SunPosition& sun, double lon, double lat, doub
 {
     const Vec3 u = UnitVector({lon, lat});
     const Vec3 s = SunVector(sun);
-    return LightOf(RayClearsTerrainPlain(PointOver(u, elevation_m), s, elevation, max_elevation_m), ElevationDeg(s, u));
+    return LightOf(RayClearsTerrainPlain(PointAt(u, RadiusKm(elevation_m)), s, elevation, max_elevation_m),
+                   ElevationDeg(s, u));
 }
 
 SampleSun SampleSunPlain(const SunPosition& sun, const ProfileSample& sample, ByteSpan elevation,
@@ -434,36 +440,54 @@ bool StepBlocksSettled(const ElevationMaxima& maxima, const Vec3& q, double at_m
     return StepBlocks(maxima.grid, q, HeightKm(q));
 }
 
-// RayClearsTerrainPlain's answer. `witness` is a step that blocked the previous sample's ray
-// (0 for none), tried first, and becomes the step that blocks this one (or 0).
-bool MarchClears(const Vec3& p, const Vec3& s, const ElevationMaxima& maxima, double top_km, std::int64_t& witness)
+// RayClearsTerrainPlain's answer; r is |p|. `witness` is a step that blocked the previous
+// sample's ray (0 for none), tried first, and becomes the step that blocks this one (or 0).
+bool MarchClears(const Vec3& p, double r, const Vec3& s, const ElevationMaxima& maxima, double top_km,
+                 std::int64_t& witness)
 {
     if (!RayIsFinite(p, s, top_km)) {
         witness = 0;
         return false;
     }
-    // The definition decides at one of the steps 1 ... last: blocked if any of them blocks
-    // the ray (the last one too, for it is tested before the top), else clear.
-    const std::int64_t last = LastStep(p, s, top_km);
-    const double r = Length(p);
+    // The definition decides at one of the steps 1 ... last, the first above the top: blocked
+    // if any of them blocks the ray (the last one too, for it is tested before the top), else
+    // clear. From a point at or under the top the ray passes the top only at the far root,
+    // and the last step is the root's step or a neighbour (the root and the computed heights
+    // are rounded by some 1e-12 km, and a step is 0.5 km): so the march goes to one step past
+    // the root, and the last step itself is found only where a step near the root blocks the
+    // ray. From a point over the top (the caller set the top lower), the ray may still be over
+    // it at the first step, and the last step is found first.
     const double b = p.x * s.x + p.y * s.y + p.z * s.z;  // the ray is lowest at t = -b
-    // |P + t s|^2 = |P|^2 + 2 t b + t^2: for a ray that starts downward, its nearest approach
-    // to the centre, |P|^2 - b^2, and the step nearest to it.
+    const double outer = LUNAR_RADIUS_KM + top_km;
+    const bool over_top = SquaredLength(p) > outer * outer;
+    const std::int64_t root = RootStep(p, s, top_km);
+    std::int64_t last = over_top ? LastStep(p, s, top_km) : 0;  // 0 until needed
+    const std::int64_t reach = over_top ? last : root + 1;
+    const auto counts = [&](std::int64_t k) {
+        if (k < root - 1 && !over_top)
+            return true;
+        if (last == 0)
+            last = LastStep(p, s, top_km);
+        return k <= last;
+    };
+    // |P + t s|^2 = |P|^2 + 2 t b + t^2: a ray that starts downward comes nearest to the
+    // centre at t = -b, |P|^2 - b^2; one that starts upward at P.
+    const double t_low = -b;
     const double nearest_squared = b < 0.0 ? std::max(SquaredLength(p) - b * b, 0.0) : r * r;
     if (b < 0.0) {
         // A ray that dips below the grid's lowest cell is blocked there, if a step falls
-        // where it is that low, at or before the last step.
-        const double t_low = -b;
+        // where it is that low, up to the last step.
         const std::int64_t k_low =
             std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(t_low / SUN_RAY_STEP_KM + 0.5)));
-        if (k_low <= last && SquaredLength(StepPoint(p, s, k_low)) < SquaredRadiusOf(maxima.lowest, -HEIGHT_SLACK_M)) {
+        if (k_low <= reach && SquaredLength(StepPoint(p, s, k_low)) < SquaredRadiusOf(maxima.lowest, -HEIGHT_SLACK_M) &&
+            counts(k_low)) {
             witness = k_low;
             return false;
         }
     }
     // Any step up to the last that blocks the ray settles it, whichever comes first; the
     // neighbouring sample's ray, parallel and a kilometre away, mostly meets the same ground.
-    if (witness >= 1 && witness <= last &&
+    if (witness >= 1 && witness <= reach && counts(witness) &&
         StepBlocksSettled(maxima, StepPoint(p, s, witness), r + static_cast<double>(witness) * SUN_RAY_STEP_KM))
         return false;
     // The steps are taken in runs: the run of n steps from step k lies within (n - 1) / 2 *
@@ -474,18 +498,17 @@ bool MarchClears(const Vec3& p, const Vec3& s, const ElevationMaxima& maxima, do
     // block the ray; else the run is halved down to the single step. The ray clears when no
     // step up to the last blocks it.
     // 1 / (the ray's nearest distance to the centre), a little enlarged: the cap's radius.
-    const double inverse_near = (1.0 + 1e-9) / std::max(std::sqrt(nearest_squared), 1e-3);
-    const double t_low = -b;
+    const double inverse_near = b < 0.0 ? (1.0 + 1e-9) / std::max(std::sqrt(nearest_squared), 1e-3) : (1.0 + 1e-12) / r;
     std::int64_t k = 1;
     // Under a Sun well up (over 10 degrees), the ray soon leaves the ground: it starts with a
     // few steps at once, and once they are clear it mostly clears all the rest of its way in
     // the next run.
     const bool high = b > 0.17364817766693033 * r;
     std::int64_t run = high ? 4 : 1;
-    while (k <= last) {
+    while (k <= reach) {
         const Vec3 q = StepPoint(p, s, k);
         std::int64_t cleared = 0;
-        for (std::int64_t n = std::min(run, last - k + 1); n > 1; n /= 2) {
+        for (std::int64_t n = std::min(run, reach - k + 1); n > 1; n /= 2) {
             const double t_first = static_cast<double>(k) * SUN_RAY_STEP_KM;
             const double t_end = static_cast<double>(k + n - 1) * SUN_RAY_STEP_KM;
             const double lowest_squared = t_first >= t_low ? SquaredLength(q)
@@ -509,6 +532,8 @@ bool MarchClears(const Vec3& p, const Vec3& s, const ElevationMaxima& maxima, do
         }
         if (cleared == 0) {
             if (StepBlocksSettled(maxima, q, r + static_cast<double>(k) * SUN_RAY_STEP_KM)) {
+                if (!counts(k))
+                    break;  // past the last step, and every step before it clear
                 witness = k;
                 return false;
             }
@@ -529,7 +554,8 @@ SampleSun SunFast(const SunPosition& sun, double lon, double lat, double elevati
     const Vec3 u = UnitVector({lon, lat});
     const Vec3 s = SunVector(sun);
     const double e = ElevationDeg(s, u);
-    return {e, LightOf(MarchClears(PointOver(u, elevation_m), s, maxima, max_elevation_m / 1000.0, witness), e)};
+    const double r = RadiusKm(elevation_m);
+    return {e, LightOf(MarchClears(PointAt(u, r), r, s, maxima, max_elevation_m / 1000.0, witness), e)};
 }
 
 }  // namespace
@@ -537,7 +563,7 @@ SampleSun SunFast(const SunPosition& sun, double lon, double lat, double elevati
 bool RayClearsTerrain(const Vec3& p_km, const Vec3& dir, const ElevationMaxima& maxima, double max_elevation_m)
 {
     std::int64_t witness = 0;
-    return MarchClears(p_km, dir, maxima, max_elevation_m / 1000.0, witness);
+    return MarchClears(p_km, Length(p_km), dir, maxima, max_elevation_m / 1000.0, witness);
 }
 
 SampleSun SampleSunFast(const SunPosition& sun, const ProfileSample& sample, const ElevationMaxima& maxima,

@@ -89,4 +89,24 @@ TEST_F(LightStateTest, APastedMomentTurnsLightOnAndTheLightFollowsTheTransect)
     }
 }
 
+// The light follows the grid it is given, and the top its march stops at with it: a grid
+// swapped in after the first light is not marched only up to the old grid's highest cell.
+TEST_F(LightStateTest, TheLightFollowsASwappedGrid)
+{
+    static const std::vector<std::uint8_t> low(ELEVATION_GRID_BYTES, 0);  // every cell at -10000 m
+    Terrain.elevation = ByteSpan(low);
+    ASSERT_TRUE(SetLightMoment(NOON));
+    Terrain.elevation = ByteSpan(TestElevationBlock());
+    PlaceTransect({10.0, 10.0}, {20.0, -5.0});
+    std::vector<SampleSun> expected;
+    ComputeProfileSun(Profile, Sun, Terrain.elevation, GridMaxElevation(Terrain.elevation), expected);
+    ASSERT_EQ(ProfileSun.size(), expected.size());
+    int shadow = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(ProfileSun[i].light, expected[i].light) << i;
+        shadow += expected[i].light == SampleLight::Shadow;
+    }
+    EXPECT_GT(shadow, 0);
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 #include <random>
 #include <vector>
 
+#include "exchange/profile_table.h"
+#include "exchange/transect_paste.h"
+#include "terrain/sphere.h"
 #include "terrain/sunlight.h"
 #include "terrain/transect.h"
 #include "tests/support/sun_terrain.h"
@@ -297,12 +300,17 @@ TEST(SunlightTest, SunJustAboveTheHorizon)
         SCOPED_TRACE(g.name);
         const ElevationProfile profile = Transect(g.bytes, {-30.0, -40.0}, {-28.0, -41.0});
         const ProfileSample& middle = profile.samples[profile.samples.size() / 2];
-        for (double e : {1e-12, 1e-9, 1e-6, 1e-3, 0.0})
+        for (double e : {1e-12, 1e-9, 1e-6, 1e-3, 0.0, -1e-12, -1e-6, -1e-3})
             for (double azimuth : {0.0, 90.0, 180.0, 270.0}) {
                 const SunPosition sun = SunOver(middle.lon, middle.lat, e, azimuth);
                 ExpectIdentical(profile, sun, g.bytes);
+                // Unlit is night below the horizon the Sun was placed at, shadow above it; at
+                // 0 degrees itself the computed elevation's sign is the rounding's.
                 const SampleSun at = SampleSunPlain(sun, middle, g.bytes, TopOf(g.bytes));
-                EXPECT_EQ(at.light == SampleLight::Night, !(at.elevation_deg > 0.0));
+                EXPECT_NEAR(at.elevation_deg, e, 1e-9);
+                if (e != 0.0 && at.light != SampleLight::Lit) {
+                    EXPECT_EQ(at.light, e > 0.0 ? SampleLight::Shadow : SampleLight::Night);
+                }
             }
     }
 }
@@ -373,6 +381,315 @@ TEST(SunlightTest, OwnMaximaFollowTheGrid)
         for (std::size_t i = 0; i < own.size(); ++i)
             EXPECT_EQ(own[i].light, SampleSunPlain(sun, profile.samples[i], grid, top).light) << i;
     }
+}
+
+// A point's ray by both marches, and the point's light by both: the same answer, every time.
+SampleLight ExpectSameLight(const SunPosition& sun, double lon, double lat, double z, ByteSpan grid, double top)
+{
+    const SampleLight plain = PointLightPlain(sun, lon, lat, z, grid, top);
+    const SampleLight fast = PointLight(sun, lon, lat, z, MaximaOf(grid), top);
+    EXPECT_EQ(fast, plain) << lon << ", " << lat << " (" << z << " m), Sun " << SunElevationDeg(sun, lon, lat)
+                           << " deg, top " << top;
+    return plain;
+}
+
+// The grid of the cases below: flat ground at 0 m with one block of cells 5000 m high (its
+// east edge at 10.25 E) and one pit 3000 m deep, 15 km square, around 30.25 E on the equator.
+const std::vector<std::uint8_t>& BlockAndPitGrid()
+{
+    static const std::vector<std::uint8_t> b = [] {
+        std::vector<std::uint8_t> g = FlatGrid(0.0);
+        for (std::int32_t col = GridColumn(10.0, ELEVATION_COLUMNS); col < GridColumn(10.25, ELEVATION_COLUMNS); ++col)
+            for (std::int32_t row = GridRow(20.25, ELEVATION_ROWS); row < GridRow(19.75, ELEVATION_ROWS); ++row)
+                SetCell(g, col, row, 5000.0);
+        for (std::int32_t col = GridColumn(30.0, ELEVATION_COLUMNS); col < GridColumn(30.5, ELEVATION_COLUMNS); ++col)
+            for (std::int32_t row = GridRow(0.25, ELEVATION_ROWS); row < GridRow(-0.25, ELEVATION_ROWS); ++row)
+                SetCell(g, col, row, -3000.0);
+        return g;
+    }();
+    return b;
+}
+
+// The angle is never NaN, even where the product of two unit vectors rounds past 1.
+TEST(SunlightTest, ClampedArcSineOfAProduct)
+{
+    EXPECT_EQ(ClampedAsinDeg(std::nextafter(1.0, 2.0)), 90.0);
+    EXPECT_EQ(ClampedAsinDeg(std::nextafter(-1.0, -2.0)), -90.0);
+    EXPECT_EQ(ClampedAsinDeg(1.0), 90.0);
+    EXPECT_NEAR(ClampedAsinDeg(0.5), 30.0, 1e-12);
+    EXPECT_EQ(ClampedAsinDeg(0.0), 0.0);
+}
+
+// The Sun straight over a sample (2026-12-18 23:00 UTC, the transect from its subsolar point):
+// the product rounds past 1 there. Its elevation is a number, and the table copied with
+// light on is one that the paste takes back.
+TEST(SunlightTest, SunOverTheSubsolarPointIsANumber)
+{
+    const ByteSpan grid(FeatureElevationBlock());
+    const SunPosition sun = SunAt(1797634800);
+    const ElevationProfile profile = Transect(grid, {61.391706850439817, -1.3036521876266502}, {62.0, -1.0});
+    ASSERT_GT(profile.samples.size(), 2u);
+    std::vector<SampleSun> light;
+    ComputeProfileSun(profile, sun, MaximaOf(grid), TopOf(grid), light);
+    ASSERT_EQ(light.size(), profile.samples.size());
+    for (const SampleSun& s : light) {
+        EXPECT_TRUE(std::isfinite(s.elevation_deg));
+        EXPECT_GT(s.elevation_deg, 89.0);
+        EXPECT_EQ(s.light, SampleLight::Lit);
+    }
+    EXPECT_EQ(light[0].elevation_deg, SunElevationDeg(sun, profile.samples[0].lon, profile.samples[0].lat));
+    EXPECT_TRUE(std::isfinite(SampleSunPlain(sun, profile.samples[0], grid, TopOf(grid)).elevation_deg));
+    const std::wstring table = ProfileTableText(profile, grid, &light);
+    EXPECT_EQ(table.find(L"nan"), std::wstring::npos);
+    const PastedTransect back = ParseTransectText(table.c_str(), table.size());
+    EXPECT_TRUE(back.valid);
+    EXPECT_NEAR(back.a.lon, 61.391706850439817, 1e-6);
+    EXPECT_NEAR(back.b.lat, -1.0, 1e-6);
+}
+
+// The ray alone decides, against what the geometry says on its own. From the block's top,
+// 5 km over flat ground, the horizon lies acos(R / (R + 5 km)) = 4.34 degrees below the
+// horizontal plane: a Sun above that is seen (lit past the terminator), one below it is not.
+// Just inside the block's east edge, the first step is already over the flat ground.
+TEST(SunlightTest, PeakPastTheTerminator)
+{
+    const ByteSpan grid(BlockAndPitGrid());
+    const double dip = std::acos(1737.4 / 1742.4) / DEG;
+    ASSERT_NEAR(dip, 4.342, 0.001);
+    const double lon = 10.25 - 0.002, lat = 20.0;
+    ASSERT_EQ(ElevationAt(grid, lon, lat), 5000.0);
+    struct Case {
+        double elevation_deg;
+        SampleLight light;
+    };
+    const Case cases[] = {
+        {2.0, SampleLight::Lit},     {-0.8, SampleLight::Lit},
+        {-4.25, SampleLight::Lit},  // dips to 200 m over the ground, 100 km out
+        {-4.45, SampleLight::Night}, {-10.0, SampleLight::Night},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elevation_deg);
+        const SunPosition sun = SunOver(lon, lat, c.elevation_deg, 90.0);
+        EXPECT_EQ(ExpectSameLight(sun, lon, lat, 5000.0, grid, 5000.0), c.light);
+        const SampleSun sample = SampleSunPlain(sun, {lon, lat, 5000.0}, grid, 5000.0);
+        EXPECT_EQ(sample.light, c.light);
+        EXPECT_NEAR(sample.elevation_deg, c.elevation_deg, 1e-9);
+        const SampleSun fast = SampleSunFast(sun, {lon, lat, 5000.0}, MaximaOf(grid), 5000.0);
+        EXPECT_EQ(fast.light, c.light);
+        EXPECT_EQ(fast.elevation_deg, sample.elevation_deg);
+    }
+    // At the block's middle the ray's first steps stay over the block's own cells, below
+    // their top whenever it starts downward.
+    EXPECT_EQ(ExpectSameLight(SunOver(10.125, 20.0, -0.8, 90.0), 10.125, 20.0, 5000.0, grid, 5000.0),
+              SampleLight::Night);
+}
+
+// On flat ground the first step, 0.5 km out, is sqrt(R^2 + R sin e + 0.25) - R above it:
+// above the ground (and the top, 0 m) down to sin e = -0.25 / R, e = -0.008245 degrees.
+TEST(SunlightTest, FlatGroundAtTheHorizon)
+{
+    const std::vector<std::uint8_t> flat = FlatGrid(0.0);
+    const ByteSpan grid(flat);
+    const double critical = std::asin(-0.25 / 1737.4) / DEG;
+    ASSERT_NEAR(critical, -0.008245, 1e-6);
+    for (double e : {critical + 1e-5, 1e-9, 0.0})
+        EXPECT_EQ(ExpectSameLight(SunOver(-40.0, 15.0, e, 200.0), -40.0, 15.0, 0.0, grid, 0.0), SampleLight::Lit) << e;
+    for (double e : {critical - 1e-5, -1.0})
+        EXPECT_EQ(ExpectSameLight(SunOver(-40.0, 15.0, e, 200.0), -40.0, 15.0, 0.0, grid, 0.0), SampleLight::Night)
+            << e;
+}
+
+// The pit's floor at 3000 m below the ground, 7.6 km from its walls: the ray from the middle
+// rises by 7.6 km * tan e (and 17 m by the curvature) on its way to the wall, and the day's Sun
+// below atan(2.98 / 7.6) = 21.4 degrees leaves the floor in shadow.
+TEST(SunlightTest, CraterFloorInDayShadow)
+{
+    const ByteSpan grid(BlockAndPitGrid());
+    const double lon = 30.25, lat = 0.0;
+    ASSERT_EQ(ElevationAt(grid, lon, lat), -3000.0);
+    struct Case {
+        double elevation_deg, azimuth_deg;
+        SampleLight light;
+    };
+    const Case cases[] = {
+        {15.0, 90.0, SampleLight::Shadow}, {20.5, 270.0, SampleLight::Shadow}, {22.5, 90.0, SampleLight::Lit},
+        {45.0, 180.0, SampleLight::Lit},   {90.0, 0.0, SampleLight::Lit},      {-2.0, 90.0, SampleLight::Night},
+        {15.0, 0.0, SampleLight::Shadow},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExpectSameLight(SunOver(lon, lat, c.elevation_deg, c.azimuth_deg), lon, lat, -3000.0, grid, 5000.0),
+                  c.light)
+            << c.elevation_deg << " deg from " << c.azimuth_deg;
+}
+
+// A ray that starts below the dip to the grid's lowest cell meets the ground. But only as
+// the definition says: a top set below the point is passed at the first step, and the ray
+// is clear there. Around the dip, both marches agree step for step.
+TEST(SunlightTest, RayBelowTheDip)
+{
+    const ByteSpan grid(BlockAndPitGrid());
+    const double lon = 10.25 - 0.002, lat = 20.0;
+    const SunPosition sun = SunOver(lon, lat, -6.0, 90.0);
+    EXPECT_EQ(ExpectSameLight(sun, lon, lat, 5000.0, grid, 5000.0), SampleLight::Night);
+    EXPECT_EQ(ExpectSameLight(sun, lon, lat, 5000.0, grid, 3000.0), SampleLight::Lit);
+    EXPECT_EQ(ExpectSameLight(sun, lon, lat, 5000.0, grid, 4947.0), SampleLight::Lit);    // step 1 at 4947.7 m
+    EXPECT_EQ(ExpectSameLight(sun, lon, lat, 5000.0, grid, 4948.0), SampleLight::Night);  // then it dips
+    // A point under the ground is in its shadow, whatever the Sun.
+    EXPECT_EQ(ExpectSameLight(SunOver(-60.0, -30.0, 30.0, 0.0), -60.0, -30.0, -1000.0, grid, 5000.0),
+              SampleLight::Shadow);
+    // 1 km over flat ground the ray touches it at acos(R / (R + 1 km)) = 1.9437 degrees.
+    const Vec3 u = UnitVector({-60.0, -30.0});
+    const Vec3 p = {1738.4 * u.x, 1738.4 * u.y, 1738.4 * u.z};
+    const double touch = std::acos(1737.4 / 1738.4) / DEG;
+    int clear = 0, blocked = 0;
+    for (int i = -40; i <= 40; ++i) {
+        const double e = -touch + i * 2.5e-5;
+        for (double azimuth : {0.0, 45.0, 90.0}) {
+            const SunPosition s = SunOver(-60.0, -30.0, e, azimuth);
+            const Vec3 dir = {s.x, s.y, s.z};
+            const bool plain = RayClearsTerrainPlain(p, dir, grid, 5000.0);
+            EXPECT_EQ(RayClearsTerrain(p, dir, MaximaOf(grid), 5000.0), plain) << e << " deg from " << azimuth;
+            clear += plain, blocked += !plain;
+        }
+    }
+    EXPECT_GT(clear, 50);
+    EXPECT_GT(blocked, 50);
+    const Vec3 nowhere = {std::nan(""), 0.0, 0.0};
+    EXPECT_FALSE(RayClearsTerrainPlain(p, nowhere, grid, 5000.0));
+    EXPECT_FALSE(RayClearsTerrain(p, nowhere, MaximaOf(grid), 5000.0));
+}
+
+// A grazing ray along a polar rim, hour by hour over 2020: at the Connecting Ridge near the
+// south pole on the real grid, and on the synthetic peak next to the north pole. Lit at many
+// hours with the Sun below the horizontal plane.
+TEST(SunlightTest, GrazingRayAlongAPolarRim)
+{
+    for (const Grid& g : Grids()) {
+        SCOPED_TRACE(g.name);
+        const bool real = g.name[0] == 'r';
+        const double lon = real ? -137.49 : 45.0, lat = real ? -89.46 : 88.5;
+        const double z = ElevationAt(g.bytes, lon, lat);
+        int lit = 0, lit_below = 0, up = 0, hours = 0;
+        for (UtcSeconds t = 1577836800; t < 1609459200; t += 3600, ++hours) {
+            const SunPosition sun = SunAt(t);
+            const double e = SunElevationDeg(sun, lon, lat);
+            const SampleLight light = hours % 8 == 0 ? ExpectSameLight(sun, lon, lat, z, g.bytes, TopOf(g.bytes))
+                                                     : PointLight(sun, lon, lat, z, MaximaOf(g.bytes), TopOf(g.bytes));
+            lit += light == SampleLight::Lit;
+            lit_below += light == SampleLight::Lit && !(e > 0.0);
+            up += e > 0.0;
+        }
+        EXPECT_EQ(hours, 8784);
+        EXPECT_GT(lit_below, hours / 10) << lit << " hours lit, " << up << " with the Sun up";
+        if (real) {
+            // What the issue measured there by this rule, and by the rule that needed the Sun
+            // up: 82.1 % and 48.6 % of the hours.
+            EXPECT_NEAR(100.0 * lit / hours, 82.1, 0.2);
+            EXPECT_NEAR(100.0 * (lit - lit_below) / hours, 48.6, 0.2);
+        }
+    }
+}
+
+// Every cell of the cap around a pole (the south pole of the real grid; the synthetic grid
+// has a pit there, and the north pole), at its centre and with its own elevation, at moments
+// through a year: the Sun circles it a degree and a half above and below the horizontal
+// plane, from every side.
+TEST(SunlightTest, WholePolarCap)
+{
+    constexpr std::int32_t CAP_ROWS = 2;  // within 1/8 degree of the pole, 3.8 km
+    for (const Grid& g : Grids()) {
+        SCOPED_TRACE(g.name);
+        const bool real = g.name[0] == 'r';
+        const double top = TopOf(g.bytes);
+        Tally total;
+        for (UtcSeconds moment :
+             {UtcSeconds{1577836800}, UtcSeconds{1586000000}, UtcSeconds{1594000000}, UtcSeconds{1602000000}}) {
+            const SunPosition sun = SunAt(moment);
+            int mismatches = 0;
+            const std::int32_t first_row = real ? ELEVATION_ROWS - CAP_ROWS : 0;
+            for (std::int32_t row = first_row; row < first_row + CAP_ROWS; ++row)
+                for (std::int32_t col = 0; col < ELEVATION_COLUMNS; ++col) {
+                    const double lon = -180.0 + (col + 0.5) / 16.0, lat = 90.0 - (row + 0.5) / 16.0;
+                    const double z = ElevationAt(g.bytes, lon, lat);
+                    const SampleLight plain = PointLightPlain(sun, lon, lat, z, g.bytes, top);
+                    const SampleLight fast = PointLight(sun, lon, lat, z, MaximaOf(g.bytes), top);
+                    if (fast != plain && ++mismatches <= 5)
+                        ADD_FAILURE() << "cell " << col << ", " << row << " at " << moment << ": plain "
+                                      << static_cast<int>(plain) << ", fast " << static_cast<int>(fast);
+                    total.lit += plain == SampleLight::Lit;
+                    total.shadow += plain == SampleLight::Shadow;
+                    total.night += plain == SampleLight::Night;
+                }
+            EXPECT_EQ(mismatches, 0) << moment;
+        }
+        EXPECT_GT(total.lit, 1000);
+        EXPECT_GT(total.shadow + total.night, 1000);
+    }
+}
+
+// Random cells anywhere, at their centres and elevations, under Suns mostly near their
+// horizon and below it; then random points at any height, the top at times set lower.
+TEST(SunlightTest, RandomCells)
+{
+    for (const Grid& g : Grids()) {
+        SCOPED_TRACE(g.name);
+        std::mt19937_64 random(33);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        Tally total;
+        int lit_below = 0;
+        for (int n = 0; n < 6000; ++n) {
+            const std::int32_t col = static_cast<std::int32_t>(random() % ELEVATION_COLUMNS);
+            const std::int32_t row = static_cast<std::int32_t>(random() % ELEVATION_ROWS);
+            double lon = -180.0 + (col + 0.5) / 16.0, lat = 90.0 - (row + 0.5) / 16.0;
+            double z = ElevationAt(g.bytes, lon, lat);
+            double top = TopOf(g.bytes);
+            if (n >= 4000) {
+                lon = unit(random) * 360.0 - 180.0;
+                lat = std::asin(unit(random) * 2.0 - 1.0) / DEG;
+                z = -10000.0 + 22000.0 * unit(random);
+                top -= n % 3 == 0 ? 6000.0 * unit(random) : 0.0;
+            }
+            const double pick = unit(random);
+            const double e = pick < 0.5   ? -3.0 * unit(random)
+                             : pick < 0.8 ? 3.0 * unit(random)
+                                          : 40.0 * unit(random) - 20.0;
+            const SunPosition sun = SunOver(lon, lat, e, unit(random) * 360.0);
+            const SampleLight light = ExpectSameLight(sun, lon, lat, z, g.bytes, top);
+            total.lit += light == SampleLight::Lit;
+            total.shadow += light == SampleLight::Shadow;
+            total.night += light == SampleLight::Night;
+            lit_below += light == SampleLight::Lit && e < 0.0;
+        }
+        EXPECT_GT(total.lit, 500);
+        EXPECT_GT(total.shadow, 300);
+        EXPECT_GT(total.night, 500);
+        EXPECT_GT(lit_below, 50);
+    }
+}
+
+// The definition tests a step's terrain before its height over the top: the first step over
+// the top still counts when it meets a wall. The wall of the first test, the top lowered to
+// 500 m: the ray crosses it over the wall's near face (7.1 km out) for Suns of about 3.8
+// degrees, at the step where the march ends.
+TEST(SunlightTest, TheLastStepCounts)
+{
+    std::vector<std::uint8_t> b = FlatGrid(0.0);
+    for (std::int32_t col = GridColumn(10.3, ELEVATION_COLUMNS); col <= GridColumn(10.4, ELEVATION_COLUMNS); ++col)
+        for (std::int32_t row = GridRow(20.2, ELEVATION_ROWS); row <= GridRow(19.8, ELEVATION_ROWS); ++row)
+            SetCell(b, col, row, 1000.0);
+    const ByteSpan grid(b);
+    ElevationMaxima maxima;
+    BuildElevationMaxima(grid, maxima);
+    int lit = 0, shadow = 0;
+    for (int i = 0; i <= 200; ++i) {
+        const double e = 3.0 + i * 0.01;
+        const SunPosition sun = SunOver(10.0, 20.0, e, 90.0);
+        const SampleLight plain = PointLightPlain(sun, 10.0, 20.0, 0.0, grid, 500.0);
+        EXPECT_EQ(PointLight(sun, 10.0, 20.0, 0.0, maxima, 500.0), plain) << e;
+        lit += plain == SampleLight::Lit, shadow += plain == SampleLight::Shadow;
+    }
+    EXPECT_GT(lit, 20);
+    EXPECT_GT(shadow, 20);
 }
 
 }  // namespace
