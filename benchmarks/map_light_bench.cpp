@@ -142,7 +142,11 @@ PlainResult PlainMarch()
                                        top) == SampleLight::Lit;
         }
     PlainResult p = {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-                     lit.size(), 0, 0, 0, 0};
+                     lit.size(),
+                     0,
+                     0,
+                     0,
+                     0};
     i = 0;
     for (const std::int32_t r : rows)
         for (const std::int32_t c : columns) {
@@ -153,7 +157,8 @@ PlainResult PlainMarch()
             p.lit += is_lit;
             p.lit_below_horizon += is_lit && !above;
             p.unlit_above_horizon += !is_lit && above;
-            p.differ += (KnownCellLight(c, r) == CellLight::Lit) != is_lit || KnownCellLight(c, r) == CellLight::Unknown;
+            p.differ +=
+                (KnownCellLight(c, r) == CellLight::Lit) != is_lit || KnownCellLight(c, r) == CellLight::Unknown;
         }
     return p;
 }
@@ -185,7 +190,8 @@ void BM_MapLight(benchmark::State& state)
         MapDirty = true;
         RebuildMapPixels();
     }
-    const double off_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 10;
+    const double off_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / 10;
     std::printf("map light %dx%d zoom %g (%s): %zu cells, %zu lit (%zu with the Sun below their plane), %zu unlit "
                 "with it above; %zu differ from the plain march\n",
                 v.width, v.height, v.zoom, v.what, plain.cells, plain.lit, plain.lit_below_horizon,
@@ -202,6 +208,10 @@ void BM_MapLight(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_MapLight)->DenseRange(0, std::size(VIEWS) - 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MapLight)
+    ->DenseRange(0, std::size(VIEWS) - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -56,7 +56,7 @@ CellLight Compute(std::int32_t col, std::int32_t row)
     const double z =
         DecodeElevation(static_cast<std::uint16_t>(Kept.maxima->grid[at] | (Kept.maxima->grid[at + 1] << 8)));
     return PointLight(Sun, lon, lat, z, *Kept.maxima, Kept.max_elevation_m) == SampleLight::Lit ? CellLight::Lit
-                                                                                               : CellLight::Unlit;
+                                                                                                : CellLight::Unlit;
 }
 
 }  // namespace

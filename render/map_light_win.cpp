@@ -12,7 +12,8 @@ namespace {
 std::uint8_t* AllocateCellLight()
 {
     // Zeroed pages, every cell unknown.
-    return static_cast<std::uint8_t*>(VirtualAlloc(nullptr, CELL_LIGHT_BYTES, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    return static_cast<std::uint8_t*>(
+        VirtualAlloc(nullptr, CELL_LIGHT_BYTES, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
 }
 
 void ReleaseCellLight(std::uint8_t* bits)
@@ -40,8 +41,8 @@ bool RunCellLight(CellLightWork& work)
     bool all = true;
     for (int i = 1; i < workers; ++i) {
         // A small stack: the march keeps a few numbers.
-        const HANDLE t = CreateThread(nullptr, 64 * 1024, CellLightWorker, &work, STACK_SIZE_PARAM_IS_A_RESERVATION,
-                                      nullptr);
+        const HANDLE t =
+            CreateThread(nullptr, 64 * 1024, CellLightWorker, &work, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
         if (t == nullptr) {
             work.stop.store(true);
             all = false;

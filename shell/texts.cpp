@@ -62,16 +62,19 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     /* TXT_FIGURE_EXAGGERATION */
     {L"Vertical exaggeration", L"Exageraci\u00f3n vertical", L"Exag\u00e9ration verticale",
      L"Vertikale \u00dcberh\u00f6hung"},
+    /* TXT_FIGURE_UNLIT */
+    {L"no direct sunlight at {0}", L"sin luz solar directa el {0}", L"sans soleil direct le {0}",
+     L"kein direktes Sonnenlicht am {0}"},
     // The light mode's
     /* TXT_LIGHT_HELP */
-    {L"Sun {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L off \u00b7 , . \u00b11 h, Shift \u00b11 "
-     L"day",
-     L"Sol {0} UTC \u00b7 colongitud {1}\u00b0 \u00b7 subsolar {2} \u00b7 L apaga \u00b7 , . \u00b11 h, May\u00fas "
-     L"\u00b11 d\u00eda",
-     L"Soleil {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolaire {2} \u00b7 L \u00e9teint \u00b7 , . \u00b11 h, "
-     L"Maj \u00b11 j",
-     L"Sonne {0} UTC \u00b7 Kolongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L aus \u00b7 , . \u00b11 h, Umsch. "
-     L"\u00b11 Tag"},
+    {L"Sun {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 dark: no direct sunlight \u00b7 L off \u00b7 , . \u00b11 h, "
+     L"Shift \u00b11 day",
+     L"Sol {0} UTC \u00b7 colongitud {1}\u00b0 \u00b7 oscuro: sin sol directo \u00b7 L apaga \u00b7 , . \u00b11 h, "
+     L"May\u00fas \u00b11 d\u00eda",
+     L"Soleil {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 sombre\u00a0: sans soleil direct \u00b7 L \u00e9teint "
+     L"\u00b7 , . \u00b11 h, Maj \u00b11 j",
+     L"Sonne {0} UTC \u00b7 Kolong. {1}\u00b0 \u00b7 dunkel: ohne direkte Sonne \u00b7 L aus \u00b7 , . \u00b11 h, "
+     L"Umsch. \u00b11 Tag"},
     /* TXT_SUN_AT_SAMPLE */
     {L"Sun {0}\u00b0, {1}", L"Sol {0}\u00b0, {1}", L"Soleil {0}\u00b0, {1}", L"Sonne {0}\u00b0, {1}"},
     /* TXT_SUN_LIT */

@@ -447,9 +447,9 @@ HANDLE WINAPI CreateThreadHook(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPT
         SetLastError(FAULT_CALLS[I].error);
         return nullptr;
     }
-    const HANDLE made = reinterpret_cast<HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE,
-                                                         LPVOID, DWORD, LPDWORD)>(Original[I])(security, stack, start,
-                                                                                               parameter, flags, id);
+    const HANDLE made =
+        reinterpret_cast<HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                                         LPDWORD)>(Original[I])(security, stack, start, parameter, flags, id);
     if (made != nullptr)
         AddLive(reinterpret_cast<ULONG_PTR>(made), &Block->threads);
     return made;

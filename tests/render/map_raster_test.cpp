@@ -433,8 +433,11 @@ TEST_F(MapRasterTest, PeaksPastTheTerminatorShineAndCratersHoldTheirShadows)
     };
     const Sight sights[] = {
         {{45.0, 88.5}, 48, SunOver(45.0, 88.5, -1.0, 180.0), true, "the polar peak past the terminator"},
-        {{FEATURE_CRATER_LON, FEATURE_CRATER_LAT}, 24, SunOver(FEATURE_CRATER_LON, FEATURE_CRATER_LAT, 5.0, 90.0),
-         false, "the crater's floor in the day"},
+        {{FEATURE_CRATER_LON, FEATURE_CRATER_LAT},
+         24,
+         SunOver(FEATURE_CRATER_LON, FEATURE_CRATER_LAT, 5.0, 90.0),
+         false,
+         "the crater's floor in the day"},
     };
     for (const Sight& s : sights) {
         SCOPED_TRACE(s.what);
@@ -458,7 +461,6 @@ TEST_F(MapRasterTest, PeaksPastTheTerminatorShineAndCratersHoldTheirShadows)
     const LightCount high = ExpectShadingMatchesTheCells(Sun);
     EXPECT_EQ(high.unlit, 0);
 }
-
 
 // What the platform lends may fail: without storage, or when the workers cannot be started,
 // the map is drawn as with light off, and the next rebuild tries again; workers on several
