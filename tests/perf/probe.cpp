@@ -1213,8 +1213,8 @@ int Light(const Subject& program, int rounds)
                 return 1;
             light = on;
             const FrameCount drag = DragPan(s.p.window, 100);
-            std::printf("light drag %s frames=%d missed=%d seconds=%.3f\n", on ? "on" : "off", drag.frames,
-                        drag.missed, drag.seconds);
+            std::printf("light drag %s frames=%d missed=%d seconds=%.3f\n", on ? "on" : "off", drag.frames, drag.missed,
+                        drag.seconds);
             std::fflush(stdout);
         }
         if (!StepTimes(s.p.window, light))
