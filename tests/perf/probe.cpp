@@ -1168,7 +1168,9 @@ bool StepTimes(HWND window, bool light)
             WaitSettled(g, window, MAP);
             FrameCount count;
             for (int i = 0; i < STEPS; ++i) {
-                Step(count, g, window, MAP, [&] { PressKey(on ? VK_OEM_PERIOD : VK_RIGHT); });
+                // Posted to the main window: the zoom button clicked last may hold the focus.
+                Step(count, g, window, MAP,
+                     [&] { PostMessageW(window, WM_KEYDOWN, on ? VK_OEM_PERIOD : VK_RIGHT, 0); });
                 WaitSettled(g, window, MAP);
             }
             std::printf("light step zoom=%d %s frames=%d missed=%d seconds=%.3f\n", zoom, on ? "on" : "off",
