@@ -3,6 +3,8 @@
 // sample for sample before the timings. Two kinds of profile, each at four moments:
 // - grazing: 179.99 degrees of the great circle tilted 2 degrees from the terminator, so that
 //   the Sun stands between 0 and 2 degrees above every sample;
+// - below: the same for the Sun between 0 and 2 degrees below every sample, whose rays start
+//   downward and are marched too: the light is decided by the ray alone;
 // - high: 5761 samples over the 140 degrees of a great circle centred on the subsolar point,
 //   the Sun 20 degrees or more above every one (a path of 180 degrees cannot have that: its
 //   ends are antipodes, and the Sun below the horizon at one of them).
@@ -48,6 +50,14 @@ ElevationProfile GrazingProfile(const SunPosition& sun)
     return profile;
 }
 
+// The grazing transect of the Sun's antipode: the Sun between 0 and 2 degrees below.
+ElevationProfile BelowProfile(const SunPosition& sun)
+{
+    SunPosition opposite = sun;
+    opposite.x = -sun.x, opposite.y = -sun.y, opposite.z = -sun.z;
+    return GrazingProfile(opposite);
+}
+
 ElevationProfile HighProfile(const SunPosition& sun)
 {
     // A direction w across s, then s cos f + w sin f for f from -70 to 70 degrees.
@@ -88,23 +98,24 @@ void Run(benchmark::State& state, const char* kind, ElevationProfile (*make)(con
     std::vector<SampleSun> fast;
     ComputeProfileSun(profile, sun, Maxima(), top, fast);
     const std::vector<SampleSun> plain = Plain(profile, sun, top);
-    int differ = 0, lit = 0, shadow = 0;
+    int differ = 0, lit = 0, shadow = 0, night = 0;
     double lowest = 90.0, highest = -90.0;
     for (std::size_t i = 0; i < plain.size(); ++i) {
         differ += fast[i].light != plain[i].light || fast[i].elevation_deg != plain[i].elevation_deg;
         lit += plain[i].light == SampleLight::Lit;
         shadow += plain[i].light == SampleLight::Shadow;
+        night += plain[i].light == SampleLight::Night;
         lowest = std::fmin(lowest, plain[i].elevation_deg);
         highest = std::fmax(highest, plain[i].elevation_deg);
     }
     // Once for each profile, however often the library calls this.
-    static bool told[2][std::size(MOMENTS)] = {};
-    bool& already = told[kind[0] == 'h'][state.range(0)];
+    static bool told[3][std::size(MOMENTS)] = {};
+    bool& already = told[kind[0] == 'h' ? 1 : kind[0] == 'b' ? 2 : 0][state.range(0)];
     if (!already)
         std::printf("sun agreement: %s %d (%s grid): %zu samples, Sun %.4f to %.4f deg, %d lit, %d in shadow, "
-                    "%d differ\n",
+                    "%d at night, %d differ\n",
                     kind, static_cast<int>(state.range(0)), RealElevationBlock() ? "real" : "synthetic", plain.size(),
-                    lowest, highest, lit, shadow, differ);
+                    lowest, highest, lit, shadow, night, differ);
     already = true;
     if (differ != 0) {
         state.SkipWithError("the fast march differs from the definition");
@@ -130,6 +141,7 @@ void Run(benchmark::State& state, const char* kind, ElevationProfile (*make)(con
     state.counters["samples"] = static_cast<double>(profile.samples.size());
     state.counters["lit"] = lit;
     state.counters["shadow"] = shadow;
+    state.counters["night"] = night;
     state.counters["sun_lowest_deg"] = lowest;
     state.counters["sun_highest_deg"] = highest;
 }
@@ -137,6 +149,11 @@ void Run(benchmark::State& state, const char* kind, ElevationProfile (*make)(con
 void BM_SunGrazing(benchmark::State& state)
 {
     Run(state, "grazing", GrazingProfile);
+}
+
+void BM_SunBelow(benchmark::State& state)
+{
+    Run(state, "below", BelowProfile);
 }
 
 void BM_SunHigh(benchmark::State& state)
@@ -160,6 +177,7 @@ void BM_SunMaximaBuild(benchmark::State& state)
 
 // A fixed count of iterations: each carries a plain march of up to a tenth of a second.
 BENCHMARK(BM_SunGrazing)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SunBelow)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_SunHigh)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_SunMaximaBuild)->Unit(benchmark::kMillisecond);
 

@@ -4,9 +4,6 @@
 
 namespace {
 
-constexpr int YEAR_FIRST = 1900;
-constexpr int YEAR_LAST = 2100;
-
 // Exactly `count` decimal digits at `at`, as a number; moves past them.
 bool ReadDigits(const wchar_t* text, std::size_t end, std::size_t& at, int count, int& value)
 {
@@ -85,17 +82,21 @@ PastedMoment ParseMomentText(const wchar_t* text, std::size_t length)
             return NOT_MOMENT;
     }
 
-    if (!CivilExists(c) || !offset_exists || c.year < YEAR_FIRST || c.year > YEAR_LAST) {
+    if (!CivilExists(c) || !offset_exists) {
         m.reading = MomentReading::NoSuchMoment;
         return m;
     }
-    if (!m.local) {
+    // The range is one of instants: the year as written decides nothing. A local time is
+    // within a day of the same fields read in UTC, whatever the zone, so one further than a
+    // day outside the range cannot be in it; the rest only the platform's conversion decides.
+    bool in_range = false;
+    if (m.local) {
+        const UtcSeconds as_utc = MomentFromCivil(c, 0);
+        in_range = MomentInRange(as_utc - SECONDS_PER_DAY) || MomentInRange(as_utc + SECONDS_PER_DAY);
+    } else {
         m.moment = MomentFromCivil(c, m.offset_minutes);
-        if (!MomentInRange(m.moment)) {
-            m.reading = MomentReading::NoSuchMoment;
-            return m;
-        }
+        in_range = MomentInRange(m.moment);
     }
-    m.reading = MomentReading::Moment;
+    m.reading = in_range ? MomentReading::Moment : MomentReading::NoSuchMoment;
     return m;
 }

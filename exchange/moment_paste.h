@@ -8,9 +8,11 @@
 #include "terrain/sun.h"
 
 // What a text is as a moment. A text of a moment's form whose date or time does not exist
-// (2026-02-30, 24:01, 10:60, an offset of +24:00), whose year lies outside 1900 ... 2100,
-// or whose instant lies outside MOMENT_FIRST ... MOMENT_LAST is told apart from a text of
-// another form, so that a refusal can say which it was.
+// (2026-02-30, 24:01, 10:60, an offset of +24:00) or whose instant lies outside
+// MOMENT_FIRST ... MOMENT_LAST (after its offset: 1899-12-31T23:30-01:00 is in the range) is
+// told apart from a text of another form, so that a refusal can say which it was. A local
+// time is refused here only when no zone could bring it into the range (more than a day
+// outside it); the platform's conversion decides the rest.
 enum class MomentReading : std::uint8_t { NotMoment, NoSuchMoment, Moment };
 
 struct PastedMoment {

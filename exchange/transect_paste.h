@@ -12,14 +12,15 @@ constexpr std::size_t PASTE_TEXT_LIMIT = std::size_t{1} << 20;
 
 // Why a text was not taken: each gets its own message in the status line.
 enum class PasteRefusal {
-    None,                // taken
-    NoText,              // nothing on the clipboard that is text (or an empty one)
-    ClipboardBusy,       // another program holds the clipboard
-    TooLong,             // more than PASTE_TEXT_LIMIT characters
-    NotATransect,        // not two points, two feature names or a moment
-    LatitudeOutOfRange,  // a latitude outside -90 ... 90
-    NoSuchMoment,        // a date or time that does not exist, or lies outside 1900-2100
-    UnknownName,         // a feature name that no feature has
+    None,                   // taken
+    NoText,                 // nothing on the clipboard that is text (or an empty one)
+    ClipboardBusy,          // another program holds the clipboard
+    TooLong,                // more than PASTE_TEXT_LIMIT characters
+    NotATransect,           // not two points, two feature names or a moment
+    LatitudeOutOfRange,     // a latitude outside -90 ... 90
+    NoSuchMoment,           // a date or time that does not exist, or lies outside 1900-2100
+    UnknownName,            // a feature name that no feature has
+    LocalTimeNotConverted,  // a local date and time that the platform could not convert
 };
 
 struct PastedTransect {

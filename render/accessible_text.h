@@ -9,24 +9,12 @@
 #include <span>
 #include <string>
 
+#include "render/text_pieces.h"
 #include "terrain/gazetteer.h"
 #include "terrain/geo_types.h"
 #include "terrain/map_view.h"
 #include "terrain/sun.h"
 #include "terrain/sunlight.h"
-
-// A position as latitude and longitude, each with 2 decimals, a degree sign and its
-// hemisphere's letter (TXT_ACC_HEMISPHERES), for example "5.60° S 5.10° W". The letter
-// goes by the rounded value, so nothing reads as a negative or a southern zero: a value
-// that rounds to 0.00 is north or east.
-//
-// A place's name for the position, when given (neither null nor empty), follows after a
-// comma and a space, as the caller wrote it (already localized, with its preposition):
-// "5.60° S 5.10° W, in Mare Nubium".
-std::wstring PositionText(GeoPoint p, const wchar_t* place = nullptr);
-
-// PositionText's form with the given number of decimals and no place: "1.5° N 67.9° E".
-std::wstring LatLonText(GeoPoint p, int decimals);
 
 // The place for a position, as PositionText takes it: TXT_ACC_IN_PLACE with the name of the
 // smallest feature of g whose circle holds p ("in Mare Nubium"); empty when none holds it,
@@ -49,7 +37,7 @@ struct MapPlaceNames {
 // left out.
 //
 // While light is on (light given), the moment, the colongitude and the subsolar point follow
-// (SunMomentText): "…; Sun 2026-12-18 12:00 UTC, colongitude 22.1°, subsolar point …".
+// (AccessibleMomentText): "…; Sun 2026-12-18 12:00 UTC, colongitude 22.1°, subsolar point …".
 struct MapLight {
     UtcSeconds moment;
     SunPosition sun;
@@ -73,7 +61,3 @@ struct EndPlaceNames {
 // sample's sentence: "…, 5.60° S 5.10° W; Sun 12.3°, lit" (SunAtSampleText, spoken).
 std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place = nullptr,
                             const EndPlaceNames& ends = {}, const SampleSun* sample_light = nullptr);
-
-// A template of the text table with its "{0}" ... "{9}" replaced by the pieces; a
-// placeholder without a piece, and any other text, stays as written.
-std::wstring FillTemplate(const wchar_t* pattern, std::span<const std::wstring> pieces);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "render/accessible_text.h"
+#include "render/text_pieces.h"
 #include "render/gdi_win.h"
 #include "render/paint_win.h"
 #include "shell/app_state.h"

@@ -1,6 +1,6 @@
 #include "render/light_text.h"
 
-#include "render/accessible_text.h"
+#include "render/text_pieces.h"
 #include "numbers/number_format.h"
 #include "shell/texts.h"
 #include "terrain/civil_time.h"
@@ -39,7 +39,7 @@ std::wstring SunAtSampleText(const SampleSun& light, SignStyle style)
     return FillTemplate(LocalizedText(TXT_SUN_AT_SAMPLE), pieces);
 }
 
-std::wstring SunMomentText(UtcSeconds moment, const SunPosition& sun)
+std::wstring AccessibleMomentText(UtcSeconds moment, const SunPosition& sun)
 {
     const std::wstring pieces[] = {MomentText(moment), ColongitudeText(sun.colongitude),
                                    PositionText({sun.subsolar_lon, sun.subsolar_lat})};

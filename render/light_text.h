@@ -27,4 +27,4 @@ std::wstring SunAtSampleText(const SampleSun& light, SignStyle style);
 
 // TXT_ACC_SUN_MOMENT, for the map's accessible value: the moment, the colongitude and the
 // subsolar point as PositionText writes positions.
-std::wstring SunMomentText(UtcSeconds moment, const SunPosition& sun);
+std::wstring AccessibleMomentText(UtcSeconds moment, const SunPosition& sun);

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "render/accessible_text.h"
+#include "render/text_pieces.h"
 #include "shell/texts.h"
 #include "terrain/transect.h"
 #include "terrain/transect_edit.h"
@@ -47,6 +47,7 @@ TextKey KeyOf(PasteRefusal refusal)
     case PasteRefusal::LatitudeOutOfRange: return TXT_PASTE_LATITUDE;
     case PasteRefusal::NoSuchMoment: return TXT_PASTE_NO_SUCH_MOMENT;
     case PasteRefusal::UnknownName: return TXT_PASTE_UNKNOWN_NAME;
+    case PasteRefusal::LocalTimeNotConverted: return TXT_PASTE_NOT_CONVERTED;
     case PasteRefusal::None:
     case PasteRefusal::NotATransect: break;
     }

@@ -12,7 +12,8 @@ export WINEPREFIX="${MAROVIK_WINEPREFIX:-$WINDOWS_BUILD/wineprefix}"
 export MAROVIK_PREFIX_TEMPLATE="${MAROVIK_PREFIX_TEMPLATE-$WINDOWS_BUILD/wineprefix-template}"
 source "$MAROVIK_ROOT/tests/support/wine_session.sh"
 
-log() { printf '\n== %s\n' "$*"; }
+# Each step with the time since the command started, so that a slow run shows where it went.
+log() { printf '\n== [%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
 
 # Installs the Debian packages that are missing; nothing when all are there.
 install_packages() {

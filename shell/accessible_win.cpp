@@ -112,12 +112,22 @@ bool IsButton(LONG child)
 }
 
 // The child id that a client named: CHILDID_SELF or one of the six; -1 for any other
-// number or a VARIANT of another type.
+// number or a VARIANT of another type. Taken as the platform's own objects take it, since
+// calls by name hand the argument on as the script wrote it: a 2-byte or a 4-byte integer, a
+// reference to a VARIANT that holds one, and nothing (VT_EMPTY, or an optional argument
+// left out, which comes as VT_ERROR with DISP_E_PARAMNOTFOUND) for the object itself.
 LONG ChildOf(const VARIANT& v)
 {
-    if (v.vt != VT_I4 || v.lVal < CHILDID_SELF || v.lVal > ACC_CHILD_COUNT)
-        return -1;
-    return v.lVal;
+    const VARIANT& held = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal != nullptr ? *v.pvarVal : v;
+    LONG child = -1;
+    switch (held.vt) {
+    case VT_I4: child = held.lVal; break;
+    case VT_I2: child = held.iVal; break;
+    case VT_EMPTY: child = CHILDID_SELF; break;
+    case VT_ERROR: child = held.scode == DISP_E_PARAMNOTFOUND ? CHILDID_SELF : -1; break;
+    default: break;
+    }
+    return child < CHILDID_SELF || child > ACC_CHILD_COUNT ? -1 : child;
 }
 
 // The system's own objects of a button. Its window object (OBJID_WINDOW) is what a child
@@ -413,31 +423,33 @@ struct ClientAccessible final : IAccessible {
         *info = type;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
+    // What a call by name needs first: a connected object, the type information and the
+    // interface that every IDispatch call names (IID_NULL).
+    static HRESULT OpenByName(REFIID riid, ITypeInfo*& type)
     {
+        type = nullptr;
         const Opening o = Open();
         if (FAILED(o.refused))
             return o.refused;
-        ITypeInfo* type = AccessibleTypeInfo();
+        type = AccessibleTypeInfo();
         if (type == nullptr)
             return E_NOTIMPL;
-        if (!IsEqualIID(riid, GUID{}))
-            return DISP_E_UNKNOWNINTERFACE;
-        return DispGetIDsOfNames(type, names, count, ids);
+        return IsEqualIID(riid, GUID{}) ? S_OK : DISP_E_UNKNOWNINTERFACE;
+    }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
+    {
+        ITypeInfo* type = nullptr;
+        const HRESULT opened = OpenByName(riid, type);
+        return FAILED(opened) ? opened : DispGetIDsOfNames(type, names, count, ids);
     }
     HRESULT STDMETHODCALLTYPE Invoke(DISPID member, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                      EXCEPINFO* exception, UINT* wrong_argument) override
     {
-        const Opening o = Open();
-        if (FAILED(o.refused))
-            return o.refused;
-        ITypeInfo* type = AccessibleTypeInfo();
-        if (type == nullptr)
-            return E_NOTIMPL;
-        if (!IsEqualIID(riid, GUID{}))
-            return DISP_E_UNKNOWNINTERFACE;
-        return DispInvoke(static_cast<IAccessible*>(this), type, member, flags, params, result, exception,
-                          wrong_argument);
+        ITypeInfo* type = nullptr;
+        const HRESULT opened = OpenByName(riid, type);
+        return FAILED(opened) ? opened
+                              : DispInvoke(static_cast<IAccessible*>(this), type, member, flags, params, result,
+                                           exception, wrong_argument);
     }
 
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override

@@ -258,9 +258,14 @@ StatusMessage RefusalMessage(const std::wstring& text, const PastedTransect& ref
     return message;
 }
 
-// The computer's local time as a moment, by its time zone's rules for that date (daylight
-// saving included). False when the platform cannot convert it.
-bool LocalTimeToMoment(const CivilTime& c, UtcSeconds& moment)
+enum class LocalConversion { Converted, NoSuchTime, Failed };
+
+// The computer's local time as a moment, by the rules of its time zone's present settings
+// (daylight saving included; the platform applies them to every year). A time of the hour
+// that the clock skips in spring converts to some instant all the same, one whose local
+// time is another: converted back, it shows itself. Of the hour repeated in autumn the
+// platform takes the first, in daylight saving time.
+LocalConversion LocalTimeToMoment(const CivilTime& c, UtcSeconds& moment)
 {
     SYSTEMTIME local = {};
     local.wYear = static_cast<WORD>(c.year);
@@ -271,12 +276,18 @@ bool LocalTimeToMoment(const CivilTime& c, UtcSeconds& moment)
     local.wSecond = static_cast<WORD>(c.second);
     SYSTEMTIME utc = {};
     if (!TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc))
-        return false;
+        return LocalConversion::Failed;
     const CivilTime u = {utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute, utc.wSecond};
     if (!CivilExists(u))
-        return false;
+        return LocalConversion::Failed;
+    SYSTEMTIME back = {};
+    if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &back))
+        return LocalConversion::Failed;
+    if (back.wYear != local.wYear || back.wMonth != local.wMonth || back.wDay != local.wDay ||
+        back.wHour != local.wHour || back.wMinute != local.wMinute || back.wSecond != local.wSecond)
+        return LocalConversion::NoSuchTime;
     moment = MomentFromCivil(u, 0);
-    return true;
+    return LocalConversion::Converted;
 }
 
 }  // namespace
@@ -290,9 +301,10 @@ PasteMomentResult PasteMomentText(const std::wstring& text)
         return PasteMomentResult::NoSuchMoment;
     UtcSeconds moment = pasted.moment;
     if (pasted.local) {
-        if (!LocalTimeToMoment(pasted.civil, moment))
+        const LocalConversion conversion = LocalTimeToMoment(pasted.civil, moment);
+        if (conversion == LocalConversion::Failed)
             return PasteMomentResult::NotConverted;
-        if (!MomentInRange(moment))
+        if (conversion == LocalConversion::NoSuchTime || !MomentInRange(moment))
             return PasteMomentResult::NoSuchMoment;
     }
     return SetLightMoment(moment) ? PasteMomentResult::Placed : PasteMomentResult::NoSuchMoment;
@@ -316,10 +328,11 @@ void PasteTransectFromClipboard()
             EndPasteMessage();
             return;
         }
-        // A moment that cannot be (or be converted) says so, unless the text was read as a
-        // transect that says more: a latitude out of range, an unknown name.
+        // A moment that cannot be, or cannot be converted, says which, unless the text was
+        // read as a transect that says more: a latitude out of range, an unknown name.
         if (moment != PasteMomentResult::NotMoment && pasted.refusal == PasteRefusal::NotATransect)
-            pasted.refusal = PasteRefusal::NoSuchMoment;
+            pasted.refusal = moment == PasteMomentResult::NotConverted ? PasteRefusal::LocalTimeNotConverted
+                                                                       : PasteRefusal::NoSuchMoment;
     }
     MessageBeep(MB_ICONWARNING);
     ShowPasteMessage(RefusalMessage(text, pasted));

@@ -31,10 +31,11 @@ void PasteTransectFromClipboard();
 
 // What a pasted text did as a moment: Placed (the moment is shown, light on, the transect
 // kept), or why nothing changed: it is not a moment's text, its date or time does not exist
-// or lies outside 1900 ... 2100 (also once converted from local time), or the platform
-// could not convert the local time.
+// (also a local time the clock skips) or its instant lies outside the range (also once
+// converted from local time), or the platform could not convert the local time.
 enum class PasteMomentResult { Placed, NotMoment, NoSuchMoment, NotConverted };
 
 // The text as a moment (ParseMomentText); a moment without a zone is the computer's local
-// time, converted by its time zone's rules (TzSpecificLocalTimeToSystemTime).
+// time, converted by its time zone's present rules (TzSpecificLocalTimeToSystemTime) and
+// back again (SystemTimeToTzSpecificLocalTime), so that a time the clock skips is refused.
 PasteMomentResult PasteMomentText(const std::wstring& text);

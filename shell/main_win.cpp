@@ -73,6 +73,11 @@ void RunMessageLoop(HWND main_window)
             SendMessageW(main_window, WM_KEYDOWN, msg.wParam, msg.lParam);
             continue;
         }
+        // And for the characters of the light's steps, once a key typed them.
+        if (msg.message == WM_CHAR && IsMomentChar(msg.wParam) && GetParent(msg.hwnd) == main_window) {
+            SendMessageW(main_window, WM_CHAR, msg.wParam, msg.lParam);
+            continue;
+        }
         // Taken here, like Tab and Enter, because a focused button gets the key message
         // instead of the window.
         if (msg.message == WM_KEYDOWN && IsCopyKey(msg.wParam) &&
@@ -139,8 +144,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         const HWND running = FindWindowW(WINDOW_CLASS, nullptr);
         if (running != nullptr) {
+            // The started process may bring a window to the front and lends that right to the
+            // running one, which alone can give its own window the keyboard focus.
+            DWORD process = 0;
+            GetWindowThreadProcessId(running, &process);
+            AllowSetForegroundWindow(process);
             ShowWindow(running, SW_RESTORE);
             SetForegroundWindow(running);
+            PostMessageW(running, WM_COMMAND, CMD_OPEN, 0);
         }
         CloseHandle(InstanceMutex);
         return 0;

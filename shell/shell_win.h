@@ -12,15 +12,24 @@ extern HICON SmallIcon;
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void HandleCommand(int id);
 
+// The window shown again, restored, in front and with the keyboard focus on the main window:
+// whenever it comes back (the icon's click or menu, a second start, which asks for it with
+// CMD_OPEN).
+void BringWindowBack();
+
 // The window's keys that act the same while one of its buttons has the focus: the message
 // loop hands them from the button to the window. The arrows, Enter, Tab and Space stay the
 // button's (or the loop's).
 bool ButtonForwardsKey(WPARAM key);
 
-// The light mode's keys, L, comma and period (Shift or not, Ctrl and Alt up), by the
-// keyboard state of the key message being handled: the main window's also while a button
-// has the focus.
+// The light mode's key L (Shift or not, Ctrl and Alt up), by the keyboard state of the key
+// message being handled: the main window's also while a button has the focus.
 bool IsLightKey(WPARAM key);
+
+// The characters that step the light's moment (WM_CHAR, whichever keys typed them): `.` and
+// `,` an hour, `>` and `<` a day, not with Ctrl alone (AltGr may type them). The main
+// window's also while a button has the focus.
+bool IsMomentChar(WPARAM typed);
 
 // The modal start-up error dialog; returns when the user has dismissed it, also when a
 // quit request was pending.

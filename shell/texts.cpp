@@ -67,14 +67,14 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
      L"kein direktes Sonnenlicht am {0}"},
     // The light mode's
     /* TXT_LIGHT_HELP */
-    {L"Sun {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 dark: no direct sunlight \u00b7 L off \u00b7 , . \u00b11 h, "
-     L"Shift \u00b11 day",
-     L"Sol {0} UTC \u00b7 colongitud {1}\u00b0 \u00b7 oscuro: sin sol directo \u00b7 L apaga \u00b7 , . \u00b11 h, "
-     L"May\u00fas \u00b11 d\u00eda",
-     L"Soleil {0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 sombre\u00a0: sans soleil direct \u00b7 L \u00e9teint "
-     L"\u00b7 , . \u00b11 h, Maj \u00b11 j",
-     L"Sonne {0} UTC \u00b7 Kolong. {1}\u00b0 \u00b7 dunkel: ohne direkte Sonne \u00b7 L aus \u00b7 , . \u00b11 h, "
-     L"Umsch. \u00b11 Tag"},
+    {L"{0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 dark: no direct sunlight \u00b7 L off \u00b7 . , \u00b11 h "
+     L"\u00b7 > < \u00b11 day",
+     L"{0} UTC \u00b7 colongitud {1}\u00b0 \u00b7 oscuro: sin sol directo \u00b7 L apaga \u00b7 . , \u00b11 h "
+     L"\u00b7 > < \u00b11 d\u00eda",
+     L"{0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 sombre\u00a0: sans soleil direct \u00b7 L \u00e9teint \u00b7 . , "
+     L"\u00b11 h \u00b7 > < \u00b11 j",
+     L"{0} UTC \u00b7 Kolongitude {1}\u00b0 \u00b7 dunkel: ohne direkte Sonne \u00b7 L aus \u00b7 . , \u00b11 h "
+     L"\u00b7 > < \u00b11 Tag"},
     /* TXT_SUN_AT_SAMPLE */
     {L"Sun {0}\u00b0, {1}", L"Sol {0}\u00b0, {1}", L"Soleil {0}\u00b0, {1}", L"Sonne {0}\u00b0, {1}"},
     /* TXT_SUN_LIT */
@@ -125,6 +125,12 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     /* TXT_PASTE_SUGGESTED_NAMES */
     {L"{0}. Did you mean {1}?", L"{0}. \u00bfQuiso decir {1}?", L"{0}. Vouliez-vous dire {1}\u00a0?",
      L"{0}. Meinten Sie {1}?"},
+    /* TXT_PASTE_NOT_CONVERTED */
+    {L"Nothing pasted: the local time could not be converted; add Z or an offset",
+     L"No se peg\u00f3 nada: la hora local no se pudo convertir; a\u00f1ada Z o un desfase",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: l\u2019heure locale n\u2019a pas pu \u00eatre "
+     L"convertie\u00a0; ajoutez Z ou un d\u00e9calage",
+     L"Nichts eingef\u00fcgt: Die Ortszeit lie\u00df sich nicht umrechnen; Z oder einen UTC-Versatz anf\u00fcgen"},
 };
 
 const wchar_t* const LOCALE_NAMES[4] = {L"en-US", L"es-ES", L"fr-FR", L"de-DE"};

@@ -35,7 +35,8 @@ enum TextKey {
     TXT_FIGURE_UNLIT,         // the key of the unlit runs, {0} the moment in UTC
     // The light mode's texts (render/light_text.h): the help line, the light at a sample
     // (status line and accessible sample) and the moment in the map's accessible value.
-    TXT_LIGHT_HELP,     // {0} the moment in UTC, {1} the colongitude; what the map's dark means
+    TXT_LIGHT_HELP,     // {0} the moment in UTC (first: no word before a date to read as a weekday),
+                        // {1} the colongitude; then what the map's dark means
     TXT_SUN_AT_SAMPLE,  // {0} the Sun's elevation in degrees, {1} TXT_SUN_LIT, _SHADOW or _NIGHT
     TXT_SUN_LIT,
     TXT_SUN_SHADOW,
@@ -50,6 +51,7 @@ enum TextKey {
     TXT_PASTE_NO_SUCH_MOMENT,
     TXT_PASTE_UNKNOWN_NAME,     // {0} the name as pasted
     TXT_PASTE_SUGGESTED_NAMES,  // {0} the text of TXT_PASTE_UNKNOWN_NAME, {1} the names offered
+    TXT_PASTE_NOT_CONVERTED,    // a local time that the platform's time zone could not convert
     TEXT_KEY_COUNT
 };
 

@@ -65,10 +65,7 @@ void HandleTrayNotification(LPARAM code)
     case WM_RBUTTONUP:
     case WM_CONTEXTMENU: OpenTrayMenu(); break;
     case WM_LBUTTONUP:
-    case NIN_KEYSELECT:
-        ShowWindow(MainWindow, SW_RESTORE);
-        SetForegroundWindow(MainWindow);
-        break;
+    case NIN_KEYSELECT: BringWindowBack(); break;
     default: break;
     }
 }

@@ -127,13 +127,15 @@ UtcSeconds NowUtc()
     return static_cast<UtcSeconds>(ticks / 10000000ULL) - 11644473600LL;
 }
 
-// A day with Shift, an hour without; a step that would leave the moments' range beeps.
-void StepMomentKey(int direction)
+// The light's moment steps go by the characters typed, whichever keys type them on the
+// user's layout: `.` and `,` an hour forward and back, `>` and `<` a day (on a US layout
+// Shift+. and Shift+, type them). A step that would leave the moments' range beeps.
+void StepMomentChar(wchar_t typed)
 {
     if (!LightOn)
         return;
-    const std::int64_t step = GetKeyState(VK_SHIFT) < 0 ? 86400 : 3600;
-    if (!StepLightMoment(direction * step))
+    const std::int64_t step = typed == L'.' ? 3600 : typed == L',' ? -3600 : typed == L'>' ? 86400 : -86400;
+    if (!StepLightMoment(step))
         MessageBeep(MB_ICONWARNING);
 }
 
@@ -151,11 +153,7 @@ void ToggleLightKey()
 bool OnKeyDown(WPARAM key)
 {
     if (IsLightKey(key)) {
-        switch (key) {
-        case VK_OEM_PERIOD: StepMomentKey(1); break;
-        case VK_OEM_COMMA: StepMomentKey(-1); break;
-        default: ToggleLightKey(); break;
-        }
+        ToggleLightKey();
         return true;
     }
     switch (key) {
@@ -188,9 +186,7 @@ bool ButtonForwardsKey(WPARAM key)
     case VK_NEXT:
     case VK_PRIOR:
     case VK_ESCAPE:
-    case 'L':
-    case VK_OEM_PERIOD:
-    case VK_OEM_COMMA: return true;
+    case 'L': return true;
     default: return false;
     }
 }
@@ -279,18 +275,32 @@ void OnMouseWheel(HWND window, WPARAM wParam, LPARAM lParam)
 bool IsLightKey(WPARAM key)
 {
     // The key first: every other key passes without a look at the keyboard state.
-    if (key != 'L' && key != VK_OEM_PERIOD && key != VK_OEM_COMMA)
+    if (key != 'L')
         return false;
     return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+}
+
+bool IsMomentChar(WPARAM typed)
+{
+    if (typed != L'.' && typed != L',' && typed != L'>' && typed != L'<')
+        return false;
+    // With Ctrl alone it is a shortcut's key; Ctrl with Alt is AltGr, which types characters.
+    return GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0;
+}
+
+void BringWindowBack()
+{
+    ShowWindow(MainWindow, SW_RESTORE);
+    SetForegroundWindow(MainWindow);
+    // The keys go where the focus was when the window went, a button perhaps, or, for a
+    // window that was only behind others, nowhere until it is minimized and restored.
+    SetFocus(MainWindow);
 }
 
 void HandleCommand(int id)
 {
     switch (id) {
-    case CMD_OPEN:
-        ShowWindow(MainWindow, SW_RESTORE);
-        SetForegroundWindow(MainWindow);
-        break;
+    case CMD_OPEN: BringWindowBack(); break;
     case CMD_QUIT: DestroyWindow(MainWindow); break;
     case CMD_ZOOM_OUT: ZoomAt(0.5, MapCenterPoint()); break;
     case CMD_ZOOM_IN: ZoomAt(2.0, MapCenterPoint()); break;
@@ -326,6 +336,13 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if (OnKeyDown(wParam)) {
             EndPasteMessage();  // any key the window acts on ends a paste's message
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (IsMomentChar(wParam)) {
+            StepMomentChar(static_cast<wchar_t>(wParam));
+            EndPasteMessage();
             return 0;
         }
         break;

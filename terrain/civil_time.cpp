@@ -2,15 +2,6 @@
 
 namespace {
 
-constexpr std::int64_t SECONDS_PER_DAY = 86400;
-
-// Floor division: the day of a moment before 1970 starts before it.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
-{
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 bool IsLeapYear(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "terrain/sun.h"
+#include "terrain/moment.h"
 
 struct CivilTime {
     int year;
@@ -27,12 +27,6 @@ UtcSeconds MomentFromCivil(const CivilTime& c, int offset_minutes);
 
 // The civil time in UTC of a moment.
 CivilTime CivilFromMoment(UtcSeconds moment);
-
-// True for a moment of the program's range, MOMENT_FIRST ... MOMENT_LAST.
-inline bool MomentInRange(UtcSeconds moment)
-{
-    return moment >= MOMENT_FIRST && moment <= MOMENT_LAST;
-}
 
 // The moment in UTC to the minute (the seconds left out, as a clock shows it):
 // "2026-12-18 12:00". The help line, the accessible values and the figure's title write it.

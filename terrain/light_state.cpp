@@ -45,8 +45,7 @@ void ToggleLight(UtcSeconds now)
         return;
     }
     if (!LightMomentSet) {
-        now = now < MOMENT_FIRST ? MOMENT_FIRST : now > MOMENT_LAST ? MOMENT_LAST : now;
-        ShowMoment(now);
+        ShowMoment(ClampToRange(now));
     } else {
         ShowMoment(LightMoment);
     }
@@ -54,7 +53,7 @@ void ToggleLight(UtcSeconds now)
 
 bool SetLightMoment(UtcSeconds moment)
 {
-    if (moment < MOMENT_FIRST || moment > MOMENT_LAST)
+    if (!MomentInRange(moment))
         return false;
     ShowMoment(moment);
     return true;
@@ -65,7 +64,7 @@ bool StepLightMoment(std::int64_t seconds)
     if (!LightOn)
         return false;
     const UtcSeconds next = LightMoment + seconds;
-    if (next < MOMENT_FIRST || next > MOMENT_LAST)
+    if (!MomentInRange(next))
         return false;
     ShowMoment(next);
     return true;

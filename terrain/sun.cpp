@@ -1,8 +1,9 @@
 // The Sun seen from the Moon's centre, in the Moon's body-fixed frame.
 //
 // The chain: the moment in UTC becomes TT (leap seconds from 1972, Delta T before); the
-// geometric geocentric Sun (Meeus, Astronomical Algorithms, 2nd ed., ch. 25, the solar theory
-// of "higher" accuracy without nutation and aberration: about 0.01 degrees) and the
+// geometric geocentric Sun (Meeus, Astronomical Algorithms, 2nd ed., ch. 25, the solar
+// coordinates of low accuracy, the mean longitude and the equation of the centre, without
+// nutation and aberration: about 0.01 degrees) and the
 // geocentric Moon (the main terms of ELP-2000/82 as Meeus ch. 47 tabulates them) give the Sun
 // from the Moon in the mean ecliptic and equinox of date; the mean obliquity and the IAU 1976
 // precession bring it to the J2000 equator (the ICRF within 0.02"), and the IAU 2009 rotation
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr double SECONDS_PER_DAY = 86400.0;
+constexpr double DAY_SECONDS = static_cast<double>(SECONDS_PER_DAY);
 constexpr UtcSeconds J2000_UNIX = 946728000;  // 2000-01-01 12:00:00, the epoch counted in UTC seconds
 constexpr double KM_PER_AU = 149597870.7;
 
@@ -63,11 +64,6 @@ constexpr std::int64_t LEAP_DAYS[] = {
 };
 constexpr std::int64_t UTC_START_DAY = 730;  // 1972-01-01
 
-double Deg(double degrees)
-{
-    return DegToRad(degrees);
-}
-
 double SinDeg(double degrees)
 {
     return std::sin(DegToRad(degrees));
@@ -97,12 +93,6 @@ double DeltaTBefore1972(double y)
     }
     const double t = y - 1975.0;
     return 45.45 + t * (1.067 + t * (-1.0 / 260.0 - t / 718.0));
-}
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
-{
-    const std::int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
 struct Term4 {
@@ -177,8 +167,8 @@ Vec3 GeocentricMoon(double T)
     for (const Term4& t : MOON_LATITUDE)
         sb += t.a * EccentricityFactor(t, a) * SinDeg(TermAngle(t, a));
 
-    const double lon = Deg(lp + sl / 1e6);
-    const double lat = Deg(sb / 1e6);
+    const double lon = DegToRad(lp + sl / 1e6);
+    const double lat = DegToRad(sb / 1e6);
     const double dist = 385000.56 + sr / 1000.0;
     return {dist * std::cos(lat) * std::cos(lon), dist * std::cos(lat) * std::sin(lon), dist * std::sin(lat)};
 }
@@ -192,7 +182,7 @@ Vec3 GeocentricSun(double T)
     const double e = 0.016708634 - T * (0.000042037 + T * 0.0000001267);
     const double c = (1.914602 - T * (0.004817 + T * 0.000014)) * SinDeg(m) +
                      (0.019993 - T * 0.000101) * SinDeg(2 * m) + 0.000289 * SinDeg(3 * m);
-    const double lon = Deg(l0 + c);
+    const double lon = DegToRad(l0 + c);
     const double v = m + c;
     const double r = 1.000001018 * (1.0 - e * e) / (1.0 + e * CosDeg(v)) * KM_PER_AU;
     return {r * std::cos(lon), r * std::sin(lon), 0.0};
@@ -202,15 +192,15 @@ Vec3 GeocentricSun(double T)
 Vec3 EclipticOfDateToJ2000(Vec3 v, double T)
 {
     // Mean obliquity of date (IAU 1976), then the equator of date.
-    const double eps = Deg(23.439291111 - T * (46.8150 + T * (0.00059 - T * 0.001813)) / 3600.0);
+    const double eps = DegToRad(23.439291111 - T * (46.8150 + T * (0.00059 - T * 0.001813)) / 3600.0);
     const double ce = std::cos(eps);
     const double se = std::sin(eps);
     const Vec3 q = {v.x, ce * v.y - se * v.z, se * v.y + ce * v.z};
     // The IAU 1976 precession (Lieske et al. 1977) from J2000 to the date is
     // Rz(-z) Ry(theta) Rz(-zeta); its transpose goes back.
-    const double zeta = Deg(T * (2306.2181 + T * (0.30188 + T * 0.017998)) / 3600.0);
-    const double z = Deg(T * (2306.2181 + T * (1.09468 + T * 0.018203)) / 3600.0);
-    const double theta = Deg(T * (2004.3109 - T * (0.42665 + T * 0.041833)) / 3600.0);
+    const double zeta = DegToRad(T * (2306.2181 + T * (0.30188 + T * 0.017998)) / 3600.0);
+    const double z = DegToRad(T * (2306.2181 + T * (1.09468 + T * 0.018203)) / 3600.0);
+    const double theta = DegToRad(T * (2004.3109 - T * (0.42665 + T * 0.041833)) / 3600.0);
     const double cz = std::cos(zeta), sz = std::sin(zeta);
     const double cZ = std::cos(z), sZ = std::sin(z);
     const double ct = std::cos(theta), st = std::sin(theta);
@@ -264,7 +254,7 @@ Vec3 IcrfToMoonFixed(Vec3 v, double d)
 
 double TtMinusUtcSeconds(UtcSeconds moment)
 {
-    const std::int64_t day = FloorDiv(moment, 86400);
+    const std::int64_t day = FloorDiv(moment, SECONDS_PER_DAY);
     if (day >= UTC_START_DAY) {
         double tai_utc = 10.0;
         for (const std::int64_t leap : LEAP_DAYS)
@@ -273,7 +263,7 @@ double TtMinusUtcSeconds(UtcSeconds moment)
         return tai_utc + 32.184;
     }
     // The decimal year, near enough for a polynomial that changes by a few seconds a decade.
-    const double year = 1970.0 + static_cast<double>(moment) / (365.2425 * SECONDS_PER_DAY);
+    const double year = 1970.0 + static_cast<double>(moment) / (365.2425 * DAY_SECONDS);
     return DeltaTBefore1972(year);
 }
 
@@ -302,6 +292,6 @@ SunPosition SunAtTt(double days_tt)
 SunPosition SunAt(UtcSeconds moment)
 {
     // Whole seconds first, then the fraction of TT - UTC: exact to the microsecond.
-    const double days = (static_cast<double>(moment - J2000_UNIX) + TtMinusUtcSeconds(moment)) / SECONDS_PER_DAY;
+    const double days = (static_cast<double>(moment - J2000_UNIX) + TtMinusUtcSeconds(moment)) / DAY_SECONDS;
     return SunAtTt(days);
 }

@@ -2,14 +2,7 @@
 // maps (the mean Earth / polar axis frame of the elevation and relief grids).
 #pragma once
 
-#include <cstdint>
-
-// A moment: whole seconds since 1970-01-01 00:00 UTC, leap seconds not counted (as the
-// platform's clocks count). The program's moments lie within 1900-01-01 00:00:00 and
-// 2100-12-31 23:59:59 UTC.
-using UtcSeconds = std::int64_t;
-constexpr UtcSeconds MOMENT_FIRST = -2208988800;  // 1900-01-01 00:00:00 UTC
-constexpr UtcSeconds MOMENT_LAST = 4133980799;    // 2100-12-31 23:59:59 UTC
+#include "terrain/moment.h"
 
 struct SunPosition {
     // Unit vector toward the Sun's centre: x toward longitude 0 on the equator, y toward 90

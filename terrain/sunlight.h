@@ -1,5 +1,6 @@
-// Sunlight on the profile's samples: the Sun's elevation over the horizontal plane of the
-// sphere at a sample, and whether terrain between the sample and the Sun shades it.
+// Sunlight on the Moon's terrain: the Sun's elevation over the horizontal plane of the sphere
+// at a point, and whether the ray from the point toward the Sun clears the terrain, which
+// alone decides whether the point is lit.
 #pragma once
 
 #include <cstddef>
@@ -66,7 +67,8 @@ void BuildElevationMaxima(ByteSpan elevation, ElevationMaxima& out);
 
 // The maxima of the program's grid, built at the first call and again whenever it is given
 // another grid (by its address and size). The one home of the grid's highest elevation:
-// DecodeElevation(GridMaxima(elevation).highest).
+// DecodeElevation(GridMaxima(elevation).highest). Called on the UI thread, which hands the
+// maxima to any workers: the marches only read them, as many at once as there are threads.
 const ElevationMaxima& GridMaxima(ByteSpan elevation);
 
 // RayClearsTerrainPlain's answer by the march that skips every run of steps the maxima show

@@ -52,35 +52,55 @@ void ExpectConsistent(const SunPosition& p)
 // Meeus, Astronomical Algorithms (2nd ed.), example 53.a: 1992 April 12, 0h TT. Meeus takes
 // the apparent Sun (with the 20" of aberration) and the optical librations of Cassini's laws;
 // the program the IAU 2009 rotation model, whose physical librations move the meridian by a
-// few hundredths of a degree, and the light-time Sun: they agree to about 0.01 degrees here.
+// few hundredths of a degree, and the light-time Sun: they agree to 0.0100 degrees in
+// longitude and colongitude and 0.0094 in latitude here, the precision of his figures.
 TEST(SunTest, MeeusExample)
 {
     const SunPosition p = SunAtTt(2448724.5 - 2451545.0);
-    EXPECT_NEAR(p.subsolar_lon, 67.89, 0.05);
-    EXPECT_NEAR(p.subsolar_lat, 1.46, 0.05);
-    EXPECT_NEAR(p.colongitude, 22.11, 0.05);
+    EXPECT_NEAR(p.subsolar_lon, 67.89, 0.012);
+    EXPECT_NEAR(p.subsolar_lat, 1.46, 0.012);
+    EXPECT_NEAR(p.colongitude, 22.11, 0.012);
     ExpectConsistent(p);
 }
+
+// The agreement with the independent reference below, as measured (the worst of its 52
+// moments 0.0075 degrees in longitude and 0.00037 in latitude, root mean square 0.0033 and
+// 0.00015), with a margin of about a third. Tight enough to fail when the Sun's 2M term or
+// any periodic term of the prime meridian W but the smallest (0.0019 degrees, E12) goes missing
+// (tried one by one).
+constexpr double LON_LIMIT = 0.010;
+constexpr double LAT_LIMIT = 0.001;
+constexpr double LON_RMS_LIMIT = 0.004;
+constexpr double LAT_RMS_LIMIT = 0.0003;
 
 // Against an independent computation (tools/sun/make_sun_reference.py: astropy's ephemeris
 // and the IAU 2009 model) at moments over 1900-2100, the ends and the leap-second seams among
 // them.
 TEST(SunTest, ReferenceMoments)
 {
-    double worst_lon = 0.0, worst_lat = 0.0;
+    double worst_lon = 0.0, worst_lat = 0.0, sum_lon = 0.0, sum_lat = 0.0;
     for (const SunReference& r : SUN_REFERENCE) {
         SCOPED_TRACE(r.moment);
         const SunPosition p = SunAt(r.moment);
         const double dlon = LonDifference(p.subsolar_lon, r.lon);
         const double dlat = std::fabs(p.subsolar_lat - r.lat);
-        EXPECT_LE(dlon, 0.05);
-        EXPECT_LE(dlat, 0.05);
+        EXPECT_LE(dlon, LON_LIMIT);
+        EXPECT_LE(dlat, LAT_LIMIT);
         worst_lon = std::fmax(worst_lon, dlon);
         worst_lat = std::fmax(worst_lat, dlat);
+        sum_lon += dlon * dlon;
+        sum_lat += dlat * dlat;
         ExpectConsistent(p);
     }
+    const double n = static_cast<double>(std::size(SUN_REFERENCE));
+    const double rms_lon = std::sqrt(sum_lon / n);
+    const double rms_lat = std::sqrt(sum_lat / n);
+    EXPECT_LE(rms_lon, LON_RMS_LIMIT);
+    EXPECT_LE(rms_lat, LAT_RMS_LIMIT);
     RecordProperty("worst_lon_deg", std::to_string(worst_lon));
     RecordProperty("worst_lat_deg", std::to_string(worst_lat));
+    RecordProperty("rms_lon_deg", std::to_string(rms_lon));
+    RecordProperty("rms_lat_deg", std::to_string(rms_lat));
 }
 
 TEST(SunTest, TableCoversTheRange)
@@ -154,6 +174,12 @@ TEST(SunTest, MomentIsCountedInTt)
     const SunPosition hour = SunAt(moment + 3600);
     const double drift = a.subsolar_lon - hour.subsolar_lon;
     EXPECT_NEAR(drift, 12.19 / 24.0, 0.05);
+    // The leap second before the moment: from the last second of 2016 to it, a second in
+    // UTC, the Moon turns as in two, and in one from it to the next second.
+    const double leap = SunAt(moment - 1).subsolar_lon - a.subsolar_lon;
+    const double plain = a.subsolar_lon - SunAt(moment + 1).subsolar_lon;
+    EXPECT_NEAR(plain, 12.19 / 86400.0, 1e-5);
+    EXPECT_NEAR(leap, 2.0 * plain, 1e-7);
 }
 
 }  // namespace

@@ -568,6 +568,40 @@ void CheckCallByName(IAccessible* acc, const ElevationProfile& profile)
     CHECK(name == SummaryStatus(profile), "accName(3) called by name gives \"%s\" (%08lX)", Say(name).c_str(),
           static_cast<unsigned long>(called));
     VariantClear(&result);
+
+    // The child as scripts hand it on, as the platform's own objects take it: a 2-byte
+    // integer, a reference to a VARIANT, and for the object itself nothing or no argument.
+    VARIANT i2;
+    VariantInit(&i2);
+    i2.vt = VT_I2;
+    i2.iVal = STATUS_CHILD;
+    VARIANT held = Child(STATUS_CHILD);
+    VARIANT by_reference;
+    VariantInit(&by_reference);
+    by_reference.vt = VT_BYREF | VT_VARIANT;
+    by_reference.pvarVal = &held;
+    VARIANT empty;
+    VariantInit(&empty);
+    const struct {
+        const char* what;
+        VARIANT* arg;  // none: the optional argument left out
+        std::wstring name;
+    } forms[] = {
+        {"VT_I2", &i2, SummaryStatus(profile)},
+        {"VT_BYREF | VT_VARIANT", &by_reference, SummaryStatus(profile)},
+        {"VT_EMPTY", &empty, L"Marovik"},
+        {"no argument", nullptr, L"Marovik"},
+    };
+    for (const auto& f : forms) {
+        DISPPARAMS form = {f.arg, nullptr, f.arg != nullptr ? 1u : 0u, 0};
+        VariantInit(&result);
+        const HRESULT hr = acc->Invoke(DISPID_ACC_NAME, GUID{}, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &form,
+                                       &result, nullptr, nullptr);
+        const std::wstring got = hr == S_OK && result.vt == VT_BSTR ? std::wstring(result.bstrVal) : L"(none)";
+        CHECK(got == f.name, "accName called by name with %s gives \"%s\" (%08lX), not \"%s\"", f.what,
+              Say(got).c_str(), static_cast<unsigned long>(hr), Say(f.name).c_str());
+        VariantClear(&result);
+    }
 }
 
 void CheckPlacesAndHits(IAccessible* acc, HWND w)

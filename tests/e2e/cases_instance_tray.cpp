@@ -91,14 +91,20 @@ LRESULT CALLBACK LateAnswerTrayProc(HWND window, UINT message, WPARAM wParam, LP
 void CaseSingleInstance()
 {
     ScopedProgram first;
-    if (!StartShown(first.p))
+    if (!StartFocused(first.p))
         return;
     const HWND w = first.p.window;
+    const HWND out = GetDlgItem(w, 102);
     const struct {
         const char* what;
         int show;
     } states[] = {{"minimized", SW_MINIMIZE}, {"hidden", -1}, {"maximized", SW_MAXIMIZE}};
     for (const auto& state : states) {
+        // The focus on a button before it goes: when it comes back, the main window has it.
+        SetForegroundWindow(w);
+        TypeKey(VK_TAB);
+        CHECK(WaitUntil([&] { return FocusOf(first.p) == out; }, EFFECT_MS), "before %s: Tab does not focus -",
+              state.what);
         if (state.show >= 0)
             ShowWindow(w, state.show);
         else
@@ -121,6 +127,13 @@ void CaseSingleInstance()
               "the first window is not shown and restored after a second start while %s", state.what);
         CHECK(WaitUntil([&] { return GetForegroundWindow() == w; }, EFFECT_MS),
               "the first window is not in front after a second start while %s", state.what);
+        CHECK(WaitUntil([&] { return FocusOf(first.p) == w; }, EFFECT_MS),
+              "the main window does not have the focus after a second start while %s", state.what);
+        // And a key typed now reaches it: a view step moves the map.
+        const Image before = SettledClient(w);
+        TypeKey(VK_RIGHT);
+        CHECK(FrameChanges(w, before), "after a second start while %s a key does not reach the window", state.what);
+        TypeKey(VK_HOME);
         CHECK(Running(first.p), "the first instance ended");
     }
 }
@@ -273,9 +286,10 @@ void CaseTrayLateAnswer()
 void CaseTrayCallbacks()
 {
     ScopedProgram s;
-    if (!StartShown(s.p))
+    if (!StartFocused(s.p))
         return;
     const HWND w = s.p.window;
+    const HWND out = GetDlgItem(w, 102);
     const LPARAM MENU = -1;         // not a notification: open the menu and choose Open
     const LPARAM MENU_ESCAPE = -2;  // open the menu and dismiss it
     const struct {
@@ -295,6 +309,11 @@ void CaseTrayCallbacks()
     };
     for (const auto& step : steps) {
         if (IsWindowVisible(w)) {
+            // The focus on a button before it goes: when it comes back, the main window has it.
+            SetForegroundWindow(w);
+            TypeKey(VK_TAB);
+            CHECK(WaitUntil([&] { return FocusOf(s.p) == out; }, EFFECT_MS), "before %s: Tab does not focus -",
+                  step.what);
             ShowWindow(w, SW_MINIMIZE);
             PostMessageW(w, WM_CLOSE, 0, 0);
             CHECK(WaitUntil([&] { return !IsWindowVisible(w); }, EFFECT_MS),
@@ -330,6 +349,8 @@ void CaseTrayCallbacks()
                 WaitUntil([&] { return IsWindowVisible(w) && !IsIconic(w) && GetForegroundWindow() == w; }, EFFECT_MS),
                 "%s: the window is %s, %s, %s", step.what, IsWindowVisible(w) ? "shown" : "hidden",
                 IsIconic(w) ? "minimized" : "not minimized", GetForegroundWindow() == w ? "in front" : "not in front");
+            CHECK(WaitUntil([&] { return FocusOf(s.p) == w; }, EFFECT_MS),
+                  "%s: the main window does not have the focus", step.what);
         } else {
             Pump(300);
             CHECK(!IsWindowVisible(w), "%s shows the window", step.what);

@@ -75,6 +75,18 @@ std::wstring KeyThenCopy(const LightRun& r, WORD key, bool shift = false)
     return AwaitCopyBy(r.w);
 }
 
+// A character as a keyboard layout types it, posted to `to` with the scan code of `key` (any
+// key may type it), then Ctrl+C: the step goes by the character, not by the key.
+std::wstring CharThenCopy(const LightRun& r, HWND to, wchar_t typed, WORD key)
+{
+    if (!PutClipboardText(DRIVER_TEXT))
+        return L"(the driver cannot put its text on the clipboard)";
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageW(to, WM_CHAR, typed, scan | 1);
+    TypeChord(VK_CONTROL, 'C');
+    return AwaitCopyBy(r.w);
+}
+
 // The text on the clipboard, Ctrl+V, then Ctrl+C.
 std::wstring PasteThenCopy(const LightRun& r, const std::wstring& text)
 {
@@ -193,6 +205,10 @@ void CaseLight()
         {nullptr, VK_OEM_COMMA, true, NOON, "Shift+comma"},
         {L"  2026-06-03T05:30:15-04:00\r\n", 0, false, 1780479015, "an offset west of UTC"},
         {L"2026-06-03 10:30 UTC", 0, false, 1780482600, "UTC spelt out"},
+        // Written in a year outside the range, an instant inside it.
+        {L"1899-12-31T23:30-01:00", 0, false, MOMENT_FIRST + 1800, "1899-12-31T23:30-01:00"},
+        {L"2101-01-01T00:30+01:00", 0, false, MOMENT_LAST + 1 - 1800, "2101-01-01T00:30+01:00"},
+        {L"2101-01-01 00:30", 0, false, MOMENT_LAST + 1 - 1800, "2101-01-01 00:30 in Berlin"},
     };
     for (const auto& s : steps) {
         std::wstring text;
@@ -204,6 +220,32 @@ void CaseLight()
         CheckLightTable(r, text, s.moment, s.what);
     }
     CHECK(Beeps(r) == beeps_at_start, "%ld beeps for moments that were all accepted", Beeps(r) - beeps_at_start);
+
+    // The characters decide, whichever key typed them (on a French layout `.` is Shift and
+    // another key than a US layout's): each posted with another key's scan code.
+    CheckLightTable(r, PasteThenCopy(r, L"2026-12-18 12:00Z"), NOON, "before the characters");
+    const struct {
+        wchar_t typed;
+        WORD key;
+        UtcSeconds moment;
+        const char* what;
+    } chars[] = {
+        {L'.', VK_OEM_COMMA, NOON + HOUR, "'.' typed by the comma key"},
+        {L'>', 'M', NOON + HOUR + DAY, "'>' typed by another key"},
+        {L',', VK_OEM_PERIOD, NOON + DAY, "',' typed by the period key"},
+        {L'<', VK_OEM_102, NOON, "'<' typed by the key beside Shift"},
+    };
+    for (const auto& c : chars)
+        CheckLightTable(r, CharThenCopy(r, w, c.typed, c.key), c.moment, c.what);
+    // The period and comma keys whose press types no character (sent past the message
+    // loop's translation, as on a layout where they type other characters) step nothing.
+    for (const WORD key : {VK_OEM_PERIOD, VK_OEM_COMMA}) {
+        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+        SendMessageW(w, WM_KEYDOWN, key, scan | 1);
+        SendMessageW(w, WM_KEYUP, key, scan | static_cast<LPARAM>(0xC0000001u));
+    }
+    CheckLightTable(r, KeyThenCopy(r, 0), NOON, "the period and comma keys without their characters");
+    CHECK(Beeps(r) == beeps_at_start, "%ld beeps for the characters' steps", Beeps(r) - beeps_at_start);
     const Image on_frame = SettledClient(w);
     CHECK(HelpOf(on_frame).px != HelpOf(off_frame).px, "with light on the help line shows what it showed without");
 
@@ -221,6 +263,9 @@ void CaseLight()
         {L"2026-03-29 03:00", L"2026-03-29 01:00Z", 1774746000},
         {L"2026-10-25 01:59", L"2026-10-24 23:59Z", 1792886340},
         {L"2026-10-25 03:00", L"2026-10-25 02:00Z", 1792893600},
+        // The hour the clock repeats in autumn is taken the first time, in summer time.
+        {L"2026-10-25 02:30", L"2026-10-25 00:30Z", 1792888200},
+        {L"2026-10-25 02:00", L"2026-10-25 00:00Z", 1792886400},
     };
     for (const auto& l : locals) {
         const std::wstring as_local = PasteThenCopy(r, l.local);
@@ -233,8 +278,19 @@ void CaseLight()
     // Refused: nothing changes, one beep each; the transect and the moment stay.
     const std::wstring kept = PasteThenCopy(r, L"2026-12-18 12:00Z");
     const std::wstring refused[] = {
-        L"2026-02-30 12:00", L"2026-12-18 24:01",     L"2026-12-18 10:60",       L"1899-12-31 23:59Z",
-        L"2101-01-01 00:00", L"2026-12-18 12:00 GMT", L"2026-12-18 12:00+24:00", L"1900-01-01 00:30+01:00",
+        L"2026-02-30 12:00",
+        L"2026-12-18 24:01",
+        L"2026-12-18 10:60",
+        L"1899-12-31 23:59Z",
+        L"2101-01-01 01:00",
+        L"2026-12-18 12:00 GMT",
+        L"2026-12-18 12:00+24:00",
+        L"1900-01-01 00:30+01:00",
+        // Local times of the hour the clock skips in spring, and one of 1899 in UTC.
+        L"2026-03-29 02:00",
+        L"2026-03-29 02:30",
+        L"2026-03-29 02:59:59",
+        L"1900-01-01 00:59",
     };
     for (const std::wstring& text : refused) {
         const LONG beeps = Beeps(r);
@@ -270,6 +326,8 @@ void CaseLight()
         CHECK(KeyThenCopy(r, 'L') == r.plain_text, "L on the - button: the table is not the light-off one");
         TypeKey('L');
         CheckLightTable(r, KeyThenCopy(r, VK_OEM_PERIOD), NOON + HOUR, "L and period on the - button");
+        CheckLightTable(r, CharThenCopy(r, out, L'>', VK_OEM_PERIOD), NOON + HOUR + DAY, "'>' on the - button");
+        CheckLightTable(r, CharThenCopy(r, out, L'<', VK_OEM_COMMA), NOON + HOUR, "'<' on the - button");
         TypeKey(VK_TAB);
         TypeKey(VK_TAB);
         TypeKey(VK_TAB);

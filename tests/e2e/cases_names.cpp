@@ -323,6 +323,19 @@ void CasePasteRefusals()
     const auto put = [](const std::wstring& text) {
         return [text] { CHECK(PutClipboardText(text), "the driver cannot put its text on the clipboard"); };
     };
+    // The platform's next conversion of a local time fails (the plan's mode last, so that
+    // the library never sees half of it).
+    const auto conversion_fails = [&] {
+        FaultBlock* b = f.block;
+        b->mode = FAULTS_OFF;
+        MemoryBarrier();
+        for (int i = 0; i < FAULT_CALL_COUNT; ++i)
+            b->since_plan[i] = 0;
+        b->target = FaultCallIndex("TzSpecificLocalTimeToSystemTime");
+        b->ordinal = 1;
+        MemoryBarrier();
+        b->mode = FAULTS_AT_ORDINAL;
+    };
     HWND holder = ClipboardWindow();
     const struct {
         const char* what;
@@ -354,6 +367,12 @@ void CasePasteRefusals()
          L"Nothing pasted: the date or time does not exist or lies outside 1900\u20132100"},
         {"a moment after 2100", put(L"2101-01-01 00:00Z"),
          L"Nothing pasted: the date or time does not exist or lies outside 1900\u20132100"},
+        {"a local time the platform cannot convert",
+         [&] {
+             put(L"2026-12-18 12:00")();
+             conversion_fails();
+         },
+         L"Nothing pasted: the local time could not be converted; add Z or an offset"},
     };
     // The next change of the status line's own text ends the message: a key that hovers a
     // sample, Escape that ends the hover, a click that places A (undone by Escape after).
@@ -400,6 +419,10 @@ void CasePasteRefusals()
                   Narrow(reader.Name()).c_str());
         }
     }
+    CHECK(f.block->failed[FaultCallIndex("TzSpecificLocalTimeToSystemTime")] == 1,
+          "the local time's conversion was failed %ld times, not once",
+          f.block->failed[FaultCallIndex("TzSpecificLocalTimeToSystemTime")]);
+    f.block->mode = FAULTS_OFF;
     PostKey(w, VK_ESCAPE);
     CHECK(StatusIs(w, reader, summary_band, summary), "Escape does not bring the summary back");
 

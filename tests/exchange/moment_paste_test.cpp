@@ -47,6 +47,11 @@ TEST(ParseMomentText, ZonedFormsGiveTheirInstant)
         {L"2100-12-31 23:59:59 UTC", MOMENT_LAST, 0},
         {L"1900-01-01 01:00+01:00", MOMENT_FIRST, 60},
         {L"2100-12-31 22:59:59-01:00", MOMENT_LAST, -60},
+        // Written in a year outside the range, an instant inside it: the instant decides.
+        {L"1899-12-31T23:30-01:00", MOMENT_FIRST + 1800, -60},
+        {L"2101-01-01T00:30+01:00", MOMENT_LAST + 1 - 1800, 60},
+        {L"1899-12-31 10:00-14:00", MOMENT_FIRST, -14 * 60},
+        {L"2101-01-01 13:59:59+14:00", MOMENT_LAST, 14 * 60},
     };
     for (const auto& c : cases) {
         const PastedMoment m = Parse(c.text);
@@ -64,9 +69,15 @@ TEST(ParseMomentText, LocalFormsGiveTheirFields)
         std::wstring text;
         CivilTime civil;
     } cases[] = {
-        {L"2026-12-18 12:00", {2026, 12, 18, 12, 0, 0}},      {L"2026-12-18T12:00:07", {2026, 12, 18, 12, 0, 7}},
-        {L"  2026-03-29 02:30\n", {2026, 3, 29, 2, 30, 0}},   {L"1900-01-01 00:00", {1900, 1, 1, 0, 0, 0}},
-        {L"2100-12-31 23:59:59", {2100, 12, 31, 23, 59, 59}}, {L"2024-02-29 23:59", {2024, 2, 29, 23, 59, 0}},
+        {L"2026-12-18 12:00", {2026, 12, 18, 12, 0, 0}},
+        {L"2026-12-18T12:00:07", {2026, 12, 18, 12, 0, 7}},
+        {L"  2026-03-29 02:30\n", {2026, 3, 29, 2, 30, 0}},
+        {L"1900-01-01 00:00", {1900, 1, 1, 0, 0, 0}},
+        {L"2100-12-31 23:59:59", {2100, 12, 31, 23, 59, 59}},
+        {L"2024-02-29 23:59", {2024, 2, 29, 23, 59, 0}},
+        // Outside the range by its year, maybe not by its instant: only the zone can tell.
+        {L"1899-12-31 00:00", {1899, 12, 31, 0, 0, 0}},
+        {L"2101-01-01 23:59:59", {2101, 1, 1, 23, 59, 59}},
     };
     for (const auto& c : cases) {
         const PastedMoment m = Parse(c.text);
@@ -102,8 +113,10 @@ TEST(ParseMomentText, TellsMomentsThatDoNotExistFromOtherTexts)
         {L"2026-12-18 10:00+24:00", MomentReading::NoSuchMoment},
         {L"2026-12-18 10:00+01:60", MomentReading::NoSuchMoment},
         {L"1899-12-31 23:59:59Z", MomentReading::NoSuchMoment},
-        {L"1899-12-31 23:59", MomentReading::NoSuchMoment},
-        {L"2101-01-01 00:00", MomentReading::NoSuchMoment},
+        // A local time more than a day outside the range, which no zone brings into it.
+        {L"1899-12-30 23:59:59", MomentReading::NoSuchMoment},
+        {L"2101-01-02 00:00", MomentReading::NoSuchMoment},
+        {L"1601-01-01 00:00", MomentReading::NoSuchMoment},
         {L"0000-01-01 00:00", MomentReading::NoSuchMoment},
         {L"9999-12-31 23:59Z", MomentReading::NoSuchMoment},
         // In range by its year, out of it by its instant.

@@ -200,12 +200,16 @@ void CheckMoment(const std::u16string& units, const PastedMoment& m)
     const CivilTime& c = m.civil;
     if (c.year != y || c.month != mo || c.day != d || c.hour != h || c.minute != mi || c.second != s)
         MomentFault("the fields are not those of the text", m);
-    if (y < 1900 || y > 2100 || mo < 1 || mo > 12 || d < 1 || d > MonthDays(y, mo) || h > 23 || mi > 59 || s > 59)
+    if (mo < 1 || mo > 12 || d < 1 || d > MonthDays(y, mo) || h > 23 || mi > 59 || s > 59)
         MomentFault("a date or time that does not exist is accepted", m);
     const std::size_t zone = seconds ? 19 : 16;
     if (m.local) {
         if (t.size() != zone)
             MomentFault("a moment with a zone is taken for local time", m);
+        // No zone is a day or more away from UTC.
+        const long long as_utc = CountedSeconds(y, mo, d, h, mi, s);
+        if (as_utc + 86400 < MOMENT_FIRST || as_utc - 86400 > MOMENT_LAST)
+            MomentFault("a local time that no zone brings into the range is accepted", m);
         return;
     }
     int offset = 0;

@@ -215,26 +215,36 @@ TEST_F(StatusLineTest, LightAddsTheSunToTheHoverAndTheMomentToTheHelp)
         const char16_t* expected;
     } helps[] = {
         {0, 157.8949,
-         u"Sun 2026-12-18 12:00 UTC \u00b7 colongitude 157.9\u00b0 \u00b7 dark: no direct sunlight \u00b7 L off "
-         u"\u00b7 , . \u00b11 h, Shift \u00b11 day"},
+         u"2026-12-18 12:00 UTC \u00b7 colongitude 157.9\u00b0 \u00b7 dark: no direct sunlight \u00b7 L off \u00b7 . , "
+         u"\u00b11 h \u00b7 > < \u00b11 day"},
         {0, 359.96,
-         u"Sun 2026-12-18 12:00 UTC \u00b7 colongitude 0.0\u00b0 \u00b7 dark: no direct sunlight \u00b7 L off "
-         u"\u00b7 , . \u00b11 h, Shift \u00b11 day"},
+         u"2026-12-18 12:00 UTC \u00b7 colongitude 0.0\u00b0 \u00b7 dark: no direct sunlight \u00b7 L off \u00b7 . , "
+         u"\u00b11 h \u00b7 > < \u00b11 day"},
         {1, 12.0,
-         u"Sol 2026-12-18 12:00 UTC \u00b7 colongitud 12.0\u00b0 \u00b7 oscuro: sin sol directo \u00b7 L apaga "
-         u"\u00b7 , . \u00b11 h, May\u00fas \u00b11 d\u00eda"},
+         u"2026-12-18 12:00 UTC \u00b7 colongitud 12.0\u00b0 \u00b7 oscuro: sin sol directo \u00b7 L apaga \u00b7 . , "
+         u"\u00b11 h \u00b7 > < \u00b11 d\u00eda"},
         {2, 12.0,
-         u"Soleil 2026-12-18 12:00 UTC \u00b7 colongitude 12.0\u00b0 \u00b7 sombre\u00a0: sans soleil direct "
-         u"\u00b7 L \u00e9teint \u00b7 , . \u00b11 h, Maj \u00b11 j"},
+         u"2026-12-18 12:00 UTC \u00b7 colongitude 12.0\u00b0 \u00b7 sombre\u00a0: sans soleil direct \u00b7 L "
+         u"\u00e9teint \u00b7 . , \u00b11 h \u00b7 > < \u00b11 j"},
         {3, 0.04,
-         u"Sonne 2026-12-18 12:00 UTC \u00b7 Kolong. 0.0\u00b0 \u00b7 dunkel: ohne direkte Sonne \u00b7 L aus "
-         u"\u00b7 , . \u00b11 h, Umsch. \u00b11 Tag"},
+         u"2026-12-18 12:00 UTC \u00b7 Kolongitude 0.0\u00b0 \u00b7 dunkel: ohne direkte Sonne \u00b7 L aus \u00b7 . , "
+         u"\u00b11 h \u00b7 > < \u00b11 Tag"},
     };
     for (const auto& h : helps) {
         UiLanguage = h.language;
         Sun.colongitude = h.colongitude;
         wchar_t buffer[HELP_CAPACITY];
         EXPECT_EQ(Utf16(HelpLineText(buffer)), h.expected) << h.colongitude;
+    }
+
+    // In every language the moment comes first: no word before its date that could read
+    // as a weekday ("Sun 2026-12-18"); and the keys it names are the characters typed.
+    for (int language = 0; language < 4; ++language) {
+        UiLanguage = language;
+        wchar_t buffer[HELP_CAPACITY];
+        const std::u16string help = Utf16(HelpLineText(buffer));
+        EXPECT_EQ(help.rfind(u"2026-12-18 12:00 UTC \u00b7 ", 0), 0u) << language;
+        EXPECT_NE(help.find(u" \u00b7 . , \u00b11 h \u00b7 > < \u00b11 "), std::u16string::npos) << language;
     }
 
     // Light off: the texts of the window without it, whatever is left of the light.

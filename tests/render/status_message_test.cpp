@@ -53,6 +53,14 @@ TEST_F(StatusMessageTest, EachReasonHasItsMessage)
          0,
          L"Nothing pasted: the date or time does not exist or lies outside 1900\u20132100"},
         {{PasteRefusal::UnknownName, L"Atlantis", {}}, 0, L"No feature is named \u201cAtlantis\u201d"},
+        // A local time the platform could not convert is not a moment that does not exist.
+        {{PasteRefusal::LocalTimeNotConverted, L"", {}},
+         0,
+         L"Nothing pasted: the local time could not be converted; add Z or an offset"},
+        {{PasteRefusal::LocalTimeNotConverted, L"", {}},
+         3,
+         L"Nichts eingef\u00fcgt: Die Ortszeit lie\u00df sich nicht umrechnen; Z oder einen UTC-Versatz "
+         L"anf\u00fcgen"},
         {{PasteRefusal::UnknownName, L"Hadley Rille", {L"Rima Hadley", L"Mons Hadley", L"Mons Hadley Delta"}},
          0,
          L"No feature is named \u201cHadley Rille\u201d. Did you mean Rima Hadley, Mons Hadley, Mons Hadley Delta?"},

@@ -241,6 +241,61 @@ void ExpectCallsByName(IAccessible* acc)
     SysFreeString(direct);
     VariantClear(&result);
 
+    // The child as scripts hand it on, as the platform's own objects take it: a 2-byte
+    // integer, a reference to a VARIANT, and for the object itself nothing or no argument.
+    BSTR self_name = nullptr;
+    ASSERT_EQ(acc->get_accName(Child(CHILDID_SELF), &self_name), S_OK);
+    BSTR status_name = nullptr;
+    ASSERT_EQ(acc->get_accName(Child(ACC_CHILD_STATUS), &status_name), S_OK);
+    VARIANT i2;
+    VariantInit(&i2);
+    i2.vt = VT_I2;
+    i2.iVal = ACC_CHILD_STATUS;
+    VARIANT held = Child(ACC_CHILD_STATUS);
+    VARIANT by_reference;
+    VariantInit(&by_reference);
+    by_reference.vt = VT_BYREF | VT_VARIANT;
+    by_reference.pvarVal = &held;
+    VARIANT empty;
+    VariantInit(&empty);
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = nullptr;
+    const struct {
+        const char* what;
+        VARIANT* arg;  // none: the optional argument left out
+        HRESULT hr;
+        BSTR name;
+    } forms[] = {
+        {"VT_I2", &i2, S_OK, status_name},         {"VT_BYREF | VT_VARIANT", &by_reference, S_OK, status_name},
+        {"VT_EMPTY", &empty, S_OK, self_name},     {"no argument", nullptr, S_OK, self_name},
+        {"VT_BSTR", &text, E_INVALIDARG, nullptr},
+    };
+    for (const auto& f : forms) {
+        DISPPARAMS form = {f.arg, nullptr, f.arg != nullptr ? 1u : 0u, 0};
+        VariantInit(&result);
+        const HRESULT hr =
+            acc->Invoke(DISPID_ACC_NAME, GUID{}, 0, DISPATCH_PROPERTYGET, &form, &result, nullptr, nullptr);
+        if (f.name == nullptr) {
+            EXPECT_TRUE(FAILED(hr)) << f.what;
+            BSTR name = nullptr;
+            EXPECT_EQ(acc->get_accName(*f.arg, &name), E_INVALIDARG) << f.what << ", called directly";
+            continue;
+        }
+        EXPECT_EQ(hr, S_OK) << f.what;
+        EXPECT_TRUE(result.vt == VT_BSTR && std::wstring(result.bstrVal) == std::wstring(f.name)) << f.what;
+        VariantClear(&result);
+        if (f.arg != nullptr) {
+            BSTR name = nullptr;
+            EXPECT_EQ(acc->get_accName(*f.arg, &name), S_OK) << f.what << ", called directly";
+            EXPECT_TRUE(name != nullptr && std::wstring(name) == std::wstring(f.name)) << f.what << ", called directly";
+            SysFreeString(name);
+        }
+    }
+    SysFreeString(self_name);
+    SysFreeString(status_name);
+
     DISPPARAMS none = {};
     ASSERT_EQ(acc->Invoke(DISPID_ACC_CHILDCOUNT, GUID{}, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
               S_OK);

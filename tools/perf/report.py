@@ -341,25 +341,29 @@ def sunlight_section(results):
     if os.path.exists(txt):
         for line in open(txt):
             g = re.match(r"sun agreement: (\S+) (\d+) \((\S+) grid\): (\d+) samples, Sun (\S+) to (\S+) deg, "
-                         r"(\d+) lit, (\d+) in shadow, (\d+) differ", line)
+                         r"(\d+) lit, (\d+) in shadow, (?:\d+ at night, )?(\d+) differ", line)
             if g:
                 agreement[(g.group(1), g.group(2))] = g
                 grid = g.group(3)
     lines = ["## Light of a profile: `ComputeProfileSun`", "",
              f"On the {grid} elevation grid, the longest profile (5761 samples), at four moments (UTC). Grazing: the "
              "179.99° transect along the great circle tilted 2° from the terminator, the Sun between 0° and 2° above "
-             "every sample. High: 5761 samples over the 140° of a great circle centred on the subsolar point, the "
-             "Sun 20° or more above every one (a path of 180° cannot have that, its ends being antipodes). The fast "
-             "march against the plain march of every step (`SampleSunPlain`, the definition), both in every "
-             "iteration of one loop; the two agree sample for sample (checked before the timings). Goals: grazing "
-             f"at most {SUN_GRAZING_MS_GOAL:.0f} ms and at least {SUN_PLAIN_OVER_FAST_GOAL:.0f}× faster than "
-             f"the plain march; high at most {SUN_HIGH_MS_GOAL:.0f} ms.", "",
-             "| Sun | moment | lit / in shadow | fast | goal | plain | plain / fast | goal | agreement |",
+             "every sample. Below: the same on the night side, the Sun between 0° and 2° below every sample, whose "
+             "rays are marched too (the ray alone decides the light). High: 5761 samples over the 140° of a great "
+             "circle centred on the subsolar point, the Sun 20° or more above every one (a path of 180° cannot have "
+             "that, its ends being antipodes). The fast march against the plain march of every step "
+             "(`SampleSunPlain`, the definition), both in every iteration of one loop; the two agree sample for "
+             "sample (checked before the timings). Goals: grazing at most "
+             f"{SUN_GRAZING_MS_GOAL:.0f} ms and at least {SUN_PLAIN_OVER_FAST_GOAL:.0f}× faster than the plain "
+             f"march; high at most {SUN_HIGH_MS_GOAL:.0f} ms; below held to the grazing time, its ratio reported (most "
+             "of its rays meet the ground within a few steps, where the plain march is quick too).", "",
+             "| Sun | moment | lit / in shadow / at night | fast | goal | plain | plain / fast | goal | agreement |",
              "|---|---|---|---|---|---|---|---|---|"]
     for kind, name, ms_goal in (("grazing", "BM_SunGrazing", SUN_GRAZING_MS_GOAL),
+                                ("below", "BM_SunBelow", SUN_GRAZING_MS_GOAL),
                                 ("high", "BM_SunHigh", SUN_HIGH_MS_GOAL)):
         for arg in range(len(SUN_MOMENTS)):
-            run = runs.get(f"{name}/{arg}/iterations:{20 if kind == 'grazing' else 50}")
+            run = runs.get(f"{name}/{arg}/iterations:{50 if kind == 'high' else 20}")
             if run is None:
                 run = next((r for n, r in runs.items() if n.startswith(f"{name}/{arg}/")), None)
             if run is None or "plain_over_fast" not in run:
@@ -372,7 +376,8 @@ def sunlight_section(results):
                 ratio_goal = ""
             a = agreement.get((kind, str(arg)))
             agree = f"{a.group(9)} of {a.group(4)} differ ({verdict(a.group(9) == '0')})" if a else ""
-            lines.append(f"| {kind} | {SUN_MOMENTS[arg]} | {int(run.get('lit', 0))} / {int(run.get('shadow', 0))} | "
+            lines.append(f"| {kind} | {SUN_MOMENTS[arg]} | {int(run.get('lit', 0))} / {int(run.get('shadow', 0))} / "
+                         f"{int(run.get('night', 0))} | "
                          f"{fast_ms:.2f} ms | ≤ {ms_goal:.0f} ms ({verdict(fast_ms <= ms_goal)}) | "
                          f"{run['plain_ms']:.2f} ms | {ratio:.1f} | {ratio_goal} | {agree} |")
     build = runs.get("BM_SunMaximaBuild")
