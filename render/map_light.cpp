@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "terrain/light_state.h"
@@ -25,6 +26,8 @@ struct KeptLight {
     const std::uint8_t* grid = nullptr;
     std::size_t grid_size = 0;
     bool holds_any = false;
+    // Counts the times the kept light was dropped or its storage replaced.
+    std::uint64_t generation = 0;
     const ElevationMaxima* maxima = nullptr;
     double max_elevation_m = 0.0;
 };
@@ -98,6 +101,7 @@ bool MatchCellLight()
         if (CellLightBits == nullptr)
             return false;
         Kept.holds_any = false;
+        ++Kept.generation;
     }
     const ByteSpan grid = Terrain.elevation;
     Kept.maxima = &GridMaxima(grid);
@@ -106,6 +110,7 @@ bool MatchCellLight()
         Kept.grid_size != grid.size()) {
         if (Kept.holds_any)
             std::memset(CellLightBits, 0, CELL_LIGHT_BYTES);
+        ++Kept.generation;
         Kept.sun = Sun;
         Kept.grid = grid.data();
         Kept.grid_size = grid.size();
@@ -134,14 +139,17 @@ bool MapCellUnlit(std::int32_t col, std::int32_t row)
     return light == CellLight::Unlit;
 }
 
-bool LightCellsInView(const std::vector<std::int32_t>& columns, const std::vector<std::int32_t>& rows)
+namespace {
+
+// Lights the listed cells not yet known, on the platform's workers when there are many.
+bool LightCells(const std::vector<std::int32_t>& columns, const std::vector<std::int32_t>& rows)
 {
-    if (!MatchCellLight())
-        return false;
     // Reused between rebuilds: the lists of a view are a few thousand numbers.
     static CellLightWork work;
     work.columns.clear();
     work.rows.clear();
+    if (columns.empty())
+        return true;
     for (const std::int32_t row : rows)
         for (const std::int32_t col : columns)
             if (StateAt(CellIndex(col, row)) == CellLight::Unknown) {
@@ -157,6 +165,49 @@ bool LightCellsInView(const std::vector<std::int32_t>& columns, const std::vecto
         return CellLightHooks.run(work);
     LightCellRows(work);
     return true;
+}
+
+// The view whose every cell was last lit, at the moment the kept light then held: a frame of a
+// pan or a zoom need look only at the columns and rows it adds to it.
+struct LitView {
+    std::vector<std::int32_t> columns;
+    std::vector<std::int32_t> rows;
+    std::uint64_t generation = 0;
+    bool valid = false;
+};
+LitView LastLit;
+
+void Added(const std::vector<std::int32_t>& now, const std::vector<std::int32_t>& before,
+           std::vector<std::int32_t>& out)
+{
+    out.clear();
+    std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(out));
+}
+
+}  // namespace
+
+bool LightCellsInView(const std::vector<std::int32_t>& columns, const std::vector<std::int32_t>& rows)
+{
+    if (!MatchCellLight())
+        return false;
+    bool ok = true;
+    if (LastLit.valid && LastLit.generation == Kept.generation) {
+        // Known: every cell of the last view. Unknown can only be those of its new columns in
+        // any row and of its new rows in any column.
+        static std::vector<std::int32_t> new_columns, new_rows;
+        Added(columns, LastLit.columns, new_columns);
+        Added(rows, LastLit.rows, new_rows);
+        ok = LightCells(new_columns, rows) && LightCells(columns, new_rows);
+    } else {
+        ok = LightCells(columns, rows);
+    }
+    LastLit.valid = ok;
+    if (ok) {
+        LastLit.columns = columns;
+        LastLit.rows = rows;
+        LastLit.generation = Kept.generation;
+    }
+    return ok;
 }
 
 std::size_t CellLightMemory()
