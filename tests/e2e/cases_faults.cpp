@@ -622,7 +622,8 @@ void MapLightFails(RunState& r, int call)
           "after a failed %s the map is not drawn without light: pixels changed over (%d, %d) to (%d, %d)", name, left,
           top, right, bottom);
     CHECK(outside > 0, "after a failed %s light did not come on outside the map", name);
-    PostKey(r.w, VK_OEM_PERIOD);
+    // The hour's step goes by the character typed.
+    PostMessageW(r.w, WM_CHAR, L'.', 1);
     Settle(r);
     const Image lit = SettledClient(r.w);
     int halved = 0;

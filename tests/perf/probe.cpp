@@ -1168,9 +1168,14 @@ bool StepTimes(HWND window, bool light)
             WaitSettled(g, window, MAP);
             FrameCount count;
             for (int i = 0; i < STEPS; ++i) {
-                // Posted to the main window: the zoom button clicked last may hold the focus.
-                Step(count, g, window, MAP,
-                     [&] { PostMessageW(window, WM_KEYDOWN, on ? VK_OEM_PERIOD : VK_RIGHT, 0); });
+                // Posted to the main window, the zoom button clicked last may hold the focus: the
+                // moment's step goes by the character typed, the view's by the key.
+                Step(count, g, window, MAP, [&] {
+                    if (on)
+                        PostMessageW(window, WM_CHAR, L'.', 1);
+                    else
+                        PostMessageW(window, WM_KEYDOWN, VK_RIGHT, 1);
+                });
                 WaitSettled(g, window, MAP);
             }
             std::printf("light step zoom=%d %s frames=%d missed=%d seconds=%.3f\n", zoom, on ? "on" : "off",
