@@ -1151,8 +1151,10 @@ bool StepTimes(HWND window, bool light)
     PostMessageW(window, WM_KEYDOWN, VK_HOME, 0);
     WaitSettled(g, window, MAP);
     for (const int zoom : {1, 4, 64}) {
-        // Each click doubles the zoom: two from 1 to 4, four more to 64.
-        for (int i = 0; zoom > 1 && i < (zoom == 4 ? 2 : 4); ++i) {
+        // The start view (the view steps below move it), then each click doubles the zoom.
+        PostMessageW(window, WM_KEYDOWN, VK_HOME, 0);
+        WaitSettled(g, window, MAP);
+        for (int z = 1; z < zoom; z *= 2) {
             PostMessageW(GetDlgItem(window, CMD_ZOOM_IN), BM_CLICK, 0, 0);
             WaitChange(g, window, MAP, 3000);
         }
