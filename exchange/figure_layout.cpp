@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "numbers/number_format.h"
 #include "terrain/civil_time.h"
+#include "shell/texts.h"
 #include "terrain/mul_div.h"
 
 namespace {
@@ -162,6 +164,8 @@ FigureLayout ComputeFigureLayout(const ElevationProfile& profile, int dpi)
     f.tick_length = AtDpi(f, 6);
     f.title = FigureTitle(profile);
     f.title_rect = Scaled96(f, 24, 12, FIGURE_WIDTH - 24, 52);
+    f.title_line_rects[0] = Scaled96(f, 24, 6, FIGURE_WIDTH - 24, 30);
+    f.title_line_rects[1] = Scaled96(f, 24, 30, FIGURE_WIDTH - 24, 54);
     f.elevation_title_rect = Scaled96(f, 24, 56, FIGURE_WIDTH / 2, 84);
     f.distance_title_rect = Scaled96(f, 96, 546, 1168, 572);
     f.credit_rect = Scaled96(f, FIGURE_WIDTH / 2, 574, FIGURE_WIDTH - 16, 596);
@@ -321,7 +325,43 @@ bool AddFigureNames(FigureLayout& layout, const ElevationProfile& profile, const
 
 std::wstring SunMomentText(UtcSeconds moment)
 {
-    return L" \u00b7 Sun " + MomentText(moment) + L" UTC";
+    std::wstring words = LocalizedText(TXT_FIGURE_SUNLIGHT);
+    const std::size_t at = words.find(L"{0}");
+    if (at != std::wstring::npos)
+        words.replace(at, 3, MomentText(moment));
+    return L" \u00b7 " + words;
+}
+
+std::vector<std::wstring> BreakFigureTitle(const std::wstring& title, std::int32_t room, FigureTextWidth width,
+                                           const void* context)
+{
+    const std::int32_t whole = width(context, title);
+    if (whole < 0 || whole <= room)
+        return {title};
+    // Each break: where the first line ends and where the second begins.
+    const std::wstring dot = L" \u00b7 ";
+    const std::wstring dash = L" \u2013 ";
+    std::vector<std::pair<std::size_t, std::size_t>> breaks;
+    for (std::size_t at = title.find(dash); at != std::wstring::npos; at = title.find(dash, at + 1))
+        breaks.push_back({at, at + 1});
+    for (std::size_t at = title.find(dot); at != std::wstring::npos; at = title.find(dot, at + 1))
+        breaks.push_back({at, at + dot.size()});
+    std::sort(breaks.begin(), breaks.end());
+    std::vector<std::wstring> fallback = {title};
+    for (auto b = breaks.rbegin(); b != breaks.rend(); ++b) {
+        std::vector<std::wstring> lines = {title.substr(0, b->first), title.substr(b->second)};
+        const std::int32_t first = width(context, lines[0]);
+        const std::int32_t second = width(context, lines[1]);
+        if (first < 0 || second < 0)
+            return {title};
+        if (first > room)
+            continue;
+        if (second <= room)
+            return lines;
+        if (fallback.size() == 1)
+            fallback = std::move(lines);
+    }
+    return fallback;
 }
 
 void AddFigureLight(FigureLayout& layout, const ElevationProfile& profile, const std::vector<SampleSun>& light,

@@ -84,6 +84,9 @@ struct FigureLayout {
     std::vector<FigureTick> elevation_ticks;
     std::wstring title;
     PixelRect title_rect;
+    // Where the title goes when it takes two lines (BreakFigureTitle): the first and the
+    // second, together about as high as title_rect and above the elevation axis's title.
+    PixelRect title_line_rects[2];
     PixelRect distance_title_rect;   // centred under the distance labels
     PixelRect elevation_title_rect;  // above the elevation labels
     PixelRect credit_rect;           // bottom right
@@ -163,9 +166,19 @@ double FigureY(const FigureLayout& layout, double elevation_m);
 template <typename Point = PixelPoint>
 std::vector<Point> FigureVertices(const FigureLayout& layout, const ElevationProfile& profile);
 
-// The moment at the end of the title while light is on: " · Sun 2026-12-18 12:00 UTC", in
-// UTC to the minute (the seconds left off).
+// The moment at the end of the title while light is on: " · sunlight 2026-12-18 12:00 UTC"
+// (TXT_FIGURE_SUNLIGHT in the current language), in UTC to the minute (the seconds left
+// off).
 std::wstring SunMomentText(UtcSeconds moment);
+
+// The title as it is drawn into `room`, measured by `width` in the title's font: one line
+// when it fits (or a width cannot be measured); otherwise two, broken before the last of its
+// separators (" – B", " · ") that leaves a first line that fits and, where there is one, a
+// second that fits too. The second line starts with the dash before B, or after the middle
+// dot, which the break replaces. One line, too, for a title with no separator that gives a
+// first line that fits.
+std::vector<std::wstring> BreakFigureTitle(const std::wstring& title, std::int32_t room, FigureTextWidth width,
+                                           const void* context);
 
 // The light of the profile's samples added to its layout (after its names): the moment at
 // the end of the title and the unlit runs across the plot, each sample covering the columns

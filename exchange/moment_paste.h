@@ -30,3 +30,13 @@ struct PastedMoment {
 // that length), then optionally Z, " UTC" (one space) or an offset +HH:MM or -HH:MM (the
 // minus also as U+2212). Seconds run to 59: the moments count no leap seconds.
 PastedMoment ParseMomentText(const wchar_t* text, std::size_t length);
+
+// A text that a person meant as a date or a time but did not write in one of the forms
+// above, so that a refusal can show the form: it holds a time of day (one or two digits, a
+// colon, two digits), a date of numbers (four digits, two of one separator among - . /
+// with one or two digits after each; or one or two digits twice, each followed by the same
+// one of - . /, then four digits), or a month's name or its usual short form in English,
+// Spanish, French or German beside a number of four digits. Runs of digits count whole: a
+// digit next to one of these makes it none. A text without a digit is never one, so no
+// feature's name is.
+bool LooksLikeMoment(const wchar_t* text, std::size_t length);

@@ -19,6 +19,7 @@ enum class PasteRefusal {
     NotATransect,           // not two points, two feature names or a moment
     LatitudeOutOfRange,     // a latitude outside -90 ... 90
     NoSuchMoment,           // a date or time that does not exist, or lies outside 1900-2100
+    MomentForm,             // a date or time in a form other than the moment's (LooksLikeMoment)
     UnknownName,            // a feature name that no feature has
     LocalTimeNotConverted,  // a local date and time that the platform could not convert
 };

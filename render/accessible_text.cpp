@@ -5,6 +5,7 @@
 #include "numbers/number_format.h"
 #include "render/light_text.h"
 #include "shell/texts.h"
+#include "terrain/globe_view.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, co
 {
     const std::wstring view_pieces[] = {PositionText({view.centre_lon, view.centre_lat}, places.centre),
                                         ZoomText(view.zoom)};
-    std::wstring text = FillTemplate(LocalizedText(TXT_ACC_MAP_VIEW), view_pieces);
+    std::wstring text = FillTemplate(LocalizedText(GlobeOn ? TXT_ACC_GLOBE_VIEW : TXT_ACC_MAP_VIEW), view_pieces);
     const std::wstring a_pieces[] = {PositionText(a, places.a)};
     text += L"; ";
     text += FillTemplate(LocalizedText(TXT_ACC_POINT_A), a_pieces);

@@ -32,7 +32,8 @@ struct MapPlaceNames {
     const wchar_t* b = nullptr;
 };
 
-// "Centre 0.00° N 0.00° E, zoom 1×; point A 7.00° N 18.00° W; point B 4.00° N 9.00° E",
+// "Centre 0.00° N 0.00° E, zoom 1×; point A 7.00° N 18.00° W; point B 4.00° N 9.00° E"
+// (while the globe is on, "Globe view centred on 0.00° N 0.00° E, zoom 1×; …"),
 // point B only when b is given (placed). The zoom with up to 2 decimals, trailing zeros
 // left out.
 //

@@ -14,6 +14,8 @@ constexpr COLORREF FIGURE_BACKGROUND = RGB(255, 255, 255);
 // The fonts of the distance labels and of the axes' titles, which the names are measured in.
 constexpr int LABEL_SIZE = 13;
 constexpr int AXIS_TITLE_SIZE = 15;
+constexpr int TITLE_SIZE = 20;
+constexpr int TITLE_WEIGHT = 600;
 constexpr COLORREF FIGURE_GRID = RGB(218, 226, 218);
 
 // Unlike a frame of the window, whose next frame mends what one failed call spoiled, a
@@ -153,6 +155,24 @@ std::int32_t SelectedFontWidth(const void* context, const std::wstring& text)
     return static_cast<std::int32_t>(size.cx);
 }
 
+// The title's lines as its font measures them (BreakFigureTitle); one line, cut by the
+// drawing's ellipsis, when the font cannot be had.
+std::vector<std::wstring> TitleLines(Figure& f, const FigureLayout& layout)
+{
+    const HFONT font = CreateFigureFont(f.dpi, TITLE_SIZE, TITLE_WEIGHT);
+    if (font == nullptr)
+        return {layout.title};
+    std::vector<std::wstring> lines = {layout.title};
+    const HGDIOBJ previous = SelectObject(f.dc, font);
+    if (Selected(previous)) {
+        lines =
+            BreakFigureTitle(layout.title, layout.title_rect.right - layout.title_rect.left, SelectedFontWidth, f.dc);
+        f.ok = Selected(SelectObject(f.dc, previous)) && f.ok;
+    }
+    DeleteObject(font);
+    return lines;
+}
+
 }  // namespace
 
 bool LayOutFigure(HDC dc, const ElevationProfile& profile, const FigureNames& names, FigureLayout& layout)
@@ -238,7 +258,12 @@ bool DrawProfileFigure(HDC dc, const FigureLayout& layout, const ElevationProfil
               COLOR_DARK_TEAL);
     DrawTexts(f, {{LocalizedText(TXT_FIGURE_ELEVATION), layout.elevation_title_rect}}, TEXT_LEFT, AXIS_TITLE_SIZE, 400,
               COLOR_DARK_TEAL);
-    DrawTexts(f, {{layout.title.c_str(), layout.title_rect}}, TEXT_LEFT, 20, 600, COLOR_DARK_TEAL);
+    const std::vector<std::wstring> title = TitleLines(f, layout);
+    if (title.size() == 2)
+        DrawTexts(f, {{title[0].c_str(), layout.title_line_rects[0]}, {title[1].c_str(), layout.title_line_rects[1]}},
+                  TEXT_LEFT, TITLE_SIZE, TITLE_WEIGHT, COLOR_DARK_TEAL);
+    else
+        DrawTexts(f, {{layout.title.c_str(), layout.title_rect}}, TEXT_LEFT, TITLE_SIZE, TITLE_WEIGHT, COLOR_DARK_TEAL);
     const std::wstring credit = std::wstring(TXT_DATA_CREDIT) + L"  \u00b7  " + TXT_ELEVATION_MODEL;
     DrawTexts(f, {{credit.c_str(), layout.credit_rect}}, TEXT_RIGHT, 12, 400, COLOR_MUTED_TEXT);
     // The exaggeration in the credit's size and colour, in the same row at the other end.

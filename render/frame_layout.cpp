@@ -27,6 +27,7 @@ PixelRect FrameTextRect(FrameText text, std::int32_t H)
     case FrameText::ChartTitle: return {MapRect.left, MapRect.bottom, MapRect.right, ProfileRect.top};
     case FrameText::Status: return {MapRect.left + ScaleToDpi(185), MapRect.bottom, MapRect.right, ProfileRect.top};
     case FrameText::Help: return {MapRect.left, ProfileRect.bottom, MapRect.right, H};
+    case FrameText::Message: return {MapRect.left, MapRect.bottom, MapRect.right, ProfileRect.top};
     }
     return {0, 0, 0, 0};
 }

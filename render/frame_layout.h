@@ -25,7 +25,9 @@ struct PanelLayout {
 // area is below the minimum, in which case the previous layout stays in force.
 bool ComputeLayout(std::int32_t W, std::int32_t H, PanelLayout& layout);
 
-enum class FrameText { Title, Credit, MapTitle, ChartTitle, Status, Help };
+// Message: a refused paste's message, which takes the band of the chart's title and the
+// status line whole while it is shown.
+enum class FrameText { Title, Credit, MapTitle, ChartTitle, Status, Help, Message };
 
 // Where a text of the frame goes for the current MapRect and ProfileRect in a client
 // area of height H.

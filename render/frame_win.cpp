@@ -1,8 +1,12 @@
+#include <string>
+
 #include "render/frame_layout.h"
 #include "render/gdi_win.h"
 #include "render/paint_win.h"
 #include "render/status_line.h"
+#include "render/status_message.h"
 #include "shell/app_state.h"
+#include "terrain/globe_view.h"
 
 namespace {
 
@@ -20,12 +24,41 @@ constexpr FrameTextStyle CREDIT = {FrameText::Credit, L"Segoe UI", 14, 600, COLO
 constexpr FrameTextStyle MAP_TITLE = {FrameText::MapTitle, L"Segoe UI", 21, 600, COLOR_DARK_TEAL, TEXT_LEFT};
 constexpr FrameTextStyle CHART_TITLE = {FrameText::ChartTitle, L"Segoe UI", 18, 600, COLOR_DARK_TEAL, TEXT_LEFT};
 constexpr FrameTextStyle STATUS = {FrameText::Status, L"Segoe UI", 15, 400, COLOR_DARK_TEAL, TEXT_RIGHT};
+constexpr FrameTextStyle MESSAGE = {FrameText::Message, L"Segoe UI", 15, 400, COLOR_DARK_TEAL, TEXT_RIGHT};
 constexpr FrameTextStyle HELP = {FrameText::Help, L"Segoe UI", 14, 400, COLOR_MUTED_TEXT, TEXT_LEFT};
 
 void DrawFrameText(HDC dc, const wchar_t* text, const FrameTextStyle& style, std::int32_t H)
 {
     DrawTextLine(dc, text, ToRect(FrameTextRect(style.place, H)), style.flags, style.size, style.weight, style.face,
                  style.colour);
+}
+
+// The width of a text in the font selected into the DC (the context); -1 when it fails.
+std::int32_t SelectedFontWidth(const void* context, const std::wstring& text)
+{
+    SIZE size = {};
+    const HDC dc = static_cast<HDC>(const_cast<void*>(context));
+    if (GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size) == FALSE)
+        return -1;
+    return static_cast<std::int32_t>(size.cx);
+}
+
+// A refused paste's message, shortened to its band's width if it must be.
+void DrawMessage(HDC dc, const StatusMessage& message, std::int32_t H)
+{
+    const PixelRect band = FrameTextRect(MESSAGE.place, H);
+    std::wstring text;
+    const HFONT font = CreateUiFont(MESSAGE.size, MESSAGE.weight, MESSAGE.face);
+    const HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+    if (Selected(previous)) {
+        text = FittedStatusMessageText(message, band.right - band.left, SelectedFontWidth, dc);
+        SelectObject(dc, previous);
+    } else {
+        text = StatusMessageText(message);
+    }
+    if (font != nullptr)
+        DeleteObject(font);
+    DrawFrameText(dc, text.c_str(), MESSAGE, H);
 }
 
 void MoveButton(HWND button, const ButtonPlace& place)
@@ -76,11 +109,21 @@ void ComposeFrame(HDC window_dc, std::int32_t W, std::int32_t H)
     FillSolid(dc, {0, 0, W, ScaleToDpi(64)}, COLOR_DARK_TEAL);
     DrawFrameText(dc, TXT_PROGRAM_NAME, TITLE, H);
     DrawFrameText(dc, TXT_DATA_CREDIT, CREDIT, H);
-    DrawFrameText(dc, LocalizedText(TXT_MAP_TITLE), MAP_TITLE, H);
+    if (GlobeOn)
+        DrawFrameText(dc, (std::wstring(LocalizedText(TXT_MAP_TITLE)) + LocalizedText(TXT_GLOBE_TITLE_SUFFIX)).c_str(),
+                      MAP_TITLE, H);
+    else
+        DrawFrameText(dc, LocalizedText(TXT_MAP_TITLE), MAP_TITLE, H);
     DrawMapPanel(dc);
-    DrawFrameText(dc, LocalizedText(TXT_PROFILE_TITLE), CHART_TITLE, H);
-    wchar_t status[STATUS_CAPACITY];
-    DrawFrameText(dc, StatusLineText(status), STATUS, H);
+    // A refused paste's message may take the chart title's room too, which it hides for
+    // its short while.
+    if (const StatusMessage* message = ShownStatusMessage()) {
+        DrawMessage(dc, *message, H);
+    } else {
+        DrawFrameText(dc, LocalizedText(TXT_PROFILE_TITLE), CHART_TITLE, H);
+        wchar_t status[STATUS_CAPACITY];
+        DrawFrameText(dc, StatusLineText(status), STATUS, H);
+    }
     DrawProfileChart(dc);
     wchar_t help[HELP_CAPACITY];
     DrawFrameText(dc, HelpLineText(help), HELP, H);

@@ -119,6 +119,14 @@ bool MatchCellLight()
     return true;
 }
 
+bool CellLightMatches()
+{
+    if (CellLightBits != nullptr && Kept.holds_any && Kept.sun.x == Sun.x && Kept.sun.y == Sun.y &&
+        Kept.sun.z == Sun.z && Kept.grid == Terrain.elevation.data() && Kept.grid_size == Terrain.elevation.size())
+        return true;
+    return MatchCellLight();
+}
+
 void ReleaseCellLight()
 {
     if (CellLightBits == nullptr)

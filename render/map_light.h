@@ -53,6 +53,10 @@ void LightCellRows(CellLightWork& work);
 // when either changed; allocates the storage at first. False when there is none.
 bool MatchCellLight();
 
+// MatchCellLight, but that while the kept light is the current moment's it costs only the
+// comparisons that tell so (for a lookup per pixel).
+bool CellLightMatches();
+
 // Gives the storage back (light is off: the next light allocates it again).
 void ReleaseCellLight();
 

@@ -94,7 +94,8 @@ void DrawMapOverlay(HDC dc)
 
     if (HoverIndex >= 0) {
         const ProfileSample& s = Profile.samples[static_cast<std::size_t>(HoverIndex)];
-        FillSolid(dc, ToRect(HoverSquare(GeoToScreen({s.lon, s.lat}))), COLOR_MINT);
+        if (PointVisible({s.lon, s.lat}))
+            FillSolid(dc, ToRect(HoverSquare(GeoToScreen({s.lon, s.lat}))), COLOR_MINT);
     }
 
     RestoreDC(dc, saved);

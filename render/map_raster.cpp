@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "render/map_light.h"
+#include "render/globe_raster.h"
 #include "terrain/datasets.h"
+#include "terrain/globe_view.h"
 #include "terrain/light_state.h"
 #include "terrain/map_view.h"
 #include "terrain/window_state.h"
@@ -74,8 +76,24 @@ void WriteLit(std::uint32_t* out, const std::uint8_t* row, const std::int32_t* c
 
 }  // namespace
 
+std::uint32_t LitMapPixel(std::uint32_t pixel, GeoPoint position)
+{
+    if (!LightOn || !CellLightMatches())
+        return pixel;
+    return MapCellUnlit(GridColumn(position.lon, ELEVATION_COLUMNS), GridRow(position.lat, ELEVATION_ROWS))
+               ? NightPixel(pixel)
+               : pixel;
+}
+
 void RebuildMapPixels()
 {
+    if (GlobeOn) {
+        // The kept light made that of the moment once, before the globe's pixels ask for it.
+        if (LightOn)
+            MatchCellLight();
+        RebuildGlobePixels();
+        return;
+    }
     const std::int64_t left = MapRect.left;
     const std::int64_t top = MapRect.top;
     const std::int64_t width = std::int64_t{MapRect.right} - left;

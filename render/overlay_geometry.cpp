@@ -22,14 +22,14 @@ MarkerPlace MarkerAt(GeoPoint point)
 {
     const PixelPoint p = GeoToScreen(point);
     const std::int32_t r = ScaleToDpi(9);
-    return {PointInRect(MapRect, p), {p.x - r, p.y - r, p.x + r + 1, p.y + r + 1}};
+    return {PointInRect(MapRect, p) && PointVisible(point), {p.x - r, p.y - r, p.x + r + 1, p.y + r + 1}};
 }
 
 MarkerPlace SunMarkAt(GeoPoint subsolar)
 {
     const PixelPoint p = GeoToScreen(subsolar);
     const std::int32_t r = ScaleToDpi(6);
-    return {PointInRect(MapRect, p), {p.x - r, p.y - r, p.x + r + 1, p.y + r + 1}};
+    return {PointInRect(MapRect, p) && PointVisible(subsolar), {p.x - r, p.y - r, p.x + r + 1, p.y + r + 1}};
 }
 
 PixelRect HoverSquare(PixelPoint p)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "terrain/geo_types.h"
+#include "terrain/globe_view.h"
 #include "terrain/map_view.h"
 #include "terrain/transect.h"
 
@@ -15,10 +16,24 @@
 bool PathJoins(std::int32_t previous_x, std::int32_t x);
 
 // Walks the current profile's samples as the overlay draws them: move_to(p) for the
-// first sample and after each left-out jump, line_to(p) for every joined one.
+// first sample and after each left-out jump, line_to(p) for every joined one. On the globe
+// two consecutive samples are joined when both are visible, and a hidden one is skipped,
+// so the path breaks at the limb.
 template <typename MoveTo, typename LineTo>
 void TraceMapPath(MoveTo move_to, LineTo line_to)
 {
+    if (GlobeOn) {
+        bool previous_visible = false;
+        for (const ProfileSample& s : Profile.samples) {
+            const GlobePlace g = GlobeGeoToScreen({s.lon, s.lat});
+            if (g.visible && previous_visible)
+                line_to(g.pixel);
+            else if (g.visible)
+                move_to(g.pixel);
+            previous_visible = g.visible;
+        }
+        return;
+    }
     std::int32_t previous_x = 0;
     bool first = true;
     for (const ProfileSample& s : Profile.samples) {
@@ -43,7 +58,8 @@ struct CrossArms {
 CrossArms CentreCross();
 
 // A marker's disc box (also its label's rectangle) around the pixel of point; drawn is
-// false when that pixel lies outside MapRect, even if part of the disc would show.
+// false when that pixel lies outside MapRect, even if part of the disc would show, and on
+// the globe when the point is on the hidden side.
 struct MarkerPlace {
     bool drawn;
     PixelRect box;

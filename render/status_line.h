@@ -11,7 +11,7 @@ constexpr std::size_t STATUS_CAPACITY = 128;
 // language while the profile is empty, otherwise FMT_SUMMARY (no sample hovered) or
 // FMT_HOVER formatted into buffer, which is then returned. While light is on (LightOn, with
 // ProfileSun for the profile), a hovered sample's text goes on with its light:
-// "    |    Sun +12.3°, lit" (SunAtSampleText).
+// "  |  sunlit +12.3°" (TXT_STATUS_SUN_LIT, _SHADOW or _NIGHT).
 const wchar_t* StatusLineText(wchar_t (&buffer)[STATUS_CAPACITY]);
 
 constexpr std::size_t HELP_CAPACITY = 256;

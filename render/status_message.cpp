@@ -1,5 +1,6 @@
 #include "render/status_message.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "render/text_pieces.h"
@@ -27,11 +28,13 @@ StatusMessage Message;
 StatusSources SourcesWhenShown = {};
 std::wstring ShownText;
 
-std::wstring Quoted(const std::wstring& name)
+constexpr std::size_t FITTED_NAME_LEAST = 12;
+
+std::wstring Quoted(const std::wstring& name, std::size_t limit = QUOTED_NAME_LIMIT)
 {
-    if (name.size() <= QUOTED_NAME_LIMIT)
+    if (name.size() <= limit)
         return name;
-    std::size_t keep = QUOTED_NAME_LIMIT - 1;
+    std::size_t keep = limit - 1;
     // Never half of a character written as two code units.
     if (name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF)
         --keep;
@@ -46,6 +49,7 @@ TextKey KeyOf(PasteRefusal refusal)
     case PasteRefusal::TooLong: return TXT_PASTE_TOO_LONG;
     case PasteRefusal::LatitudeOutOfRange: return TXT_PASTE_LATITUDE;
     case PasteRefusal::NoSuchMoment: return TXT_PASTE_NO_SUCH_MOMENT;
+    case PasteRefusal::MomentForm: return TXT_PASTE_MOMENT_FORM;
     case PasteRefusal::UnknownName: return TXT_PASTE_UNKNOWN_NAME;
     case PasteRefusal::LocalTimeNotConverted: return TXT_PASTE_NOT_CONVERTED;
     case PasteRefusal::None:
@@ -56,7 +60,9 @@ TextKey KeyOf(PasteRefusal refusal)
 
 }  // namespace
 
-std::wstring StatusMessageText(const StatusMessage& message)
+namespace {
+
+std::wstring MessageText(const StatusMessage& message, std::size_t suggestions, std::size_t quoted_limit)
 {
     const TextKey key = KeyOf(message.refusal);
     if (key == TXT_PASTE_TOO_LONG) {
@@ -65,15 +71,51 @@ std::wstring StatusMessageText(const StatusMessage& message)
     }
     if (key != TXT_PASTE_UNKNOWN_NAME)
         return LocalizedText(key);
-    const std::wstring name[] = {Quoted(message.name)};
+    const std::wstring name[] = {Quoted(message.name, quoted_limit)};
     std::wstring text = FillTemplate(LocalizedText(key), name);
-    if (message.suggestions.empty())
+    if (message.suggestions.empty() || suggestions == 0)
         return text;
     std::wstring offered;
-    for (const std::wstring& s : message.suggestions)
-        offered += (offered.empty() ? L"" : L", ") + s;
+    for (std::size_t i = 0; i < message.suggestions.size() && i < suggestions; ++i)
+        offered += (offered.empty() ? L"" : L", ") + message.suggestions[i];
     const std::wstring pieces[] = {text, offered};
     return FillTemplate(LocalizedText(TXT_PASTE_SUGGESTED_NAMES), pieces);
+}
+
+}  // namespace
+
+std::wstring StatusMessageText(const StatusMessage& message)
+{
+    return MessageText(message, message.suggestions.size(), QUOTED_NAME_LIMIT);
+}
+
+std::wstring FittedStatusMessageText(const StatusMessage& message, std::int32_t room, MessageTextWidth width,
+                                     const void* context)
+{
+    std::wstring text = StatusMessageText(message);
+    std::int32_t w = width(context, text);
+    if (w < 0)
+        return text;
+    std::size_t suggestions = message.suggestions.size();
+    std::size_t limit = QUOTED_NAME_LIMIT;
+    while (w > room) {
+        if (suggestions > 1)
+            --suggestions;
+        else if (limit > FITTED_NAME_LEAST && message.name.size() > FITTED_NAME_LEAST)
+            limit = std::max(FITTED_NAME_LEAST, std::min(limit, message.name.size()) - 4);
+        else
+            break;
+        text = MessageText(message, suggestions, limit);
+        w = width(context, text);
+        if (w < 0)
+            return StatusMessageText(message);
+    }
+    return text;
+}
+
+const StatusMessage* ShownStatusMessage()
+{
+    return Shown ? &Message : nullptr;
 }
 
 void ShowStatusMessage(StatusMessage message)

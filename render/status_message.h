@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,3 +35,18 @@ bool StatusMessageOutlived();
 
 // The shown message's text, valid until the next call; nullptr when none is shown.
 const wchar_t* ShownStatusMessageText();
+
+// The width of a text in the font the message is drawn in; negative when it cannot be
+// measured. `context` is the caller's own.
+using MessageTextWidth = std::int32_t (*)(const void* context, const std::wstring& text);
+
+// The message as it is drawn into `room`: whole when it fits; otherwise with fewer of the
+// names offered (the last first, down to one), then with the quoted name cut shorter (down
+// to 12 characters); the shortest of these when none fits, or when a width cannot be
+// measured the whole text (the drawing's ellipsis then ends it).
+std::wstring FittedStatusMessageText(const StatusMessage& message, std::int32_t room, MessageTextWidth width,
+                                     const void* context);
+
+// The shown message, valid until the next call to ShowStatusMessage or ClearStatusMessage;
+// nullptr when none is shown.
+const StatusMessage* ShownStatusMessage();

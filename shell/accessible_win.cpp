@@ -31,11 +31,12 @@ bool ComReady = false;
 // ---------------------------------------------------------------------------------------
 // What the children show
 
+// A refused paste's message is drawn over the band's whole width, and so is where it is.
 PixelRect StatusRect()
 {
     RECT client = {};
     GetClientRect(MainWindow, &client);
-    return FrameTextRect(FrameText::Status, client.bottom);
+    return FrameTextRect(StatusMessageShown() ? FrameText::Message : FrameText::Status, client.bottom);
 }
 
 // What a client is given names the places of the positions; the texts that changes are

@@ -23,7 +23,7 @@ constexpr UINT WM_TRAYICON = WM_APP + 3;  // 0x8003
 constexpr UINT_PTR TIMER_TRAY_RETRY = 1;
 // How long a refused paste's message stands in the status line, on a timer of its own.
 constexpr UINT_PTR TIMER_PASTE_MESSAGE = 2;
-constexpr UINT PASTE_MESSAGE_MS = 4000;
+constexpr UINT PASTE_MESSAGE_MS = 8000;
 
 // Written first thing in WM_CREATE; every repaint request invalidates its whole client area.
 extern HWND MainWindow;

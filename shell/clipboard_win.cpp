@@ -333,6 +333,11 @@ void PasteTransectFromClipboard()
         if (moment != PasteMomentResult::NotMoment && pasted.refusal == PasteRefusal::NotATransect)
             pasted.refusal = moment == PasteMomentResult::NotConverted ? PasteRefusal::LocalTimeNotConverted
                                                                        : PasteRefusal::NoSuchMoment;
+        // A date or time in another form was meant as a moment, not as a feature's name.
+        if (moment == PasteMomentResult::NotMoment &&
+            (pasted.refusal == PasteRefusal::NotATransect || pasted.refusal == PasteRefusal::UnknownName) &&
+            LooksLikeMoment(text.c_str(), text.size()))
+            pasted.refusal = PasteRefusal::MomentForm;
     }
     MessageBeep(MB_ICONWARNING);
     ShowPasteMessage(RefusalMessage(text, pasted));

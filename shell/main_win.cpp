@@ -5,6 +5,7 @@
 #include "shell/clipboard_win.h"
 #include "shell/command_line.h"
 #include "shell/history_keys_win.h"
+#include "shell/paste_message_win.h"
 #include "shell/shell_win.h"
 
 HICON SmallIcon = nullptr;
@@ -60,6 +61,7 @@ void RunMessageLoop(HWND main_window)
 {
     MSG msg = {};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        EndPasteMessageOnInput(msg, main_window);
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
             CycleFocus(main_window);
             continue;

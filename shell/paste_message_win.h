@@ -14,5 +14,10 @@ void ShowPasteMessage(StatusMessage message);
 // own text again.
 void EndPasteMessage();
 
+// A message taken from the queue for the main window or one of its buttons: a key pressed
+// (not a modifier alone, nor the repeat of one held) or a mouse button pressed ends a
+// shown message before the message is handled. It was read, or the user has gone on.
+void EndPasteMessageOnInput(const MSG& msg, HWND main_window);
+
 // WM_TIMER with TIMER_PASTE_MESSAGE: the message's time is up.
 void OnPasteMessageTimer();

@@ -31,6 +31,9 @@ bool IsLightKey(WPARAM key);
 // window's also while a button has the focus.
 bool IsMomentChar(WPARAM typed);
 
+// G alone switches the map panel between the map and the globe.
+bool IsGlobeKey(WPARAM key);
+
 // The modal start-up error dialog; returns when the user has dismissed it, also when a
 // quit request was pending.
 void ShowStartupError(HINSTANCE instance);

@@ -62,6 +62,8 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     /* TXT_FIGURE_EXAGGERATION */
     {L"Vertical exaggeration", L"Exageraci\u00f3n vertical", L"Exag\u00e9ration verticale",
      L"Vertikale \u00dcberh\u00f6hung"},
+    /* TXT_FIGURE_SUNLIGHT */
+    {L"sunlight {0} UTC", L"luz solar {0} UTC", L"\u00e9clairage {0} UTC", L"Sonnenlicht {0} UTC"},
     /* TXT_FIGURE_UNLIT */
     {L"no direct sunlight at {0}", L"sin luz solar directa el {0}", L"sans soleil direct le {0}",
      L"kein direktes Sonnenlicht am {0}"},
@@ -83,6 +85,12 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     {L"in shadow", L"en sombra", L"dans l\u2019ombre", L"im Schatten"},
     /* TXT_SUN_NIGHT */
     {L"at night", L"de noche", L"de nuit", L"bei Nacht"},
+    /* TXT_STATUS_SUN_LIT */
+    {L"sunlit {0}\u00b0", L"sol {0}\u00b0", L"soleil {0}\u00b0", L"Sonne {0}\u00b0"},
+    /* TXT_STATUS_SUN_SHADOW */
+    {L"shadow {0}\u00b0", L"sombra {0}\u00b0", L"ombre {0}\u00b0", L"Schatten {0}\u00b0"},
+    /* TXT_STATUS_SUN_NIGHT */
+    {L"night {0}\u00b0", L"noche {0}\u00b0", L"nuit {0}\u00b0", L"Nacht {0}\u00b0"},
     /* TXT_ACC_SUN_MOMENT */
     {L"Sun {0} UTC, colongitude {1}\u00b0, subsolar point {2}",
      L"Sol {0} UTC, colongitud {1}\u00b0, punto subsolar {2}",
@@ -107,7 +115,7 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
      L"No se peg\u00f3 nada: el texto no son dos puntos, dos nombres de formaciones ni un instante",
      L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: le texte n\u2019est ni deux points, ni deux noms de "
      L"formations, ni un instant",
-     L"Nichts eingef\u00fcgt: Der Text ist weder zwei Punkte noch zwei Namen von Formationen noch ein Zeitpunkt"},
+     L"Nichts eingef\u00fcgt: Der Text ist weder zwei Punkte noch zwei Formationsnamen noch ein Zeitpunkt"},
     /* TXT_PASTE_LATITUDE */
     {L"Nothing pasted: a latitude lies outside \u221290\u00b0 \u2026 90\u00b0",
      L"No se peg\u00f3 nada: una latitud est\u00e1 fuera de \u221290\u00b0 \u2026 90\u00b0",
@@ -119,18 +127,28 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
      L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: la date ou l\u2019heure n\u2019existe pas ou sort de "
      L"1900\u20132100",
      L"Nichts eingef\u00fcgt: Datum oder Uhrzeit gibt es nicht oder liegt au\u00dferhalb von 1900\u20132100"},
+    /* TXT_PASTE_MOMENT_FORM */
+    {L"Nothing pasted: write the moment as 2026-12-18 12:00 UTC",
+     L"No se peg\u00f3 nada: escriba el instante como 2026-12-18 12:00 UTC",
+     L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: \u00e9crivez l\u2019instant ainsi\u00a0: 2026-12-18 12:00 UTC",
+     L"Nichts eingef\u00fcgt: Zeitpunkt so schreiben: 2026-12-18 12:00 UTC"},
     /* TXT_PASTE_UNKNOWN_NAME */
-    {L"No feature is named \u201c{0}\u201d", L"Ninguna formaci\u00f3n se llama \u00ab{0}\u00bb",
-     L"Aucune formation ne s\u2019appelle \u00ab\u00a0{0}\u00a0\u00bb", L"Keine Formation hei\u00dft \u201e{0}\u201c"},
+    {L"Unknown name \u201c{0}\u201d", L"Nombre desconocido \u00ab{0}\u00bb", L"Nom inconnu \u00ab\u00a0{0}\u00a0\u00bb",
+     L"Unbekannter Name \u201e{0}\u201c"},
     /* TXT_PASTE_SUGGESTED_NAMES */
-    {L"{0}. Did you mean {1}?", L"{0}. \u00bfQuiso decir {1}?", L"{0}. Vouliez-vous dire {1}\u00a0?",
-     L"{0}. Meinten Sie {1}?"},
+    {L"{0}. Did you mean {1}?", L"{0}. \u00bfQuiz\u00e1 {1}?", L"{0}. Peut-\u00eatre {1}\u00a0?",
+     L"{0}. Vielleicht {1}?"},
     /* TXT_PASTE_NOT_CONVERTED */
     {L"Nothing pasted: the local time could not be converted; add Z or an offset",
      L"No se peg\u00f3 nada: la hora local no se pudo convertir; a\u00f1ada Z o un desfase",
      L"Rien n\u2019a \u00e9t\u00e9 coll\u00e9\u00a0: l\u2019heure locale n\u2019a pas pu \u00eatre "
      L"convertie\u00a0; ajoutez Z ou un d\u00e9calage",
      L"Nichts eingef\u00fcgt: Die Ortszeit lie\u00df sich nicht umrechnen; Z oder einen UTC-Versatz anf\u00fcgen"},
+    /* TXT_GLOBE_TITLE_SUFFIX */
+    {L" \u00b7 globe", L" \u00b7 globo", L" \u00b7 globe", L" \u00b7 Globus"},
+    /* TXT_ACC_GLOBE_VIEW */
+    {L"Globe view centred on {0}, zoom {1}\u00d7", L"Vista de globo centrada en {0}, zoom {1}\u00d7",
+     L"Vue du globe centr\u00e9e sur {0}, zoom {1}\u00d7", L"Globusansicht mit der Mitte {0}, Zoom {1}\u00d7"},
 };
 
 const wchar_t* const LOCALE_NAMES[4] = {L"en-US", L"es-ES", L"fr-FR", L"de-DE"};

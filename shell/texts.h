@@ -32,6 +32,7 @@ enum TextKey {
     TXT_FIGURE_ELEVATION,
     TXT_FIGURE_DISTANCE_M,    // the distance axis's title for a path below 1 km
     TXT_FIGURE_EXAGGERATION,  // before the ratio of the vertical to the horizontal scale, "×130"
+    TXT_FIGURE_SUNLIGHT,      // the end of the figure's title while light is on: {0} the moment in UTC
     TXT_FIGURE_UNLIT,         // the key of the unlit runs, {0} the moment in UTC
     // The light mode's texts (render/light_text.h): the help line, the light at a sample
     // (status line and accessible sample) and the moment in the map's accessible value.
@@ -41,6 +42,11 @@ enum TextKey {
     TXT_SUN_LIT,
     TXT_SUN_SHADOW,
     TXT_SUN_NIGHT,
+    // The light at a hovered sample as the status line has room for it: {0} the Sun's
+    // elevation in degrees, the word saying lit, in shadow or at night.
+    TXT_STATUS_SUN_LIT,
+    TXT_STATUS_SUN_SHADOW,
+    TXT_STATUS_SUN_NIGHT,
     TXT_ACC_SUN_MOMENT,  // {0} the moment in UTC, {1} the colongitude, {2} the subsolar point
     // Why a paste was refused, shown in the status line for a moment (render/status_message.h).
     TXT_PASTE_NO_TEXT,
@@ -49,9 +55,13 @@ enum TextKey {
     TXT_PASTE_NOT_A_TRANSECT,
     TXT_PASTE_LATITUDE,
     TXT_PASTE_NO_SUCH_MOMENT,
+    TXT_PASTE_MOMENT_FORM,      // the form to write a moment in, by example
     TXT_PASTE_UNKNOWN_NAME,     // {0} the name as pasted
     TXT_PASTE_SUGGESTED_NAMES,  // {0} the text of TXT_PASTE_UNKNOWN_NAME, {1} the names offered
     TXT_PASTE_NOT_CONVERTED,    // a local time that the platform's time zone could not convert
+    // The globe view: what follows the map's title, and the map's accessible view.
+    TXT_GLOBE_TITLE_SUFFIX,
+    TXT_ACC_GLOBE_VIEW,  // {0} the centre's position, {1} the zoom factor
     TEXT_KEY_COUNT
 };
 

@@ -5,6 +5,7 @@
 #include "shell/app_state.h"
 #include "shell/paste_message_win.h"
 #include "shell/shell_win.h"
+#include "terrain/globe_view.h"
 #include "terrain/light_state.h"
 #include "terrain/load_dataset_win.h"
 
@@ -156,6 +157,10 @@ bool OnKeyDown(WPARAM key)
         ToggleLightKey();
         return true;
     }
+    if (IsGlobeKey(key)) {
+        ToggleGlobe();
+        return true;
+    }
     switch (key) {
     case VK_NEXT: StepHover(HoverKeyStep()); return true;
     case VK_PRIOR: StepHover(-HoverKeyStep()); return true;
@@ -186,7 +191,8 @@ bool ButtonForwardsKey(WPARAM key)
     case VK_NEXT:
     case VK_PRIOR:
     case VK_ESCAPE:
-    case 'L': return true;
+    case 'L':
+    case 'G': return true;
     default: return false;
     }
 }
@@ -278,6 +284,12 @@ bool IsLightKey(WPARAM key)
     if (key != 'L')
         return false;
     return GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+}
+
+bool IsGlobeKey(WPARAM key)
+{
+    // Shift, Ctrl and Alt with G are left to other commands.
+    return key == 'G' && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
 }
 
 bool IsMomentChar(WPARAM typed)

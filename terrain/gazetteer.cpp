@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "terrain/sphere.h"
 #include "terrain/text_blanks.h"
@@ -365,6 +366,36 @@ std::vector<std::wstring> WordsOf(const std::wstring& folded)
     return words;
 }
 
+bool IsFoldedLetter(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') ||
+           (c >= static_cast<wchar_t>(0xDF) && c <= static_cast<wchar_t>(0x24F) && c != static_cast<wchar_t>(0xF7));
+}
+
+std::size_t LetterCount(const std::wstring& folded)
+{
+    return static_cast<std::size_t>(std::count_if(folded.begin(), folded.end(), IsFoldedLetter));
+}
+
+// The generic terms of the IAU's lunar feature types, singular and plural, folded: half the
+// names that hold a word hold one of these, so sharing one says nothing of the feature
+// meant. "crater" is no part of any name, but people write it.
+constexpr const wchar_t* FEATURE_TYPE_WORDS[] = {
+    L"catena",       L"catenae", L"crater", L"craters", L"dorsa", L"dorsum",  L"lacus",    L"mare",
+    L"maria",        L"mons",    L"montes", L"oceanus", L"palus", L"paludes", L"planitia", L"promontoria",
+    L"promontorium", L"rima",    L"rimae",  L"rupes",   L"sinus", L"vallis",  L"valles",
+};
+
+// A word that tells one feature from others: not a feature type's term, and more than a
+// single letter or an initial ("A", "J.").
+bool IsTellingWord(const std::wstring& folded_word)
+{
+    if (LetterCount(folded_word) < 2)
+        return false;
+    return std::none_of(std::begin(FEATURE_TYPE_WORDS), std::end(FEATURE_TYPE_WORDS),
+                        [&](const wchar_t* term) { return folded_word == term; });
+}
+
 std::wstring FoldedNameAt(const Gazetteer& g, std::uint32_t i)
 {
     const std::wstring name = FeatureAt(g, i).name;
@@ -402,35 +433,35 @@ std::vector<std::uint32_t> SuggestFeatures(const Gazetteer& g, const wchar_t* te
 {
     std::vector<std::uint32_t> found;
     const std::wstring key = FoldFeatureName(text, length);
-    if (key.empty() || g.count == 0 || limit == 0)
+    if (g.count == 0 || limit == 0 || LetterCount(key) < MIN_SUGGESTION_LETTERS)
         return found;
-    const std::vector<std::wstring> words = WordsOf(key);
+    std::vector<std::wstring> words = WordsOf(key);
+    words.erase(std::remove_if(words.begin(), words.end(), [](const std::wstring& w) { return !IsTellingWord(w); }),
+                words.end());
+    std::vector<std::uint32_t> near, sharing;
     for (std::uint32_t i = 0; i < g.count; ++i) {
-        const std::vector<std::wstring> name_words = WordsOf(FoldedNameAt(g, i));
+        const std::wstring name = FoldedNameAt(g, i);
+        if (EditDistanceUpTo(key, name, MAX_SUGGESTION_EDITS) <= MAX_SUGGESTION_EDITS) {
+            near.push_back(i);
+            continue;
+        }
+        if (words.empty())
+            continue;
+        const std::vector<std::wstring> name_words = WordsOf(name);
         const bool shares = std::any_of(name_words.begin(), name_words.end(), [&](const std::wstring& w) {
-            return std::find(words.begin(), words.end(), w) != words.end();
+            return IsTellingWord(w) && std::find(words.begin(), words.end(), w) != words.end();
         });
         if (shares)
-            found.push_back(i);
+            sharing.push_back(i);
     }
-    if (!found.empty()) {
-        std::stable_sort(found.begin(), found.end(), [&](std::uint32_t x, std::uint32_t y) {
-            return ReadU32(Record(g, x) + 8) > ReadU32(Record(g, y) + 8);
-        });
-        if (found.size() > limit)
-            found.resize(limit);
-        return found;
-    }
-    std::size_t best_distance = MAX_SUGGESTION_EDITS + 1;
-    for (std::uint32_t i = 0; i < g.count; ++i) {
-        const std::size_t d = EditDistanceUpTo(key, FoldedNameAt(g, i), MAX_SUGGESTION_EDITS);
-        if (d > MAX_SUGGESTION_EDITS)
-            continue;
-        if (found.empty() || d < best_distance ||
-            (d == best_distance && ReadU32(Record(g, i) + 8) > ReadU32(Record(g, found[0]) + 8))) {
-            found.assign(1, i);
-            best_distance = d;
-        }
-    }
+    const auto larger_first = [&](std::uint32_t x, std::uint32_t y) {
+        return ReadU32(Record(g, x) + 8) > ReadU32(Record(g, y) + 8);
+    };
+    std::stable_sort(near.begin(), near.end(), larger_first);
+    std::stable_sort(sharing.begin(), sharing.end(), larger_first);
+    found = std::move(near);
+    found.insert(found.end(), sharing.begin(), sharing.end());
+    if (found.size() > limit)
+        found.resize(limit);
     return found;
 }

@@ -71,14 +71,16 @@ std::int32_t FeatureHolding(const Gazetteer& g, GeoPoint p);
 void FeaturesCrossed(const Gazetteer& g, GeoPoint a, GeoPoint b, double min_diameter_km,
                      std::vector<PathCrossing>& out);
 
-// What to offer for a name that no feature has: up to `limit` features whose names contain
-// one of its words (pieces between blanks and hyphens, folded as FindFeatureByName folds),
-// largest first, of the same size in block order. With no such name, the one whose folded
-// name is nearest to the folded text by edit distance (insertions, deletions and
-// substitutions of code units), if that is at most MAX_SUGGESTION_EDITS; of equally near
-// ones the largest. Empty when neither gives one.
+// What to offer for a name that no feature has, up to `limit` features: first those whose
+// folded names (as FindFeatureByName folds) are within MAX_SUGGESTION_EDITS of the folded
+// text by edit distance (insertions, deletions and substitutions of code units); then
+// those whose names share a word with it (pieces between blanks and hyphens), where the
+// generic terms of the feature types (Mare, Mons, Rima ...), single letters and initials
+// are no words; largest first within each, of the same size in block order. Empty for a
+// text of fewer than MIN_SUGGESTION_LETTERS letters, whose near names are mere chance.
 constexpr std::size_t MAX_SUGGESTIONS = 3;
 constexpr std::size_t MAX_SUGGESTION_EDITS = 2;
+constexpr std::size_t MIN_SUGGESTION_LETTERS = 4;
 std::vector<std::uint32_t> SuggestFeatures(const Gazetteer& g, const wchar_t* text, std::size_t length,
                                            std::size_t limit = MAX_SUGGESTIONS);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "terrain/datasets.h"
+#include "terrain/globe_view.h"
 
 MapView View;
 
@@ -30,6 +31,8 @@ double PixelsPerDegree()
 
 GeoHit ScreenToGeo(PixelPoint pt)
 {
+    if (GlobeOn)
+        return GlobeScreenToGeo(pt);
     if (!PointInRect(MapRect, pt))
         return {false, {0.0, 0.0}};
     const double p = PixelsPerDegree();
@@ -43,6 +46,8 @@ GeoHit ScreenToGeo(PixelPoint pt)
 
 PixelPoint GeoToScreen(GeoPoint g)
 {
+    if (GlobeOn)
+        return GlobeGeoToScreen(g).pixel;
     const double p = PixelsPerDegree();
     const double dl = WrapLongitude(g.lon - View.centre_lon);
     return {static_cast<std::int32_t>(std::lround(dl * p + CentreX())),
@@ -62,6 +67,10 @@ void NormalizeView()
 
 void ZoomAt(double factor, PixelPoint anchor)
 {
+    if (GlobeOn) {
+        GlobeZoomAt(factor, anchor);
+        return;
+    }
     const GeoHit hit = ScreenToGeo(anchor);
     double z = View.zoom * factor;
     if (z > MAX_ZOOM)
@@ -79,7 +88,8 @@ void ZoomAt(double factor, PixelPoint anchor)
 
 void PanView(std::int32_t dx, std::int32_t dy)
 {
-    const double p = PixelsPerDegree();
+    // On the globe the terrain follows the pointer at its centre.
+    const double p = GlobeOn ? GlobePixelsPerDegree() : PixelsPerDegree();
     View.centre_lon = View.centre_lon - static_cast<double>(dx) / p;
     View.centre_lat = View.centre_lat + static_cast<double>(dy) / p;
     NormalizeView();
@@ -87,7 +97,7 @@ void PanView(std::int32_t dx, std::int32_t dy)
 
 void StepView(ArrowKey key)
 {
-    const double p = PixelsPerDegree();
+    const double p = GlobeOn ? GlobePixelsPerDegree() : PixelsPerDegree();
     if (!(p > 0.0))
         return;
     const double s = static_cast<double>(ScaleToDpi(24)) / p;

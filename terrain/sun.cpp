@@ -100,8 +100,9 @@ struct Term4 {
     double a;  // coefficient of the sine (or cosine), 1e-6 degrees or 1e-3 km
 };
 
-// Meeus table 47.A: the longitude (sine) and the distance (cosine) terms above 2000e-6
-// degrees or 2 km; the rest moves the Sun seen from the Moon by less than 1e-5 degrees.
+// Meeus table 47.A: the longitude (sine) terms above 2000e-6 degrees and the distance
+// (cosine) terms above 2 km; the rest moves the Sun seen from the Moon by less than 1e-5
+// degrees, and the Earth's distance from the Moon (terrain/earth.cpp) by a few km.
 constexpr Term4 MOON_LONGITUDE[] = {
     {0, 0, 1, 0, 6288774}, {2, 0, -1, 0, 1274027}, {2, 0, 0, 0, 658314},  {0, 0, 2, 0, 213618}, {0, 1, 0, 0, -185116},
     {0, 0, 0, 2, -114332}, {2, 0, -2, 0, 58793},   {2, -1, -1, 0, 57066}, {2, 0, 1, 0, 53322},  {2, -1, 0, 0, 45758},
@@ -119,7 +120,9 @@ constexpr Term4 MOON_DISTANCE[] = {
     {0, 0, 3, 0, -23210},    {4, 0, -2, 0, -21636},   {2, 1, -1, 0, 24208},   {2, 1, 0, 0, 30824},
     {1, 0, -1, 0, -8379},    {1, 1, 0, 0, -16675},    {2, -1, 1, 0, -12831},  {2, 0, 2, 0, -10445},
     {4, 0, 0, 0, -11650},    {2, 0, -3, 0, 14403},    {0, 1, -2, 0, -7003},   {2, -1, -2, 0, 10056},
-    {1, 0, 1, 0, 6322},      {2, -2, 0, 0, -9884},
+    {1, 0, 1, 0, 6322},      {2, -2, 0, 0, -9884},    {0, 1, 2, 0, 5751},     {2, -2, -1, 0, -4950},
+    {2, 0, 1, -2, 4130},     {4, -1, -1, 0, -3958},   {3, 0, -1, 0, 3258},    {2, 1, 1, 0, 2616},
+    {0, 2, -1, 0, -2117},    {2, 2, -1, 0, 2354},     {0, 0, 2, -2, -4421},   {2, 0, -1, -2, 8752},
 };
 // Meeus table 47.B, the latitude terms above 2000e-6 degrees.
 constexpr Term4 MOON_LATITUDE[] = {
@@ -252,6 +255,16 @@ Vec3 IcrfToMoonFixed(Vec3 v, double d)
 
 }  // namespace
 
+void EarthFromMoonKm(double days_tt, double& x, double& y, double& z)
+{
+    const double T = days_tt / 36525.0;
+    const Vec3 moon = GeocentricMoon(T);
+    const Vec3 b = IcrfToMoonFixed(EclipticOfDateToJ2000({-moon.x, -moon.y, -moon.z}, T), days_tt);
+    x = b.x;
+    y = b.y;
+    z = b.z;
+}
+
 double TtMinusUtcSeconds(UtcSeconds moment)
 {
     const std::int64_t day = FloorDiv(moment, SECONDS_PER_DAY);
@@ -289,9 +302,12 @@ SunPosition SunAtTt(double days_tt)
     return p;
 }
 
+double DaysTtAt(UtcSeconds moment)
+{
+    return (static_cast<double>(moment - J2000_UNIX) + TtMinusUtcSeconds(moment)) / DAY_SECONDS;
+}
+
 SunPosition SunAt(UtcSeconds moment)
 {
-    // Whole seconds first, then the fraction of TT - UTC: exact to the microsecond.
-    const double days = (static_cast<double>(moment - J2000_UNIX) + TtMinusUtcSeconds(moment)) / DAY_SECONDS;
-    return SunAtTt(days);
+    return SunAtTt(DaysTtAt(moment));
 }

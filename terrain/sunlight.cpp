@@ -52,10 +52,11 @@ bool StepBlocks(ByteSpan elevation, const Vec3& q, double height_km)
     return height_km * 1000.0 < ElevationAt(elevation, lon, lat);
 }
 
-// A NaN or infinite ray (or top) would never reach the top: it has no light.
+// A NaN or infinite ray (or top) would never reach the top, nor would a direction far from
+// unit length (a zero vector of a moment never filled in): it has no light.
 bool RayIsFinite(const Vec3& p, const Vec3& s, double top_km)
 {
-    return std::isfinite(p.x + p.y + p.z) && std::isfinite(s.x + s.y + s.z) && std::isfinite(top_km);
+    return std::isfinite(p.x + p.y + p.z) && std::isfinite(s.x + s.y + s.z) && std::isfinite(top_km) && Dot(s, s) > 0.5;
 }
 
 SampleLight LightOf(bool clears, double elevation_deg)
@@ -563,6 +564,12 @@ SampleSun SunFast(const SunPosition& sun, double lon, double lat, double elevati
 bool RayClearsTerrain(const Vec3& p_km, const Vec3& dir, const ElevationMaxima& maxima, double max_elevation_m)
 {
     std::int64_t witness = 0;
+    return MarchClears(p_km, Length(p_km), dir, maxima, max_elevation_m / 1000.0, witness);
+}
+
+bool RayClearsTerrainFrom(const Vec3& p_km, const Vec3& dir, const ElevationMaxima& maxima, double max_elevation_m,
+                          std::int64_t& witness)
+{
     return MarchClears(p_km, Length(p_km), dir, maxima, max_elevation_m / 1000.0, witness);
 }
 

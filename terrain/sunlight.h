@@ -76,6 +76,12 @@ const ElevationMaxima& GridMaxima(ByteSpan elevation);
 // every input.
 bool RayClearsTerrain(const Vec3& p_km, const Vec3& dir, const ElevationMaxima& maxima, double max_elevation_m);
 
+// The same, trying first the step `witness` (0 for none) that blocked a nearby ray, such as the
+// same point's ray an hour before; it becomes the step that blocks this ray, or 0 when the ray
+// clears. Identical to RayClearsTerrain whatever the witness.
+bool RayClearsTerrainFrom(const Vec3& p_km, const Vec3& dir, const ElevationMaxima& maxima, double max_elevation_m,
+                          std::int64_t& witness);
+
 // SampleSunPlain's and PointLightPlain's results by that march.
 SampleSun SampleSunFast(const SunPosition& sun, const ProfileSample& sample, const ElevationMaxima& maxima,
                         double max_elevation_m);

@@ -1,5 +1,6 @@
 #include "terrain/transect_edit.h"
 
+#include "terrain/globe_view.h"
 #include "terrain/light_state.h"
 #include "terrain/map_view.h"
 #include "terrain/transect.h"
@@ -43,10 +44,16 @@ void ShowTransect(TransectEnds t, ViewRule view)
     RefreshProfileSun();
     AwaitingB = 0;
     ++TransectsCompleted;
-    if (view == ViewRule::Keep || (PointInRect(MapRect, GeoToScreen(t.a)) && PointInRect(MapRect, GeoToScreen(t.b))))
+    const auto in_sight = [](GeoPoint p) { return PointVisible(p) && PointInRect(MapRect, GeoToScreen(p)); };
+    if (view == ViewRule::Keep || (in_sight(t.a) && in_sight(t.b))) {
         AskForRepaint();
-    else
+    } else if (GlobeOn) {
+        // The whole path is in sight at zoom 1 around its middle.
+        View.zoom = 1.0;
+        CentreGlobeOn(GreatCircleMidpoint(t.a, t.b));
+    } else {
         ResetView();  // asks for the repaint itself
+    }
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ void StepHover(std::int32_t step);
 // Both end points at once, as two picks would place them (also while B is awaited): the
 // hover cleared, A and B stored, the profile sampled, one repaint. The view stays where
 // both points lie inside MapRect; otherwise it returns to the full map, so that the new
-// path is in sight.
+// path is in sight. On the globe both must also be on the visible side, and otherwise the
+// globe centres on the middle of the path's great circle at zoom 1.
 void PlaceTransect(GeoPoint a, GeoPoint b);
 
 // The transects shown, oldest first, for undo and redo (memory only): every completed one (a

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "exchange/moment_paste.h"
 #include "exchange/name_paste.h"
 #include "terrain/transect.h"
 #include "tests/support/gazetteer_fixture.h"
@@ -372,9 +373,10 @@ TEST(Gazetteer, EditDistanceCountsInsertionsDeletionsAndSubstitutions)
         EXPECT_EQ(EditDistanceUpTo(c.a, c.b, c.max), c.expected) << c.a << " " << c.b;
 }
 
-// Names with one of the text's words, largest first and at most three; without any, the
-// nearest name within two edits, the larger of two as near.
-TEST(Gazetteer, SuggestsNamesByTheirWordsOrTheNearestName)
+// First the names within two edits of the whole text, then those that share a telling word
+// with it (no feature type's term, single letter or initial), largest first in each, at
+// most three; nothing for a text of fewer than four letters.
+TEST(Gazetteer, SuggestsNearNamesThenNamesSharingATellingWord)
 {
     const std::vector<std::uint8_t> block = GazetteerBlock({
         {L"Rima Hadley", 3.15, 25.72, 116.09},
@@ -386,6 +388,13 @@ TEST(Gazetteer, SuggestsNamesByTheirWordsOrTheNearestName)
         {L"Tycho", -11.22, -43.3, 85.29},
         {L"Tyche", 1.0, 1.0, 10.0},
         {L"Tychy", 2.0, 2.0, 90.0},
+        {L"Bok", 3.0, 3.0, 45.0},
+        {L"Mons Bradley", 5.0, 5.0, 130.0},
+        {L"Mare Tranquillitatis", 30.83, 8.35, 873.0},
+        {L"Mare Imbrium", -14.91, 34.72, 1145.53},
+        {L"Rimae Tranquillitatis", 7.0, 7.0, 10.0},
+        {L"Mee A", 8.0, 8.0, 200.0},
+        {L"Mee B", 9.0, 9.0, 20.0},
     });
     const Gazetteer g = Opened(block);
     using Names = std::vector<std::wstring>;
@@ -394,16 +403,27 @@ TEST(Gazetteer, SuggestsNamesByTheirWordsOrTheNearestName)
         Names expected;
     } cases[] = {
         {L"Hadley Rille", {L"Rima Hadley", L"Mons Hadley", L"Mons Hadley Delta"}},
-        {L"  HADLEY  ", {L"Rima Hadley", L"Mons Hadley", L"Mons Hadley Delta"}},
+        // "hadley c" is two edits away, so it leads, however small.
+        {L"  HADLEY  ", {L"Hadley C", L"Rima Hadley", L"Mons Hadley"}},
         {L"Delta Rille", {L"Mons Hadley Delta"}},
-        {L"crater C", {L"Hadley C"}},
+        {L"crater C", {}},            // neither a feature type's term nor a letter tells a feature
         {L"biruni", {L"Al-Biruni"}},  // a hyphen parts words
         {L"Andel crater", {L"And\u011bl"}},
         {L"Hadle", {}},
-        {L"Tycha", {L"Tychy"}},  // three names one edit away: the largest
-        {L"Tyhco", {L"Tycho"}},  // a swap is two edits
+        {L"Tycha", {L"Tychy", L"Tycho", L"Tyche"}},  // all one edit away: largest first
+        {L"Tyhco", {L"Tycho"}},                      // a swap is two edits
         {L"Qwerty", {}},
         {L"Rima Hadly", {L"Rima Hadley"}},
+        {L"Mons Hadly", {L"Mons Hadley"}},                    // not the larger Mons Bradley, three edits away
+        {L"Mare Tranquilitatis", {L"Mare Tranquillitatis"}},  // not Mare Imbrium
+        {L"Tranquillitatis Sea", {L"Mare Tranquillitatis", L"Rimae Tranquillitatis"}},
+        {L"Mare Mons Rima", {}},
+        {L"Mee C", {L"Mee A", L"Mee B"}},  // near ones, both one edit away
+        {L"Mees", {L"Mee A", L"Mee B"}},
+        {L"now", {}},  // three letters: "bok" is two edits away, but by chance
+        {L"B\u00f6k", {}},
+        {L"Bokk", {L"Bok"}},  // four letters
+        {L"1234", {}},
         {L"", {}},
     };
     for (const auto& c : cases)
@@ -511,12 +531,40 @@ TEST(Gazetteer, EveryRealNameJoinsToAnotherWithEachNewSeparator)
     EXPECT_EQ(wrong, 0);
 }
 
-// The example: the three largest features with a word of the text.
+// No feature's name, alone or with a year after it, is taken for a date or time written
+// in another form, which would hide its suggestions.
+TEST(Gazetteer, NoRealNameLooksLikeAMoment)
+{
+    const Gazetteer g = Opened(RealBlock());
+    ASSERT_EQ(g.count, 9007u);
+    int caught = 0;
+    for (std::uint32_t i = 0; i < g.count; ++i) {
+        const std::wstring name = FeatureAt(g, i).name;
+        for (const std::wstring& text : {name, name + L" 12", name + L" 2026", L"12 " + name})
+            if (LooksLikeMoment(text.c_str(), text.size()) && caught++ < 10)
+                ADD_FAILURE() << "taken for a moment: " << std::string(text.begin(), text.end()).c_str();
+    }
+    EXPECT_EQ(caught, 0);
+}
+
+// Misspelt and loosely written names of real features: the feature meant comes first, and
+// no feature type's term or short text brings in names by chance.
 TEST(Gazetteer, SuggestsRealNames)
 {
     const Gazetteer g = Opened(RealBlock());
-    EXPECT_EQ(SuggestedNames(g, L"Hadley Rille"),
-              (std::vector<std::wstring>{L"Rima Hadley", L"Mons Hadley", L"Mons Hadley Delta"}));
-    EXPECT_EQ(SuggestedNames(g, L"Copernicuss"), (std::vector<std::wstring>{L"Copernicus"}));
+    using Names = std::vector<std::wstring>;
+    const struct {
+        const wchar_t* text;
+        Names expected;
+    } cases[] = {
+        {L"Hadley Rille", {L"Rima Hadley", L"Mons Hadley", L"Mons Hadley Delta"}},
+        {L"Copernicuss", {L"Copernicus", L"Copernicus B", L"Copernicus N"}},  // "b" for the last "s"
+        {L"Mare Tranquilitatis", {L"Mare Tranquillitatis"}},
+        {L"Mons Hadly", {L"Mons Hadley"}},
+        {L"now", {}},
+        {L"Mare Serenity", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SuggestedNames(g, c.text), c.expected) << std::wstring(c.text).size();
 }
 #endif

@@ -557,6 +557,10 @@ TEST(SunlightTest, RayBelowTheDip)
     const Vec3 nowhere = {std::nan(""), 0.0, 0.0};
     EXPECT_FALSE(RayClearsTerrainPlain(p, nowhere, grid, 5000.0));
     EXPECT_FALSE(RayClearsTerrain(p, nowhere, MaximaOf(grid), 5000.0));
+    // A direction never filled in would step in place for ever.
+    const Vec3 zero = {0.0, 0.0, 0.0};
+    EXPECT_FALSE(RayClearsTerrainPlain(p, zero, grid, 5000.0));
+    EXPECT_FALSE(RayClearsTerrain(p, zero, MaximaOf(grid), 5000.0));
 }
 
 // A grazing ray along a polar rim, hour by hour over 2020: at the Connecting Ridge near the

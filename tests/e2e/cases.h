@@ -63,6 +63,9 @@ void CaseLight();
 // cases_light_pixels.cpp
 void CaseLightPixels();
 
+// cases_globe.cpp
+void CaseGlobe();
+
 // cases_faults.cpp
 void CaseFaults(std::uint64_t seed);
 

@@ -376,8 +376,8 @@ const wchar_t* LightWord(SampleLight light)
     return light == SampleLight::Lit ? L"lit" : light == SampleLight::Shadow ? L"in shadow" : L"at night";
 }
 
-// The sample's sentence goes on with "; Sun −3.5°, at night"; the status line with
-// "    |    Sun -3.5°, at night".
+// The sample's sentence goes on with "; Sun −3.5°, at night"; the status line, shorter,
+// with "  |  night -3.5°".
 std::wstring SunOfSentence(const SampleSun& s)
 {
     std::wstring e = Formatted(L"%.1f", {s.elevation_deg < 0 ? -s.elevation_deg : s.elevation_deg});
@@ -388,7 +388,10 @@ std::wstring SunOfSentence(const SampleSun& s)
 
 std::wstring SunOfStatus(const SampleSun& s)
 {
-    return L"    |    Sun " + Formatted(L"%+.1f", {s.elevation_deg}) + L"\u00b0, " + LightWord(s.light);
+    const wchar_t* word = s.light == SampleLight::Lit      ? L"sunlit "
+                          : s.light == SampleLight::Shadow ? L"shadow "
+                                                           : L"night ";
+    return L"  |  " + std::wstring(word) + Formatted(L"%+.1f", {s.elevation_deg}) + L"\u00b0";
 }
 
 bool StatusShows(const Image& frame, const Image& painted)

@@ -222,7 +222,9 @@ namespace {
 
 constexpr LONG STATUS_CHILD = 3;
 constexpr DWORD LIVE_REGION_CHANGED = 0x8019;
-constexpr PixelRect STATUS_LINE = STATUS_BAND;
+// The band that a message takes whole: the status line's own texts are compared there too,
+// so that the chart's title is seen to come back.
+constexpr PixelRect STATUS_LINE = MESSAGE_BAND;
 
 // The status line as a screen reader reads it: the name of the client object's child 3 and
 // its name and live-region events, received out of context while the driver pumps.
@@ -277,7 +279,28 @@ struct StatusReader {
         SysFreeString(text);
         return name;
     }
+    // The status line's place in client coordinates, as the client object gives it.
+    PixelRect Place(HWND w) const
+    {
+        if (acc == nullptr)
+            return {0, 0, 0, 0};
+        VARIANT child;
+        VariantInit(&child);
+        child.vt = VT_I4;
+        child.lVal = STATUS_CHILD;
+        long left = 0, top = 0, width = 0, height = 0;
+        if (FAILED(acc->accLocation(&left, &top, &width, &height, child)))
+            return {0, 0, 0, 0};
+        POINT p = {left, top};
+        ScreenToClient(w, &p);
+        return {p.x, p.y, p.x + width, p.y + height};
+    }
 };
+
+bool SamePlace(const PixelRect& a, const PixelRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 // The status line's band of a frame.
 Image StatusBand(const Image& frame)
@@ -299,9 +322,11 @@ bool StatusIs(HWND w, const StatusReader& reader, const Image& band, const std::
 
 }  // namespace
 
-// Each reason of a refused paste: the beep once, its message in the status line's pixels
-// and accessible name with a name and a live-region event, then the status line's own text
-// again at the next change (a hover by key, Escape, a click); once, the 4 s run out.
+// Each reason of a refused paste: the beep once, its message whole, over the band's whole
+// width in place of the chart's title, in the pixels and the accessible name with a name and
+// a live-region event, then the status line's own text and the title again at the next key
+// or click (a hover by key, Escape, a click that places A, a key and a click that do
+// nothing else); once, the 8 s run out.
 void CasePasteRefusals()
 {
     FaultedProgram f;
@@ -359,10 +384,17 @@ void CasePasteRefusals()
         {"a latitude beyond the pole", put(L"18\u00b0W 97\u00b0N, 9\u00b0E 4\u00b0N"),
          L"Nothing pasted: a latitude lies outside \u221290\u00b0 \u2026 90\u00b0"},
         {"a name with words of others", put(L"Hadley Rille"),
-         L"No feature is named \u201cHadley Rille\u201d. Did you mean Rima Hadley, Mons Hadley, Mons Hadley Delta?"},
+         L"Unknown name \u201cHadley Rille\u201d. Did you mean Rima Hadley, Mons Hadley, Mons Hadley Delta?"},
         {"a name one letter off", put(L"Copernicuss \u2013 Tycho"),
-         L"No feature is named \u201cCopernicuss\u201d. Did you mean Copernicus?"},
-        {"a name like none", put(L"Tycho, Atlantis"), L"No feature is named \u201cAtlantis\u201d"},
+         L"Unknown name \u201cCopernicuss\u201d. Did you mean Copernicus, Copernicus B, Copernicus N?"},
+        {"a name a letter short", put(L"Mons Hadly, Tycho"),
+         L"Unknown name \u201cMons Hadly\u201d. Did you mean Mons Hadley?"},
+        {"a name like none", put(L"Tycho, Atlantis"), L"Unknown name \u201cAtlantis\u201d"},
+        {"a word too short for suggestions", put(L"now"), L"Unknown name \u201cnow\u201d"},
+        {"a date and time in words", put(L"Dec 18 2026 12:00 UTC"),
+         L"Nothing pasted: write the moment as 2026-12-18 12:00 UTC"},
+        {"a date and time with dots", put(L"18.12.2026 12:00"),
+         L"Nothing pasted: write the moment as 2026-12-18 12:00 UTC"},
         {"a date that does not exist", put(L"2026-02-30 12:00"),
          L"Nothing pasted: the date or time does not exist or lies outside 1900\u20132100"},
         {"a moment after 2100", put(L"2101-01-01 00:00Z"),
@@ -379,17 +411,29 @@ void CasePasteRefusals()
     // They are posted, so that once the program has worked through them the name it gives
     // is the one of that moment: still the message, if only its timer would end it (a
     // loaded machine can only let the timer come first, and so pass).
-    const Image choose_b_band = PaintedStatus(L"Choose endpoint B");
+    Click(w, 250, 180);
+    CHECK(WaitUntil([&] { return reader.Name() == L"Choose endpoint B"; }, EFFECT_MS), "a click places no A");
+    const Image choose_b_band = StatusBand(SettledClient(w));
+    PostKey(w, VK_ESCAPE);
+    CHECK(StatusIs(w, reader, summary_band, summary), "Escape after the click does not bring the summary back");
+    // What the status line showed before the paste, for the key and the click that change
+    // nothing else: F5 means nothing to the window, and the click lands on the header.
+    const Image* before_band = &summary_band;
+    std::wstring before = summary;
     const struct {
         const char* what;
         std::function<void()> act;
-        const Image* band;
+        const Image* band;  // nullptr: the one before the paste
         std::wstring name;
     } returns[] = {
         {"PageDown", [&] { PostKey(w, VK_NEXT); }, &hovered_band, hovered},
         {"Escape", [&] { PostKey(w, VK_ESCAPE); }, &summary_band, summary},
         {"a click", [&] { Click(w, 250, 180); }, &choose_b_band, L"Choose endpoint B"},
+        {"a key the window does not act on", [&] { PostKey(w, VK_F5); }, nullptr, L""},
+        {"a click on the header", [&] { Click(w, 300, 30); }, nullptr, L""},
     };
+    constexpr int RETURNS = static_cast<int>(sizeof returns / sizeof returns[0]);
+    const LONG room = MESSAGE_BAND.right - MESSAGE_BAND.left;
     int turn = 0;
     for (const auto& reason : reasons) {
         reason.before();
@@ -400,23 +444,34 @@ void CasePasteRefusals()
         CHECK(WaitUntil([&] { return Count(f, "MessageBeep") > beeps; }, EFFECT_MS), "%s: no beep", reason.what);
         if (std::strcmp(reason.what, "a clipboard held by another program") == 0)
             CloseClipboard();
-        CHECK(StatusIs(w, reader, PaintedStatus(reason.message), reason.message),
+        CHECK(StatusTextWidth(reason.message) <= room, "%s: the message is %ld pixels wide, its band %ld", reason.what,
+              StatusTextWidth(reason.message), room);
+        CHECK(StatusIs(w, reader, PaintedStatus(reason.message, MESSAGE_BAND), reason.message),
               "%s: the status line is called \"%s\" and does not show \"%s\"", reason.what,
               Narrow(reader.Name()).c_str(), Narrow(reason.message).c_str());
+        const PixelRect place = reader.Place(w);
+        CHECK(SamePlace(place, MESSAGE_BAND), "%s: the status line lies at (%d, %d)-(%d, %d) while the message shows",
+              reason.what, place.left, place.top, place.right, place.bottom);
         CHECK(WaitUntil([&] { return NameChanges > names && LiveChanges > lives; }, EFFECT_MS),
               "%s: %d name and %d live-region events", reason.what, NameChanges - names, LiveChanges - lives);
         CHECK(Count(f, "MessageBeep") == beeps + 1, "%s: %ld beeps, not one", reason.what,
               Count(f, "MessageBeep") - beeps);
-        const auto& back = returns[turn++ % 3];
+        const auto& back = returns[turn++ % RETURNS];
+        const Image& back_band = back.band != nullptr ? *back.band : *before_band;
+        const std::wstring back_name = back.band != nullptr ? back.name : before;
         back.act();
-        CHECK(WorkedThroughPosted(w, EFFECT_MS) && reader.Name() == back.name,
+        CHECK(WorkedThroughPosted(w, EFFECT_MS) && reader.Name() == back_name,
               "%s: after %s the status line is called \"%s\"", reason.what, back.what, Narrow(reader.Name()).c_str());
-        CHECK(StatusIs(w, reader, *back.band, back.name), "%s: after %s the status line shows another text",
-              reason.what, back.what);
-        if (back.band == &choose_b_band) {
+        CHECK(StatusIs(w, reader, back_band, back_name), "%s: after %s the band shows another text", reason.what,
+              back.what);
+        before_band = &back_band;
+        before = back_name;
+        if (&back_band == &choose_b_band) {
             PostKey(w, VK_ESCAPE);
             CHECK(StatusIs(w, reader, summary_band, summary), "%s: Escape after the click leaves \"%s\"", reason.what,
                   Narrow(reader.Name()).c_str());
+            before_band = &summary_band;
+            before = summary;
         }
     }
     CHECK(f.block->failed[FaultCallIndex("TzSpecificLocalTimeToSystemTime")] == 1,
@@ -425,20 +480,23 @@ void CasePasteRefusals()
     f.block->mode = FAULTS_OFF;
     PostKey(w, VK_ESCAPE);
     CHECK(StatusIs(w, reader, summary_band, summary), "Escape does not bring the summary back");
+    const PixelRect own = reader.Place(w);
+    CHECK(SamePlace(own, STATUS_BAND), "without a message the status line lies at (%d, %d)-(%d, %d)", own.left, own.top,
+          own.right, own.bottom);
 
-    // Left alone, the message goes after its 4 s, and a client is told of the name.
+    // Left alone, the message goes after its 8 s, and a client is told of the name.
     put(L"Atlantis")();
     const ULONGLONG pressed = GetTickCount64();
     TypeChord(VK_CONTROL, 'V');
-    const std::wstring alone = L"No feature is named \u201cAtlantis\u201d";
-    CHECK(StatusIs(w, reader, PaintedStatus(alone), alone), "the last refusal shows no message");
+    const std::wstring alone = L"Unknown name \u201cAtlantis\u201d";
+    CHECK(StatusIs(w, reader, PaintedStatus(alone, MESSAGE_BAND), alone), "the last refusal shows no message");
     const int names = NameChanges;
     CHECK(WaitUntil([&] { return StatusBand(CaptureClient(w)).px == summary_band.px && reader.Name() == summary; },
-                    4000 + EFFECT_MS),
+                    8000 + EFFECT_MS),
           "the message stays");
     const ULONGLONG shown_ms = GetTickCount64() - pressed;
     Figure("refusals.message_ms", "%llu", static_cast<unsigned long long>(shown_ms));
-    CHECK(shown_ms >= 3900, "the message went after %llu ms, not 4 s", static_cast<unsigned long long>(shown_ms));
+    CHECK(shown_ms >= 7900, "the message went after %llu ms, not 8 s", static_cast<unsigned long long>(shown_ms));
     CHECK(WaitUntil([&] { return NameChanges > names; }, EFFECT_MS), "no name event when the message went");
     CheckQuits(f);
 }

@@ -278,6 +278,8 @@ struct RandomRun {
     // L toggles the light mode, which halves the night side's pixels and changes the help
     // line: the run follows it, so that each checkpoint looks at the map with the light off.
     bool light_on = false;
+    // G switches to the globe, which the checkpoints leave before they look.
+    bool globe_on = false;
     SIZE largest = {0, 0};  // window sizes seen after the batches
     SIZE smallest = {1 << 30, 1 << 30};
 };
@@ -432,10 +434,15 @@ void PostRandomMessage(RandomRun& run, const Program& p)
         do
             key = static_cast<WPARAM>(r.Int(1, 254));
         while (std::find(std::begin(TABLE_KEYS), std::end(TABLE_KEYS), key) != std::end(TABLE_KEYS));
+        // G often enough that the globe is on for a good part of the run.
+        if (r.Chance(60))
+            key = 'G';
         const UINT message = r.Chance(700) ? WM_KEYDOWN : WM_KEYUP;
         Post(run, w, message, key, 1);
         if (message == WM_KEYDOWN && key == 'L')
             run.light_on = !run.light_on;
+        if (message == WM_KEYDOWN && key == 'G')
+            run.globe_on = !run.globe_on;
         break;
     }
     case Kind::Char: Post(run, w, WM_CHAR, static_cast<WPARAM>(r.Int(1, 0xFFFF)), 1); break;
@@ -553,6 +560,10 @@ void Checkpoint(RandomRun& run, const Program& p, const RECT& start)
         PressKeys(run, 'L', 1);
         run.light_on = false;
     }
+    if (run.globe_on) {
+        PressKeys(run, 'G', 1);
+        run.globe_on = false;
+    }
     PointerAway();
     Image image = SettledClient(run.window);
     CheckViewShown(image, what);
@@ -619,7 +630,7 @@ void CaseRandomInput(std::uint64_t seed, int count)
     std::printf("random input: seed %llu, %d messages (MAROVIK_E2E_SEED=%llu replays this run)\n",
                 static_cast<unsigned long long>(seed), count, static_cast<unsigned long long>(seed));
     std::fflush(stdout);
-    RandomRun run{s.p.window,        RandomStream{std::mt19937_64(seed)}, seed, 0, 0, {}, 0, 0, 0, false, {0, 0},
+    RandomRun run{s.p.window,        RandomStream{std::mt19937_64(seed)}, seed, 0, 0, {}, 0, 0, 0, false, false, {0, 0},
                   {1 << 30, 1 << 30}};
     RECT start;
     GetWindowRect(run.window, &start);

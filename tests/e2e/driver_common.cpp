@@ -670,12 +670,26 @@ std::wstring Decimals(double v, int decimals)
     return text;
 }
 
-Image PaintedStatus(const std::wstring& text)
+LONG StatusTextWidth(const std::wstring& text)
+{
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HFONT font = CreateFontW(-15, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, L"Segoe UI");
+    const HGDIOBJ kept = SelectObject(dc, font);
+    SIZE extent = {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, kept);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return extent.cx;
+}
+
+Image PaintedStatus(const std::wstring& text, const PixelRect& band)
 {
     Image out;
     Surface s;
-    const int w = STATUS_BAND.right - STATUS_BAND.left;
-    const int h = STATUS_BAND.bottom - STATUS_BAND.top;
+    const int w = band.right - band.left;
+    const int h = band.bottom - band.top;
     if (!OpenSurface(s, w, h))
         return out;
     RECT r = {0, 0, w, h};

@@ -269,11 +269,17 @@ void CheckHoverMarks(const Program& p, const ElevationProfile& profile, int x, c
 
 // The status line's band in the client area at the start size.
 constexpr PixelRect STATUS_BAND = {205, 406, 780, 449};
+// The whole band between the map and the chart, which a refused paste's message takes over
+// the chart's title.
+constexpr PixelRect MESSAGE_BAND = {20, 406, 780, 449};
 
 // A text as the frame paints the status line: right-aligned in its band, in the frame's
 // font and colour, drawn here by the same platform text renderer, so that a capture of the
 // band can be compared with it pixel for pixel.
-Image PaintedStatus(const std::wstring& text);
+Image PaintedStatus(const std::wstring& text, const PixelRect& band = STATUS_BAND);
+
+// The width of a text in the status line's font, as the platform's text renderer measures it.
+LONG StatusTextWidth(const std::wstring& text);
 
 // The light of every sample of profile at moment on the loaded Terrain, as the program
 // computes it.

@@ -65,6 +65,7 @@ constexpr CaseRow CASES[] = {
     {L"tray-callbacks", [](const CaseArguments&) { CaseTrayCallbacks(); }},
     {L"light", [](const CaseArguments&) { CaseLight(); }},
     {L"light-pixels", [](const CaseArguments&) { CaseLightPixels(); }},
+    {L"globe", [](const CaseArguments&) { CaseGlobe(); }},
     {L"faults", [](const CaseArguments& a) { CaseFaults(std::stoull(a.first)); }},
     {L"accessibility", [](const CaseArguments&) { CaseAccessibility(); }},
     {L"accessibility-language", [](const CaseArguments&) { CaseAccessibilityLanguage(); }},

@@ -135,6 +135,7 @@ CASES=(
     "random-input||random-input $SEED ${MAROVIK_E2E_MESSAGES:-100000}|long"
     "light|TZ=Europe/Berlin|light"
     "light-pixels||light-pixels"
+    "globe||globe"
     "faults||faults $FAULT_SEED|long"
     "accessibility||accessibility"
     "accessibility-de|de_DE.UTF-8|accessibility-language"
@@ -367,11 +368,13 @@ write_report() {
   (3000) random calls with random arguments (unknown child ids, VARIANTs of other types,
   null out-pointers), an eighth of them replaced by random keys and pointer moves, from
   MAROVIK_E2E_SEED; the figure accessibility.errors is how many calls were refused.
-- paste-refusals: each reason of a refused paste, its message read from the status line's
-  pixels (drawn again by the driver with the same font) and its accessible name, with a
-  name and a live-region event, then the line's own text after a posted key or click; the
-  figure refusals.message_ms is the time from the last refusal's key until its message was
-  seen gone on its own (never below 4 s, later on a loaded machine).
+- paste-refusals: each reason of a refused paste, its message read from the pixels of the
+  band between map and chart (drawn again by the driver with the same font, over the band's
+  whole width in place of the chart's title, its width measured to fit) and its accessible
+  name and place (the whole band), with a name and a live-region event, then the line's own text and the title after
+  a posted key or click (also a key and a click that do nothing else); the figure
+  refusals.message_ms is the time from the last refusal's key until its message was seen
+  gone on its own (never below 8 s, later on a loaded machine).
 - faults: the driver starts the test-pattern Marovik.exe suspended, loads the fault
   injector (tests/e2e/fault_injector_dll.cpp) into it with a thread of its own that runs
   LoadLibraryW, and lets it run once the library has rewritten the program's import table

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exchange/figure_layout.h"
+#include "shell/texts.h"
 #include "terrain/mul_div.h"
 #include "tests/render/utf16.h"
 #include "tests/support/gazetteer_fixture.h"
@@ -377,17 +378,26 @@ TEST(FigureLight, TheTitleEndsWithTheMomentToTheMinute)
         UtcSeconds moment;
         const char16_t* text;
     } cases[] = {
-        {1797595200, u" \u00b7 Sun 2026-12-18 12:00 UTC"},
-        {1709186828, u" \u00b7 Sun 2024-02-29 06:07 UTC"},  // a leap day; the seconds are left off
-        {951868800, u" \u00b7 Sun 2000-03-01 00:00 UTC"},
-        {-1, u" \u00b7 Sun 1969-12-31 23:59 UTC"},  // the last second before 1970, not rounded up
-        {MOMENT_FIRST, u" \u00b7 Sun 1900-01-01 00:00 UTC"},
-        {-2203891141, u" \u00b7 Sun 1900-03-01 00:00 UTC"},  // 1900 has no 29 February
-        {4107542340, u" \u00b7 Sun 2100-02-28 23:59 UTC"},
-        {MOMENT_LAST, u" \u00b7 Sun 2100-12-31 23:59 UTC"},
+        {1797595200, u" \u00b7 sunlight 2026-12-18 12:00 UTC"},
+        {1709186828, u" \u00b7 sunlight 2024-02-29 06:07 UTC"},  // a leap day; the seconds are left off
+        {951868800, u" \u00b7 sunlight 2000-03-01 00:00 UTC"},
+        {-1, u" \u00b7 sunlight 1969-12-31 23:59 UTC"},  // the last second before 1970, not rounded up
+        {MOMENT_FIRST, u" \u00b7 sunlight 1900-01-01 00:00 UTC"},
+        {-2203891141, u" \u00b7 sunlight 1900-03-01 00:00 UTC"},  // 1900 has no 29 February
+        {4107542340, u" \u00b7 sunlight 2100-02-28 23:59 UTC"},
+        {MOMENT_LAST, u" \u00b7 sunlight 2100-12-31 23:59 UTC"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utf16(SunMomentText(c.moment).c_str()), std::u16string(c.text)) << c.moment;
+    // In the words of the language, as the axes' titles.
+    const char16_t* const languages[] = {
+        u" \u00b7 sunlight 2026-12-18 12:00 UTC", u" \u00b7 luz solar 2026-12-18 12:00 UTC",
+        u" \u00b7 \u00e9clairage 2026-12-18 12:00 UTC", u" \u00b7 Sonnenlicht 2026-12-18 12:00 UTC"};
+    for (int language = 0; language < 4; ++language) {
+        UiLanguage = language;
+        EXPECT_EQ(Utf16(SunMomentText(1797595200).c_str()), std::u16string(languages[language])) << language;
+    }
+    UiLanguage = 0;
 
     const ElevationProfile profile = Profile({{-18, 7, 0}, {9, 4, 0}}, 819.857, -1179.4, 672.4);
     FigureLayout layout = ComputeFigureLayout(profile, 96);
@@ -429,6 +439,38 @@ TEST(FigureLight, TheUnlitKeyStandsLeftOfTheExaggeration)
         EXPECT_GE(key.right - key.left, 330 * dpi / 96) << dpi;
         EXPECT_GE(layout.exaggeration_rect.right - layout.exaggeration_rect.left, 200 * dpi / 96) << dpi;
     }
+
+// A title too wide for its room breaks before its last separator that leaves two lines
+// that fit (here each character is 10 units wide), the dash staying with B.
+TEST(FigureTitle, TooWideItBreaksIntoTwoLinesAtASeparator)
+{
+    const FigureTextWidth width = [](const void*, const std::wstring& text) {
+        return static_cast<std::int32_t>(text.size()) * 10;
+    };
+    const std::wstring title =
+        L"A Copernicus (9.620\u00b0 N 20.080\u00b0 W) \u2013 B Tycho (43.300\u00b0 S 11.220\u00b0 W) "
+        L"\u00b7 799.2 km \u00b7 \u22124001 \u2026 +1982 m \u00b7 sunlight 2026-12-18 12:00 UTC";
+    using Lines = std::vector<std::wstring>;
+    const std::int32_t w = static_cast<std::int32_t>(title.size()) * 10;
+    EXPECT_EQ(BreakFigureTitle(title, w, width, nullptr), Lines{title});
+    const std::size_t sun = title.find(L" \u00b7 sunlight");
+    EXPECT_EQ(BreakFigureTitle(title, w - 10, width, nullptr),
+              (Lines{title.substr(0, sun), L"sunlight 2026-12-18 12:00 UTC"}));
+    // Narrower: the last break whose first line fits, its second fitting too.
+    const std::size_t b = title.find(L" \u2013 B");
+    EXPECT_EQ(BreakFigureTitle(title, static_cast<std::int32_t>(b) * 10, width, nullptr),
+              (Lines{title.substr(0, b), title.substr(b + 1)}));
+    // No break leaves a second line that fits: the latest whose first line fits.
+    EXPECT_EQ(BreakFigureTitle(title, static_cast<std::int32_t>(b) * 10 + 30, width, nullptr),
+              (Lines{title.substr(0, b), title.substr(b + 1)}));
+    // Nothing fits, or nothing can be measured: the title whole.
+    EXPECT_EQ(BreakFigureTitle(title, 50, width, nullptr), Lines{title});
+    const FigureTextWidth fails = [](const void*, const std::wstring&) { return std::int32_t{-1}; };
+    EXPECT_EQ(BreakFigureTitle(title, 50, fails, nullptr), Lines{title});
+    std::wstring joined;
+    for (const std::wstring& line : BreakFigureTitle(title, w - 10, width, nullptr))
+        joined += (joined.empty() ? L"" : L" \u00b7 ") + line;
+    EXPECT_EQ(joined, title);  // nothing lost
 }
 
 TEST(FigureLight, UnlitRunsAcrossThePlotFromTheVertices)

@@ -166,4 +166,55 @@ TEST(ParseMomentText, TellsMomentsThatDoNotExistFromOtherTexts)
     EXPECT_EQ(ParseMomentText(longer.c_str(), longer.size() - 3).reading, MomentReading::NotMoment);
 }
 
+// Dates and times in other forms are told apart from the texts of transects and names, so
+// that the refusal can show the moment's form.
+TEST(LooksLikeMoment, DatesAndTimesInOtherFormsButNoTransectsOrNames)
+{
+    const struct {
+        std::wstring text;
+        bool looks;
+    } cases[] = {
+        {L"Dec 18 2026 12:00 UTC", true},
+        {L"18.12.2026 12:00", true},
+        {L"18.12.2026", true},
+        {L"12/18/2026", true},
+        {L"2026/12/18", true},
+        {L"2026-12-18", true},
+        {L"2026-12-18 12.00", true},
+        {L"2026-12-18 9:00", true},
+        {L"12:00", true},
+        {L"9:05 pm", true},
+        {L"18 December 2026", true},
+        {L"18. M\u00e4rz 2026", true},
+        {L"le 18 d\u00e9cembre 2026", true},
+        {L"18 de diciembre de 2026", true},
+        {L"Dec. 18, 2026", true},
+        {L"2026-12-18 12:00z", true},
+        // Not one: numbers of a transect, names, and digits that only resemble a moment.
+        {L"", false},
+        {L"Copernicus \u2013 Tycho", false},
+        {L"Mare Tranquillitatis", false},
+        {L"Dec", false},
+        {L"March 12", false},    // no year
+        {L"Mayer 2026", false},  // no month's name
+        {L"9.62 -20.08 -43.3 -11.22", false},
+        {L"9.62, -20.08; -43.3, -11.22", false},
+        {L"1.2.3", false},
+        {L"18.12.26", false},    // a year of two digits: too like numbers
+        {L"18.12-2026", false},  // separators differ
+        {L"123:45", false},      // three digits before the colon
+        {L"12:345", false},
+        {L"12:5", false},
+        {L"20261-12-18", false},
+        {L"2026-12-181", false},
+        {L"118.12.2026", false},
+        {L"Dec 18 12026", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LooksLikeMoment(c.text.c_str(), c.text.size()), c.looks) << Ascii(c.text);
+    EXPECT_FALSE(LooksLikeMoment(nullptr, 0));
+    const std::wstring cut = L"12:00";
+    EXPECT_FALSE(LooksLikeMoment(cut.c_str(), 4));  // only the length given is read
+}
+
 }  // namespace

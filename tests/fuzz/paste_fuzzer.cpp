@@ -14,6 +14,7 @@
 //   the light's table of an accepted transect reads back to it as the plain one does.
 // The input is WTF-8: UTF-8 that may also encode lone surrogates; a byte that starts no
 // sequence is that code unit itself, so every 16-bit code unit can be reached.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -277,6 +278,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+// Read from a block of exactly its length: every text of a moment's form looks like a
+// moment, and one without a digit never does.
+void CheckLooksLikeMoment(const std::u16string& units, const PastedMoment& m)
+{
+    const std::wstring text(units.begin(), units.end());
+    const std::unique_ptr<wchar_t[]> block = ExactBlock(text.data(), text.size());
+    const bool looks = LooksLikeMoment(text.empty() ? nullptr : block.get(), text.size());
+    if (m.reading != MomentReading::NotMoment && !looks) {
+        std::fprintf(stderr, "paste fuzzer: a text of a moment's form does not look like a moment\n");
+        std::abort();
+    }
+    const bool digit = std::any_of(units.begin(), units.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    if (looks && !digit) {
+        std::fprintf(stderr, "paste fuzzer: a text without a digit looks like a moment\n");
+        std::abort();
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::u16string units = FromWtf8(data, size);
@@ -286,6 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PastedMoment m = ParseMoment(units);
     if (m.reading == MomentReading::Moment)
         CheckMoment(units, m);
+    CheckLooksLikeMoment(units, m);
     CheckNumbers(data, size);
     return 0;
 }

@@ -38,6 +38,11 @@
 //       light step zoom=<1|4|64> <on|off> frames=<n> missed=<n> seconds=<s>
 //       a step of the moment with light on (the period key) and a view step with light off
 //       (the right arrow), each from the key to the map's new frame
+//   perf_probe globe <program> <reference> <controls> <icon> <rounds>
+//       globe drag <map|globe> frames=<n> missed=<n> seconds=<s>
+//       parts of the drag in the map view and in the globe view taking turns in one start of
+//       the program (map, globe, globe, map, ..., then globe, map, map, globe, ... in the next
+//       round; G switches)
 //   perf_probe copy <program> <reference> <controls> <icon> <rounds>
 //       copy frame ms=<ms per hover frame of the longest profile>
 //       copy <ours|table> ms=<ms from the Ctrl+C key to the clipboard filled and closed> formats=<n>
@@ -1233,13 +1238,57 @@ int Light(const Subject& program, int rounds)
     return 0;
 }
 
+// G, and the map panel settled in the view it switched to.
+bool SwitchGlobe(HWND window)
+{
+    Grabber g;
+    OpenGrabber(g, MAP.right - MAP.left, MAP.bottom - MAP.top);
+    PointerAway();
+    WaitSettled(g, window, MAP);
+    const bool given = InFront(window);
+    if (given)
+        PressKey('G');
+    const bool shown = given && WaitChange(g, window, MAP, 10000);
+    WaitSettled(g, window, MAP);
+    CloseGrabber(g);
+    if (!shown)
+        std::printf("error G showed nothing\n");
+    return shown;
+}
+
+int Globe(const Subject& program, int rounds)
+{
+    constexpr int PARTS = 8;
+    constexpr int MOVES = 150;
+    for (int round = 0; round < rounds; ++round) {
+        PointerAway();
+        ScopedProgram s;
+        if (!Launch(s.p, program.path, program.arguments, true) || !WaitFirstFrame(s.p, true, 30000))
+            return 1;
+        bool globe = false;
+        for (int part = 0; part < PARTS; ++part) {
+            const bool on = (part % 4 == 1 || part % 4 == 2) == (round % 2 == 0);
+            if (on != globe && !SwitchGlobe(s.p.window))
+                return 1;
+            globe = on;
+            const FrameCount drag = DragPan(s.p.window, MOVES);
+            std::printf("globe drag %s frames=%d missed=%d seconds=%.3f\n", on ? "globe" : "map", drag.frames,
+                        drag.missed, drag.seconds);
+            std::fflush(stdout);
+        }
+    }
+    PointerAway();
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 6) {
-        std::printf("usage: perf_probe <startup|memory|fps|copy|long|light> <program> <reference> <controls> <icon> "
-                    "[rounds]\n");
+        std::printf(
+            "usage: perf_probe <startup|memory|fps|copy|long|light|globe> <program> <reference> <controls> <icon> "
+            "[rounds]\n");
         return 2;
     }
     const std::wstring mode = argv[1];
@@ -1269,6 +1318,8 @@ int wmain(int argc, wchar_t** argv)
         return LongHover(ours.path, reference.path, count > 0 ? count : 4);
     if (mode == L"light")
         return Light(ours, count > 0 ? count : 4);
+    if (mode == L"globe")
+        return Globe(ours, count > 0 ? count : 2);
     std::printf("unknown mode\n");
     return 2;
 }

@@ -27,6 +27,8 @@ LIGHT_DRAG_GOAL = 0.8
 LIGHT_STEP_MS_GOAL = 150
 # Private memory after a pan over the whole map with light on, above the same pan without.
 LIGHT_PAN_MIB = 8e6 / 2**20  # 8 MB
+# Drag frames per second in the globe view against the map view, measured side by side.
+GLOBE_DRAG_GOAL = 0.8
 
 # Private memory after the first frame above the bare program's, and its growth over the pan.
 PRIVATE_ALLOWANCE_MIB = 4.0
@@ -635,6 +637,38 @@ def light_rows(results, rows, notes):
                  "help lines.")
 
 
+def globe_rows(results, rows, notes):
+    runs = {"globe": [], "map": []}
+    for line in lines(results, "globe.txt"):
+        parts = line.split()
+        if len(parts) >= 3 and parts[0] == "globe" and parts[1] == "drag" and parts[2] in runs:
+            runs[parts[2]].append(fields(line))
+    if not runs["globe"] or not runs["map"]:
+        notes.append("Drag in the globe view: not measured.")
+        return
+
+    def rate(side):
+        frames = sum(int(r["frames"]) for r in runs[side])
+        seconds = sum(float(r["seconds"]) for r in runs[side])
+        missed = sum(int(r["missed"]) for r in runs[side])
+        return (frames / seconds if seconds > 0 else 0.0), frames, missed
+
+    globe, globe_frames, globe_missed = rate("globe")
+    flat, map_frames, map_missed = rate("map")
+    rows.append({"figure": f"Frames per second, dragging the globe view, against the map view in the same start "
+                           f"({len(runs['globe'])} parts of the drag of each, taking turns)",
+                 "ours": f"{globe:.0f} /s ({globe_frames} frames, {globe_missed} missed)",
+                 "reference": f"{flat:.0f} /s ({map_frames} frames, {map_missed} missed) in the map view",
+                 "ratio": f"{globe / flat:.2f}" if flat > 0 else "", "goal": f"≥ {GLOBE_DRAG_GOAL}",
+                 "met": flat > 0 and globe >= GLOBE_DRAG_GOAL * flat})
+    notes.append("Drag in the globe view: in each start of the program the probe drags the map as for the frames "
+                 "per second above (6 pixels a move, swinging 300 pixels about the middle, each move waited for "
+                 "until its frame is on the screen), in eight parts of 150 moves, in the map view and in the globe "
+                 "view in turn, switched by G: map, globe, globe, map, ... in one start and globe, map, map, globe, "
+                 "... in the next, so that both sides are measured seconds apart. Every move of either view "
+                 "rebuilds the map raster.")
+
+
 def main():
     results, out, wine, xvfb = sys.argv[1:5]
     rows = []
@@ -645,6 +679,7 @@ def main():
     copy_rows(results, rows, notes)
     long_rows(results, rows, notes)
     light_rows(results, rows, notes)
+    globe_rows(results, rows, notes)
     if any(row["figure"].startswith("Frames per second, ") and row.get("ours") for row in rows):
         notes.append(FRAME_ANALYSIS)
     if any(row["figure"].startswith("Hover frame of the longest profile (") for row in rows):

@@ -13,7 +13,8 @@
 # calls, the copy of the longest profile beside the bare copy of its table, and the hover
 # frame of the longest profile beside the frame's own calls made with its vertex counts
 # (and of the start profile beside its own), and the hover sweep with light on beside light
-# off in the same start. Writes the
+# off in the same start, and the drag in the globe view beside the map view in the same
+# start. Writes the
 # rows and notes that tools/perf/report.py puts into the report. A
 # measuring script, not a test: nothing here fails on a slow figure.
 #
@@ -58,7 +59,7 @@ probe() {
 }
 # MAROVIK_PERF_MODES names the measurements to make (all of them when unset), so that one of
 # them can be made again alone; the report then tells the others as not measured.
-for mode in ${MAROVIK_PERF_MODES:-startup memory fps copy long light}; do
+for mode in ${MAROVIK_PERF_MODES:-startup memory fps copy long light globe}; do
     case "$mode" in
     startup) probe startup "$RUNS" ;;
     memory) probe memory ;;
@@ -66,6 +67,7 @@ for mode in ${MAROVIK_PERF_MODES:-startup memory fps copy long light}; do
     copy) probe copy 20 ;;
     long) probe long "${MAROVIK_PERF_LONG_ROUNDS:-5}" ;;
     light) probe light 2 ;;
+    globe) probe globe 2 ;;
     *) echo "error unknown measurement $mode" >&2 ;;
     esac
 done

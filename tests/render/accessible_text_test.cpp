@@ -5,6 +5,7 @@
 
 #include "render/accessible_text.h"
 #include "shell/texts.h"
+#include "terrain/globe_view.h"
 #include "tests/support/gazetteer_fixture.h"
 #include "utf16.h"
 
@@ -149,6 +150,26 @@ TEST_F(AccessibleTextTest, MapValueIsTheViewAndThePoints)
               u"Centre 20.00\u00b0 N 10.00\u00b0 E, zoom 2.5\u00d7; point A 7.00\u00b0 N 18.00\u00b0 W");
     EXPECT_EQ(Utf16(MapValueText(MapView{0.0, 0.0, 64.0}, a, nullptr).c_str()),
               u"Centre 0.00\u00b0 N 0.00\u00b0 E, zoom 64\u00d7; point A 7.00\u00b0 N 18.00\u00b0 W");
+}
+
+// While the globe is on, the value says so and names the globe's centre, in every language.
+TEST_F(AccessibleTextTest, MapValueNamesTheGlobe)
+{
+    const GeoPoint a = {-18.0, 7.0};
+    GlobeOn = true;
+    const std::u16string expected[4] = {
+        u"Globe view centred on 89.25\u00b0 S 179.50\u00b0 W, zoom 8\u00d7; point A 7.00\u00b0 N 18.00\u00b0 W",
+        u"Vista de globo centrada en 89.25\u00b0 S 179.50\u00b0 O, zoom 8\u00d7; punto A 7.00\u00b0 N 18.00\u00b0 O",
+        u"Vue du globe centr\u00e9e sur 89.25\u00b0 S 179.50\u00b0 O, zoom 8\u00d7; point A 7.00\u00b0 N 18.00\u00b0 O",
+        u"Globusansicht mit der Mitte 89.25\u00b0 S 179.50\u00b0 W, Zoom 8\u00d7; Punkt A 7.00\u00b0 N 18.00\u00b0 W"};
+    for (int language = 0; language < 4; ++language) {
+        UiLanguage = language;
+        EXPECT_EQ(Utf16(MapValueText(MapView{-179.5, -89.25, 8.0}, a, nullptr).c_str()), expected[language]);
+    }
+    GlobeOn = false;
+    UiLanguage = 0;
+    EXPECT_EQ(Utf16(MapValueText(MapView{-179.5, -89.25, 8.0}, a, nullptr).c_str()),
+              u"Centre 89.25\u00b0 S 179.50\u00b0 W, zoom 8\u00d7; point A 7.00\u00b0 N 18.00\u00b0 W");
 }
 
 TEST_F(AccessibleTextTest, EveryLanguageHasItsWordsAndLetters)

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "exchange/figure_layout.h"
 #include "render/figure_win.h"
 #include "shell/app_state.h"
+#include "shell/texts.h"
 #include "tests/support/capture_win.h"
 #include "tests/support/test_terrain.h"
 
@@ -230,3 +232,100 @@ TEST_F(Figure, UnlitRunsInTheDarkerFill)
 }
 
 }  // namespace
+
+namespace {
+
+struct TitleText {
+    std::wstring text;
+    LONG y;
+};
+
+int CALLBACK CollectTexts(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data)
+{
+    if (record->iType == EMR_EXTTEXTOUTW) {
+        const auto* t = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+        const auto* chars =
+            reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) + t->emrtext.offString);
+        reinterpret_cast<std::vector<TitleText>*>(data)->push_back(
+            {std::wstring(chars, t->emrtext.nChars), t->emrtext.ptlReference.y});
+    }
+    return 1;
+}
+
+std::int32_t TitleWidth(const std::wstring& text)
+{
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HFONT font = CreateFontW(-20, 0, 0, 0, 600, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0, L"Segoe UI");
+    const HGDIOBJ kept = SelectObject(dc, font);
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, kept);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return size.cx;
+}
+
+}  // namespace
+
+// With light on, the titles of the start transect and of Copernicus – Tycho are drawn whole
+// in every language, on two lines where one is too narrow, each line within the title's
+// width in the font's real extents.
+TEST_F(Figure, TitlesWithTheMomentAreDrawnWhole)
+{
+    const struct {
+        ProfileSample a;
+        ProfileSample b;
+        double length_km;
+        double min_m;
+        double max_m;
+        const wchar_t* a_name;
+        const wchar_t* b_name;
+    } paths[] = {
+        {{-18.0, 7.0, 0.0}, {9.0, 4.0, 0.0}, 819.857, -1179.4, 672.4, L"Oceanus Procellarum", nullptr},
+        {{-20.08, 9.62, 0.0}, {-11.22, -43.3, 0.0}, 1603.9, -4012.0, 1988.0, L"Copernicus", L"Tycho"},
+    };
+    const std::int32_t room = layout_.title_rect.right - layout_.title_rect.left;
+    int broken = 0;
+    for (int language = 0; language < 4; ++language) {
+        UiLanguage = language;
+        for (const auto& p : paths) {
+            ElevationProfile named;
+            named.samples = {p.a, p.b};
+            named.length_km = p.length_km;
+            named.min_m = p.min_m;
+            named.max_m = p.max_m;
+            FigureLayout layout = layout_;
+            layout.title = FigureTitle(named, p.a_name, p.b_name) + SunMomentText(1797595200);
+
+            const HDC reference = CreateCompatibleDC(nullptr);
+            const HDC recorder = CreateEnhMetaFileW(reference, nullptr, nullptr, nullptr);
+            ASSERT_NE(recorder, nullptr);
+            EXPECT_TRUE(DrawProfileFigure(recorder, layout, Profile));
+            const HENHMETAFILE picture = CloseEnhMetaFile(recorder);
+            DeleteDC(reference);
+            ASSERT_NE(picture, nullptr);
+            std::vector<TitleText> texts;
+            EnumEnhMetaFile(nullptr, picture, CollectTexts, &texts, nullptr);
+            DeleteEnhMetaFile(picture);
+
+            std::vector<std::wstring> lines;
+            for (const TitleText& t : texts)
+                if (t.y < layout.elevation_title_rect.top)
+                    lines.push_back(t.text);
+            ASSERT_FALSE(lines.empty()) << language;
+            EXPECT_LE(lines.size(), 2u) << language;
+            std::wstring joined;
+            for (const std::wstring& line : lines) {
+                EXPECT_LE(TitleWidth(line), room) << language << " " << std::string(line.begin(), line.end());
+                if (!joined.empty())
+                    joined += line.compare(0, 1, L"\u2013") == 0 ? L" " : L" \u00b7 ";
+                joined += line;
+            }
+            EXPECT_EQ(joined, layout.title) << language;
+            broken += lines.size() == 2 ? 1 : 0;
+        }
+    }
+    UiLanguage = 0;
+    EXPECT_GT(broken, 0);  // the case the two lines are for is among these
+}

@@ -193,14 +193,12 @@ TEST_F(StatusLineTest, LightAddsTheSunToTheHoverAndTheMomentToTheHelp)
         const char16_t* expected;
     } cases[] = {
         {0, -1, u"A\u2013B   819.9 km     |     -8982 \u2026 +10686 m"},
-        {0, 0, u"0.0 km   \u00b7   +12 m    |    -7.00\u00b0 N,  -18.12\u00b0 E    |    Sun +12.3\u00b0, lit"},
-        {0, 1, u"409.9 km   \u00b7   -0 m    |    -0.00\u00b0 N,  -0.50\u00b0 E    |    Sun -0.0\u00b0, at night"},
-        {0, 2, u"819.9 km   \u00b7   -8982 m    |    45.99\u00b0 N,  170.00\u00b0 E    |    Sun +0.2\u00b0, in shadow"},
-        {1, 0, u"0.0 km   \u00b7   +12 m    |    -7.00\u00b0 N,  -18.12\u00b0 E    |    Sol +12.3\u00b0, iluminado"},
-        {2, 2,
-         u"819.9 km   \u00b7   -8982 m    |    45.99\u00b0 N,  170.00\u00b0 E    |    Soleil +0.2\u00b0, dans "
-         u"l\u2019ombre"},
-        {3, 1, u"409.9 km   \u00b7   -0 m    |    -0.00\u00b0 N,  -0.50\u00b0 E    |    Sonne -0.0\u00b0, bei Nacht"},
+        {0, 0, u"0.0 km   \u00b7   +12 m    |    -7.00\u00b0 N,  -18.12\u00b0 E  |  sunlit +12.3\u00b0"},
+        {0, 1, u"409.9 km   \u00b7   -0 m    |    -0.00\u00b0 N,  -0.50\u00b0 E  |  night -0.0\u00b0"},
+        {0, 2, u"819.9 km   \u00b7   -8982 m    |    45.99\u00b0 N,  170.00\u00b0 E  |  shadow +0.2\u00b0"},
+        {1, 0, u"0.0 km   \u00b7   +12 m    |    -7.00\u00b0 N,  -18.12\u00b0 E  |  sol +12.3\u00b0"},
+        {2, 2, u"819.9 km   \u00b7   -8982 m    |    45.99\u00b0 N,  170.00\u00b0 E  |  ombre +0.2\u00b0"},
+        {3, 1, u"409.9 km   \u00b7   -0 m    |    -0.00\u00b0 N,  -0.50\u00b0 E  |  Nacht -0.0\u00b0"},
     };
     for (const auto& c : cases) {
         UiLanguage = c.language;

@@ -7,6 +7,7 @@
 
 #include "terrain/light_state.h"
 #include "terrain/datasets.h"
+#include "terrain/globe_view.h"
 #include "terrain/map_view.h"
 #include "terrain/transect.h"
 #include "terrain/transect_edit.h"
@@ -78,6 +79,7 @@ inline void ResetSharedState(bool with_relief = false)
 {
     Terrain = with_relief ? TestTerrain() : TerrainData{ByteSpan(), ByteSpan(TestElevationBlock())};
     View = MapView{};
+    GlobeOn = false;
     MapRect = {0, 0, 0, 0};
     ProfileRect = {0, 0, 0, 0};
     Dpi = 96;

@@ -262,6 +262,43 @@ def map_light_section(results):
         lines.append(f"| {panel} | {zoom} | {v.group(4) if v else ''} | {cells} | {int(run.get('workers', 1))} | "
                      f"{ms:.1f} ms | {goal_ms} | {run['one_thread_ms']:.1f} ms | {run['plain_ms']:.0f} ms | "
                      f"{ratio:.1f} | {goal_ratio} | {run['light_off_ms']:.2f} ms | {differ} ({verdict(differ == 0)}) |")
+GLOBE_PER_MAP_GOAL = 3.0
+
+
+def globe_section(results):
+    runs = load_median_runs(os.path.join(results, "globe_bench.json"))
+    sizes = []
+    for name in runs:
+        g = re.match(r"BM_GlobeRebuild/(\d+)/(\d+)/(\d+)$", name)
+        if g:
+            sizes.append(tuple(int(v) for v in g.groups()))
+    if not sizes:
+        return []
+    lines = ["## Globe rebuild: `RebuildMapPixels` in the globe view", "",
+             "The globe's rebuild against the map's rebuild of the same panel and zoom, alternated in one loop "
+             "(globe, map, map, globe, ...), centre 37.25° E 12.5° S, so that at zoom 1 the limb and the "
+             "antimeridian are in the panel. Before any timing the globe's buffer is checked to be the per-pixel "
+             "inverse's exactly (`GlobePixelsDirect`: the inverse projection with its asin, atan2, sines and "
+             "cosines evaluated for every pixel on its own), at every panel and zoom, at this centre and at "
+             f"centres on each pole and next to one. Goal: at most {GLOBE_PER_MAP_GOAL:g}× the map's rebuild. The "
+             "per-pixel inverse is timed beside the globe's rebuild in a loop of its own.", "",
+             "| panel | zoom | globe | map | globe / map | goal | per-pixel inverse | per-pixel / globe |",
+             "|---|---|---|---|---|---|---|---|"]
+    for w, h, zoom in sorted(sizes):
+        run = runs[f"BM_GlobeRebuild/{w}/{h}/{zoom}"]
+        if "map" not in run:
+            continue
+        globe = real_time_ns(run)
+        flat = run["map"] * 1e9
+        ratio = globe / flat
+        direct = runs.get(f"BM_GlobePerPixel/{w}/{h}/{zoom}")
+        direct_text = ratio_text = ""
+        if direct is not None and "globe" in direct:
+            direct_ns = real_time_ns(direct)
+            direct_text = fmt_ns(direct_ns)
+            ratio_text = f"{direct_ns / (direct['globe'] * 1e9):.1f}"
+        lines.append(f"| {w} × {h} | {zoom} | {fmt_ns(globe)} | {fmt_ns(flat)} | {ratio:.2f} | "
+                     f"{verdict(ratio <= GLOBE_PER_MAP_GOAL)} | {direct_text} | {ratio_text} |")
     return lines + [""]
 
 
@@ -387,6 +424,101 @@ def sunlight_section(results):
     return lines + [""]
 
 
+EARTH_PROFILE_MS_GOAL = 20.0
+LIGHT_CHANGE_MS_GOAL = 5.0
+SPAN_GOALS = {0: ("100-sample transect near the south pole", 8760, 1000.0), 1: ("longest profile", 709, 2000.0)}
+SPAN_PLAIN_OVER_FAST_GOAL = 20.0
+LIGHT_CHANGE_PLACES = ("polar rim (137.49° W, 89.46° S)", "crater floor (11.36° W, 43.31° S)", "equator (0°, 0°)",
+                       "polar slope (22.67° E, 86.26° S)")
+
+
+def light_over_time_section(results):
+    runs = load_median_runs(os.path.join(results, "light_over_time_bench.json"))
+    if not runs:
+        return []
+    txt = os.path.join(results, "light_over_time_bench.txt")
+    earth, change, span = {}, {}, {}
+    grid = "real"
+    if os.path.exists(txt):
+        for line in open(txt):
+            g = re.match(r"earth agreement: (\d+) \((\S+) grid\): (\d+) samples, (\d+) in view, (\d+) differ", line)
+            if g:
+                earth[g.group(1)] = g
+                grid = g.group(2)
+            g = re.match(r"change agreement: (.+) ([+-]\d) \((\S+) grid\): (.+) after (\S+) h, (\S+)", line)
+            if g:
+                change[(g.group(1), g.group(2))] = g
+            g = re.match(r"span agreement: (\d+) (\d+) \((\S+) grid\): (\d+) samples x (\d+) h, (\d+) compared, "
+                         r"sunlit (\S+) to (\S+) %, (\d+) differ", line)
+            if g:
+                span[(g.group(1), g.group(2))] = g
+    lines = ["## The Earth and the light over time: `ComputeProfileEarth`, `NextLightChange`, `ComputeSpanStats`", "",
+             f"On the {grid} elevation grid (`benchmarks/light_over_time_bench.cpp`).", "",
+             "The Earth's light of the longest profile (5761 samples, the 179.99° of the great circle tilted 2° from "
+             "the Earth's horizon, so the Earth stands between 0° and 2° above every sample), against the plain "
+             "march of every sample (`SampleEarthPlain`), both in every iteration; they agree sample for sample. "
+             f"Goal: at most {EARTH_PROFILE_MS_GOAL:.0f} ms, identical to the plain march.", "",
+             "| moment | in view | fast | goal | plain | plain / fast | agreement |", "|---|---|---|---|---|---|---|"]
+    for arg, moment in enumerate(("2026-12-18 12:00", "2020-09-13 12:26")):
+        run = next((r for n, r in runs.items() if n.startswith(f"BM_EarthProfile/{arg}/")), None)
+        if run is None or "plain_over_fast" not in run:
+            continue
+        ms = real_time_ns(run) / 1e6
+        a = earth.get(str(arg))
+        agree = f"{a.group(5)} of {a.group(3)} differ ({verdict(a.group(5) == '0')})" if a else ""
+        lines.append(f"| {moment} | {int(run.get('in_view', 0))} | {ms:.2f} ms | ≤ {EARTH_PROFILE_MS_GOAL:.0f} ms "
+                     f"({verdict(ms <= EARTH_PROFILE_MS_GOAL)}) | {run['plain_ms']:.2f} ms | "
+                     f"{run['plain_over_fast']:.1f} | {agree} |")
+    lines += ["", "The next change of light of one sample from 2026-12-18 12:00 UTC, both ways, against the plain "
+              "hour-then-minute search (`NextLightChangePlain`). The worst samples are those lit (or dark) through all "
+              "of the 30 days, for every one of the 720 hours is computed (the Sun's position and the ray) and the "
+              "search ends with no change: a rim near the south pole, and the polar slope, the slowest of 600 "
+              "random samples (300 near the south pole, 150 near the north pole, 150 anywhere) searched from the "
+              f"same moment. Goal: at most {LIGHT_CHANGE_MS_GOAL:.0f} ms for the worst "
+              "sample, equal to the plain search.", "",
+              "| sample | way | change | fast | goal | plain | plain / fast | agreement |",
+              "|---|---|---|---|---|---|---|---|"]
+    for p, place in enumerate(LIGHT_CHANGE_PLACES):
+        for d, way in ((0, "+1"), (1, "-1")):
+            run = next((r for n, r in runs.items() if n.startswith(f"BM_NextLightChange/{p}/{d}/")), None)
+            if run is None or "plain_over_fast" not in run:
+                continue
+            ms = real_time_ns(run) / 1e6
+            a = change.get((place.split(" (")[0], way))
+            found = f"{a.group(4)} after {a.group(5)} h" if a else ""
+            agree = verdict(a.group(6) == "agree") if a else ""
+            lines.append(f"| {place} | {'later' if d == 0 else 'earlier'} | {found} | {ms:.2f} ms | "
+                         f"≤ {LIGHT_CHANGE_MS_GOAL:.0f} ms ({verdict(ms <= LIGHT_CHANGE_MS_GOAL)}) | "
+                         f"{run['plain_ms']:.2f} ms | {run['plain_over_fast']:.1f} | {agree} |")
+    lines += ["", "The statistics over a span from 2027-01-01 00:00 UTC: the positions of every hour (`PlaceSpanMoments` "
+              "in parts of `SPAN_MOMENT_ITEM_HOURS`, timed with the rest), then the samples in work items of `SPAN_ITEM_SAMPLES` run by 1, 2 and all "
+              "threads of the machine (std::thread), against the plain per-hour loop (`ComputeSpanStatsPlain`: "
+              "SunAt, EarthAt and the plain marches for every sample and hour) on as many threads. The plain loop "
+              "would take minutes: it runs on every 20th sample of the transect and every 100th of the longest "
+              "profile, and its work (the time of its items together) is scaled to all samples and shared evenly by the threads; on those samples the two agree exactly (checked "
+              "on the timed run's results). Goals: the transect over 8,760 h at most 1 s on 2 threads, the longest profile "
+              f"over 709 h at most 2 s on 2 threads, both at least {SPAN_PLAIN_OVER_FAST_GOAL:.0f}× faster than the "
+              "plain loop on as many threads.", "",
+              "| profile | hours | threads | fast | goal | plain (scaled) | plain / fast | goal | sunlit | agreement |",
+              "|---|---|---|---|---|---|---|---|---|---|"]
+    span_runs = sorted(((int(n.split("/")[1]), int(n.split("/")[2]), r) for n, r in runs.items()
+                        if n.startswith("BM_SpanStats/")), key=lambda x: (x[0], x[1]))
+    for which, threads, run in span_runs:
+        if "plain_over_fast" not in run:
+            continue
+        name, hours, ms_goal = SPAN_GOALS[which]
+        ms = real_time_ns(run) / 1e6
+        ratio = run["plain_over_fast"]
+        goal = f"≤ {ms_goal / 1000:.0f} s ({verdict(ms <= ms_goal)})" if threads == 2 else ""
+        ratio_goal = f"≥ {SPAN_PLAIN_OVER_FAST_GOAL:.0f} ({verdict(ratio >= SPAN_PLAIN_OVER_FAST_GOAL)})"
+        a = span.get((str(which), str(threads)))
+        sunlit = f"{a.group(7)} to {a.group(8)} %" if a else ""
+        agree = f"{a.group(9)} of {a.group(6)} differ ({verdict(a.group(9) == '0')})" if a else ""
+        lines.append(f"| {name} ({int(run.get('samples', 0))} samples) | {hours} | {threads} | {ms:.0f} ms | {goal} | "
+                     f"{run['plain_s']:.2f} s | {ratio:.1f} | {ratio_goal} | {sunlit} | {agree} |")
+    return lines + [""]
+
+
 def in_program_section(results):
     path = os.path.join(results, "in_program.json")
     if not os.path.exists(path):
@@ -404,23 +536,66 @@ def in_program_section(results):
     return lines + [""]
 
 
+def previous_sections(output):
+    """The sections of the report already at `output`, by heading, and the line that says when it
+    was measured: what a run of only some benchmarks carries over."""
+    sections, measured = {}, ""
+    if not os.path.exists(output):
+        return sections, measured
+    heading = None
+    for line in open(output).read().split("\n"):
+        if line.startswith("Measured ") and heading is None:
+            measured = line
+        if line.startswith("## "):
+            heading = line
+            sections[heading] = []
+        if heading is not None:
+            sections[heading].append(line)
+    return sections, measured
+
+
+def carried(previous, prefix):
+    """The previous report's section whose heading starts with prefix, as it was."""
+    for heading, body in previous.items():
+        if heading.startswith(prefix):
+            while body and body[-1] == "":
+                body = body[:-1]
+            return body + [""]
+    return []
+
+
 def main():
     results, output = sys.argv[1], sys.argv[2]
+    previous, previous_measured = previous_sections(output)
     stamp = datetime.now(timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    measured = f"Measured {stamp} on: {machine()}.{load_text(results)}"
+    # A section this run has no results for (a run of only some benchmarks) keeps the previous
+    # report's figures and the line that says when they were measured; the sections this run
+    # measured then say so themselves.
+    parts = []
+    for section, prefix in ((raster_section, "## Map rebuild: "), (night_section, "## Map rebuild with light"),
+                            (map_light_section, "## The map's light for one moment"),
+                            (globe_section, "## Globe rebuild: "), (transect_section, "## Profile: "), (frame_section, "## Frame geometry"),
+                            (gazetteer_section, "## Names: "), (sunlight_section, "## Light of a profile: "),
+                            (light_over_time_section, "## The Earth and the light over time")):
+        fresh = section(results)
+        parts.append((fresh, True) if fresh else (carried(previous, prefix), False))
+    in_program = "## In the real program"
+    if os.path.exists(os.path.join(results, "in_program.json")) or not carried(previous, in_program):
+        parts.append((in_program_section(results), os.path.exists(os.path.join(results, "in_program.json"))))
+    else:
+        parts.append((carried(previous, in_program), False))
+    some_carried = previous_measured and any(part and not fresh for part, fresh in parts)
     lines = ["# Performance", "",
              "Made by `scripts/benchmark.sh` (Google Benchmark, native Release build; medians of repeated runs). "
              "The machines are shared and noisy, so every goal on time is a ratio of two figures measured side by side "
              "in the same run, never an absolute time; the goals on memory compare with a bare program measured "
              "in the same run.", "",
-             f"Measured {stamp} on: {machine()}.{load_text(results)}", ""]
-    lines += raster_section(results)
-    lines += night_section(results)
-    lines += map_light_section(results)
-    lines += transect_section(results)
-    lines += frame_section(results)
-    lines += gazetteer_section(results)
-    lines += sunlight_section(results)
-    lines += in_program_section(results)
+             previous_measured if some_carried else measured, ""]
+    for part, fresh in parts:
+        if some_carried and fresh and part:
+            part = part[:2] + [f"This section alone: {measured[0].lower()}{measured[1:]}", ""] + part[2:]
+        lines += part
     # The analysis of missed goals is written by hand next to this script, from the
     # profiles, and travels with every report.
     analysis = os.path.join(os.path.dirname(os.path.abspath(__file__)), "analysis.md")

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Writes the reference table of the Sun's position seen from the Moon that the native tests
-compare SunAt with: tests/core/sun_reference_table.h.
+"""Writes the reference tables of the Sun's and the Earth's positions seen from the Moon that the
+native tests compare SunAt and EarthAt with: tests/core/sun_reference_table.h and
+tests/core/earth_reference_table.h.
 
 An independent computation of the same quantity: the Sun and the Moon from astropy's built-in
 ephemeris (ERFA's epv00, the VSOP2000-based Earth good to a few km, and moon98, the full
@@ -8,7 +9,9 @@ ELP-2000/82 series), the Sun where it was when the light that reaches the Moon's
 moment left it (light time iterated in the barycentric frame, no aberration), in ICRS, turned
 into the Moon's body-fixed frame by the IAU 2009 rotation model (WGCCRE, Archinal et al. 2011,
 Celest. Mech. Dyn. Astr. 109, 101-135, table 2, with the periodic terms E1 ... E13), coded
-here from the paper's formulas.
+here from the paper's formulas. The Earth: the geometric vector from the Moon's centre to the
+Earth's at the moment (no light time, as the program has it), turned the same way; its
+longitude and latitude are the sub-Earth point.
 
 Time: from 1972 the moments are UTC and astropy's leap-second table gives TT; before 1972
 TT - UT is Delta T from the Espenak-Meeus polynomials (NASA/TP-2006-214141), the program's
@@ -40,6 +43,7 @@ warnings.simplefilter("ignore")
 C_KM_S = 299792.458
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "tests", "core", "sun_reference_table.h")
+EARTH_OUT = os.path.join(HERE, "..", "..", "tests", "core", "earth_reference_table.h")
 
 
 def delta_t_before_1972(y):
@@ -99,6 +103,26 @@ def rot_x(a):
     return np.array([[1, 0, 0], [0, c, s], [0, -s, c]])
 
 
+def body_fixed(v, tt):
+    """The ICRS vector v turned into the Moon's body-fixed frame at the moment tt."""
+    tdb = tt.tdb
+    d = (tdb.jd1 - 2451545.0) + tdb.jd2
+    alpha, delta, W = iau2009_moon(d)
+    # Body-fixed from ICRF: Rz(W) Rx(90 - delta0) Rz(90 + alpha0).
+    m = rot_z(math.radians(W)) @ rot_x(math.radians(90 - delta)) @ rot_z(math.radians(90 + alpha))
+    return m @ v
+
+
+def sub_earth(moment):
+    tt = tt_of(moment)
+    moon = get_body_barycentric("moon", tt, ephemeris="builtin").xyz.to(u.km).value
+    earth = get_body_barycentric("earth", tt, ephemeris="builtin").xyz.to(u.km).value
+    b = body_fixed(earth - moon, tt)
+    lon = math.degrees(math.atan2(b[1], b[0]))
+    lat = math.degrees(math.atan2(b[2], math.hypot(b[0], b[1])))
+    return lon, lat, float(np.linalg.norm(b)), tt
+
+
 def subsolar(moment):
     tt = tt_of(moment)
     moon = get_body_barycentric("moon", tt, ephemeris="builtin").xyz.to(u.km).value
@@ -116,6 +140,20 @@ def subsolar(moment):
     lon = math.degrees(math.atan2(b[1], b[0]))
     lat = math.degrees(math.atan2(b[2], math.hypot(b[0], b[1])))
     return lon, lat, tt
+
+
+def earth_moments():
+    # The Sun's moments, and more of them spread over the range: the libration's periods (a
+    # month, the 6-year cycle of the Moon's perigee against the Sun, the 18.6-year node) want
+    # many phases.
+    rng = random.Random(20351219)
+    first, last = calendar.timegm((1900, 1, 1, 0, 0, 0)), calendar.timegm((2100, 12, 31, 23, 59, 59))
+    spread = []
+    for i in range(160):
+        lo = first + (last - first) * i // 160
+        hi = first + (last - first) * (i + 1) // 160
+        spread.append(rng.randrange(lo, hi))
+    return sorted(set(moments() + spread))
 
 
 def moments():
@@ -162,9 +200,26 @@ def main():
         for m, lon, lat, iso in rows:
             f.write("    {%d, %.6f, %.6f},  // %s TT\n" % (m, lon, lat, iso))
         f.write("};\n")
+    rows = []
+    for m in earth_moments():
+        lon, lat, dist, tt = sub_earth(m)
+        rows.append((m, lon, lat, dist, tt.isot))
+        print("%12d  %s TT  %11.6f %10.6f %12.3f" % (m, tt.isot, lon, lat, dist))
+    with open(EARTH_OUT, "w", newline="\n") as f:
+        f.write("// Written by tools/sun/make_sun_reference.py (astropy %s, its built-in ephemeris, the IAU 2009\n"
+                "// rotation model of the Moon coded from the paper): the sub-Earth point and the distance of the\n"
+                "// Earth's centre from the Moon's, geometric, at moments in UTC. Do not edit; run the script.\n"
+                % __import__("astropy").__version__)
+        f.write("#pragma once\n\n#include <cstdint>\n\n")
+        f.write("struct EarthReference {\n    std::int64_t moment;  // UTC seconds since 1970\n"
+                "    double lon, lat;      // degrees\n    double distance_km;\n};\n\n")
+        f.write("inline constexpr EarthReference EARTH_REFERENCE[] = {\n")
+        for m, lon, lat, dist, iso in rows:
+            f.write("    {%d, %.6f, %.6f, %.3f},  // %s TT\n" % (m, lon, lat, dist, iso))
+        f.write("};\n")
     # Laid out as the project's style says (the comments aligned), where the tool is at hand.
     if shutil.which("clang-format-14"):
-        subprocess.run(["clang-format-14", "-i", OUT], check=True)
+        subprocess.run(["clang-format-14", "-i", OUT, EARTH_OUT], check=True)
     return 0
 
 
