@@ -439,6 +439,7 @@ TEST(FigureLight, TheUnlitKeyStandsLeftOfTheExaggeration)
         EXPECT_GE(key.right - key.left, 330 * dpi / 96) << dpi;
         EXPECT_GE(layout.exaggeration_rect.right - layout.exaggeration_rect.left, 200 * dpi / 96) << dpi;
     }
+}
 
 // A title too wide for its room breaks before its last separator that leaves two lines
 // that fit (here each character is 10 units wide), the dash staying with B.
