@@ -239,7 +239,7 @@ void CaseLight()
         CheckLightTable(r, CharThenCopy(r, w, c.typed, c.key), c.moment, c.what);
     // The period and comma keys whose press types no character (sent past the message
     // loop's translation, as on a layout where they type other characters) step nothing.
-    for (const WORD key : {VK_OEM_PERIOD, VK_OEM_COMMA}) {
+    for (const WORD key : {static_cast<WORD>(VK_OEM_PERIOD), static_cast<WORD>(VK_OEM_COMMA)}) {
         const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
         SendMessageW(w, WM_KEYDOWN, key, scan | 1);
         SendMessageW(w, WM_KEYUP, key, scan | static_cast<LPARAM>(0xC0000001u));
