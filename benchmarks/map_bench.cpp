@@ -61,7 +61,17 @@ void SetUpPanel(const benchmark::State& state)
     SetUpPanel(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
 }
 
-// One pixel at a time through the inverse projection and both grid lookups.
+// The light of the elevation cell that holds p, by the definition's march from its centre.
+bool UnlitByTheMarch(GeoPoint p)
+{
+    const double lon = -180.0 + (GridColumn(p.lon, ELEVATION_COLUMNS) + 0.5) / 16.0;
+    const double lat = 90.0 - (GridRow(p.lat, ELEVATION_ROWS) + 0.5) / 16.0;
+    return PointLightPlain(Sun, lon, lat, ElevationAt(Terrain.elevation, lon, lat), Terrain.elevation,
+                           DecodeElevation(GridMaxima(Terrain.elevation).highest)) != SampleLight::Lit;
+}
+
+// One pixel at a time through the inverse projection and both grid lookups (and, with light,
+// the march of the pixel's cell).
 void RebuildPerPixel()
 {
     const std::int32_t width = MapRect.right - MapRect.left;
@@ -74,7 +84,7 @@ void RebuildPerPixel()
             std::uint32_t pixel = hit.valid ? ReliefColor(Terrain.relief, GridColumn(hit.point.lon, RELIEF_COLUMNS),
                                                           GridRow(hit.point.lat, RELIEF_ROWS))
                                             : MAP_BACKGROUND_PIXEL;
-            if (hit.valid && LightOn && SunElevationDeg(Sun, hit.point.lon, hit.point.lat) <= 0)
+            if (hit.valid && LightOn && UnlitByTheMarch(hit.point))
                 pixel = NightPixel(pixel);
             *out++ = pixel;
         }
@@ -195,7 +205,9 @@ void RebuildNightNow()
     LightOn = false;
 }
 
-// The rebuild with the night side shaded, with the rebuild without it beside it.
+// The rebuild with light on, the light of the cells in view kept (as in every frame of a pan,
+// a hover or a zoom back, once the moment's light is known), with the rebuild without light
+// beside it.
 void BM_NightRebuild(benchmark::State& state)
 {
     SetUpPanel(state);
@@ -274,8 +286,7 @@ bool SameBuffers()
             std::fill(MapPixels.begin(), MapPixels.end(), 0u);
             Gather(MakeGatherTables(), MapPixels.data());
             const bool gather_same = separable == MapPixels;
-            // With the night side shaded, against the per-pixel rebuild with the Sun's
-            // elevation computed directly at every pixel.
+            // With light, against the per-pixel rebuild that marches every pixel's cell.
             Sun = BenchSun();
             LightOn = true;
             RebuildMapPixels();

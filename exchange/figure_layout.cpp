@@ -369,6 +369,12 @@ void AddFigureLight(FigureLayout& layout, const ElevationProfile& profile, const
                     UtcSeconds moment)
 {
     layout.title += SunMomentText(moment);
+    // The key's row is the exaggeration's: the swatch of a label's height and the key's text
+    // take its left, up to where the exaggeration then starts.
+    layout.unlit_key_moment = MomentText(moment) + L" UTC";
+    layout.unlit_swatch_rect = Scaled96(layout, 24, 579, 36, 591);
+    layout.unlit_key_rect = Scaled96(layout, 42, 574, 376, 596);
+    layout.exaggeration_rect.left = AtDpi(layout, 388);
     const std::size_t n = profile.samples.size();
     // The vertices' own columns, as the area's polygon has them.
     std::vector<std::int32_t> x(n);

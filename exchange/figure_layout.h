@@ -99,6 +99,12 @@ struct FigureLayout {
     // While light is on: the runs of samples in shadow or at night across the plot's
     // columns, over FigureVertices (none while light is off).
     std::vector<UnlitRun> unlit;
+    // While light is on, the key of those runs at the bottom left, before the exaggeration
+    // (which then moves right): a swatch in the unlit fill and, beside it, the moment the
+    // runs are of ("2026-12-18 12:00 UTC") in the key's text. Empty while light is off.
+    std::wstring unlit_key_moment;
+    PixelRect unlit_swatch_rect;
+    PixelRect unlit_key_rect;
     // With a span's statistics: sunlit_percent as a line over the plot (0 % on its bottom
     // edge, 100 % on its top), the right-hand axis's ticks at every 20 % and its title's
     // rectangle above their labels. Empty without.
@@ -185,7 +191,8 @@ std::vector<std::wstring> BreakFigureTitle(const std::wstring& title, std::int32
 // The light of the profile's samples added to its layout (after its names): the moment at
 // the end of the title and the unlit runs across the plot, each sample covering the columns
 // from halfway to its neighbours, the first from the plot's left edge and the last up to
-// its right. light holds an entry per sample.
+// its right; and the runs' key below the distance axis, left of the exaggeration. light
+// holds an entry per sample.
 void AddFigureLight(FigureLayout& layout, const ElevationProfile& profile, const std::vector<SampleSun>& light,
                     UtcSeconds moment);
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "render/text_pieces.h"
 #include "render/gdi_win.h"
 #include "render/paint_win.h"
 #include "shell/app_state.h"
@@ -304,5 +305,13 @@ bool DrawProfileFigure(HDC dc, const FigureLayout& layout, const ElevationProfil
     // The exaggeration in the credit's size and colour, in the same row at the other end.
     const std::wstring exaggeration = std::wstring(LocalizedText(TXT_FIGURE_EXAGGERATION)) + L" " + layout.exaggeration;
     DrawTexts(f, {{exaggeration.c_str(), layout.exaggeration_rect}}, TEXT_LEFT, 12, 400, COLOR_MUTED_TEXT);
+    // While light is on, the key of the unlit runs left of it: what the darker fill means.
+    if (!layout.unlit_key_moment.empty()) {
+        const PixelRect& s = layout.unlit_swatch_rect;
+        Fill(f, s, COLOR_CHART_UNLIT);
+        const std::wstring pieces[] = {layout.unlit_key_moment};
+        const std::wstring key = FillTemplate(LocalizedText(TXT_FIGURE_UNLIT), pieces);
+        DrawTexts(f, {{key.c_str(), layout.unlit_key_rect}}, TEXT_LEFT, 12, 400, COLOR_MUTED_TEXT);
+    }
     return f.ok;
 }

@@ -27,8 +27,7 @@ std::wstring ColongitudeText(double colongitude)
 
 std::wstring LightHelpText(UtcSeconds moment, const SunPosition& sun)
 {
-    const std::wstring pieces[] = {MomentText(moment), ColongitudeText(sun.colongitude),
-                                   LatLonText({sun.subsolar_lon, sun.subsolar_lat}, 1)};
+    const std::wstring pieces[] = {MomentText(moment), ColongitudeText(sun.colongitude)};
     return FillTemplate(LocalizedText(TXT_LIGHT_HELP), pieces);
 }
 

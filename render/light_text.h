@@ -13,8 +13,9 @@
 // The colongitude with one decimal, in [0, 360): a value that rounds to 360 is "0.0".
 std::wstring ColongitudeText(double colongitude);
 
-// TXT_LIGHT_HELP: the moment, the colongitude, the subsolar point with one decimal and
-// hemisphere letters, and the keys.
+// TXT_LIGHT_HELP: the moment, the colongitude, what the map's dark means (no direct
+// sunlight) and the keys. The subsolar point is left to the sun mark on the map and to the
+// accessible texts: the line must fit the 760 pixels of the smallest window.
 std::wstring LightHelpText(UtcSeconds moment, const SunPosition& sun);
 
 // How the Sun's elevation is written: with its sign always ("+12.3", "-0.4"), as the

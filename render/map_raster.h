@@ -15,22 +15,25 @@ constexpr std::uint32_t MAP_BACKGROUND_PIXEL = 0x153E41;
 // (in memory blue, green, red, 0: a 32-bit top-down device-independent bitmap).
 extern std::vector<std::uint32_t> MapPixels;
 
-// A relief pixel at night, while light is on: each colour channel halved.
+// A relief pixel whose elevation cell gets no direct sunlight, while light is on: each colour
+// channel halved.
 constexpr std::uint32_t NightPixel(std::uint32_t pixel)
 {
     return (pixel >> 1) & 0x7F7F7Fu;
 }
 
 // The light of the light mode on a relief pixel whose texel is taken for position: while
-// LightOn its NightPixel where the Sun stands at or below the horizon there (asin(s . u) <= 0),
-// otherwise the pixel itself. The globe's raster applies the map's light through it.
+// LightOn its NightPixel where the elevation cell that holds the position is not lit
+// (MapCellUnlit, computed and kept when not yet known), otherwise the pixel itself, as it is
+// while the cells' light cannot be had. The globe's raster applies the map's light through it.
 std::uint32_t LitMapPixel(std::uint32_t pixel, GeoPoint position);
 
 // Fills MapPixels for the current MapRect size and view from the relief image and
-// clears MapDirty. The storage is reused when the new size fits. While LightOn, a pixel
-// whose position (the one ScreenToGeo gives, which its texel is taken for) has the Sun at
-// or below its horizon, asin(s . u) <= 0, is its NightPixel. While GlobeOn, the globe's
-// raster instead (render/globe_raster.h).
+// clears MapDirty. The storage is reused when the new size fits. While LightOn, a pixel is
+// its NightPixel where the elevation cell that ElevationAt reads for its position (the one
+// ScreenToGeo gives, which its texel is taken for) is not lit (MapCellUnlit); when the light of
+// the cells in view cannot be had (no storage, no workers), the map is drawn as with light off.
+// While GlobeOn, the globe's raster instead (render/globe_raster.h).
 void RebuildMapPixels();
 
 // False when MapRect has no pixels (nothing to draw; MapDirty keeps its value).

@@ -29,6 +29,9 @@ void ComposeFrame(HDC window_dc, std::int32_t W, std::int32_t H);
 // The cached relief raster at MapRect, rebuilt first while MapDirty is set.
 void DrawMapRaster(HDC dc);
 
+// Lends the map's light the platform's storage and threads; called once, before the first frame.
+void InstallMapLightPlatform();
+
 // The sun mark while light is on, then path, centre cross, markers and hovered-sample
 // square, clipped to MapRect; the DC's clip region, objects, text colour and background
 // mode are left as found.

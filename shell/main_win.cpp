@@ -1,3 +1,4 @@
+#include "render/paint_win.h"
 #include "resources/resource_ids.h"
 #include "shell/accessible_win.h"
 #include "shell/app_state.h"
@@ -137,6 +138,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     SetProcessDPIAware();
     Dpi = static_cast<int>(GetDpiForSystem());
     SelectUiLanguage();
+    InstallMapLightPlatform();
 
     InstanceMutex = CreateMutexW(nullptr, FALSE, INSTANCE_MUTEX);
     if (InstanceMutex == nullptr)

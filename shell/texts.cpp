@@ -64,16 +64,19 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
      L"Vertikale \u00dcberh\u00f6hung"},
     /* TXT_FIGURE_SUNLIGHT */
     {L"sunlight {0} UTC", L"luz solar {0} UTC", L"\u00e9clairage {0} UTC", L"Sonnenlicht {0} UTC"},
+    /* TXT_FIGURE_UNLIT */
+    {L"no direct sunlight at {0}", L"sin luz solar directa el {0}", L"sans soleil direct le {0}",
+     L"kein direktes Sonnenlicht am {0}"},
     // The light mode's
     /* TXT_LIGHT_HELP */
-    {L"{0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L off \u00b7 . , \u00b11 h \u00b7 > < "
-     L"\u00b11 day",
-     L"{0} UTC \u00b7 colongitud {1}\u00b0 \u00b7 subsolar {2} \u00b7 L apaga \u00b7 . , \u00b11 h \u00b7 > < "
-     L"\u00b11 d\u00eda",
-     L"{0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 subsolaire {2} \u00b7 L \u00e9teint \u00b7 . , \u00b11 h "
-     L"\u00b7 > < \u00b11 j",
-     L"{0} UTC \u00b7 Kolongitude {1}\u00b0 \u00b7 subsolar {2} \u00b7 L aus \u00b7 . , \u00b11 h \u00b7 > < "
-     L"\u00b11 Tag"},
+    {L"{0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 dark: no direct sunlight \u00b7 L off \u00b7 . , \u00b11 h "
+     L"\u00b7 > < \u00b11 day",
+     L"{0} UTC \u00b7 colongitud {1}\u00b0 \u00b7 oscuro: sin sol directo \u00b7 L apaga \u00b7 . , \u00b11 h "
+     L"\u00b7 > < \u00b11 d\u00eda",
+     L"{0} UTC \u00b7 colongitude {1}\u00b0 \u00b7 sombre\u00a0: sans soleil direct \u00b7 L \u00e9teint \u00b7 . , "
+     L"\u00b11 h \u00b7 > < \u00b11 j",
+     L"{0} UTC \u00b7 Kolongitude {1}\u00b0 \u00b7 dunkel: ohne direkte Sonne \u00b7 L aus \u00b7 . , \u00b11 h "
+     L"\u00b7 > < \u00b11 Tag"},
     /* TXT_SUN_AT_SAMPLE */
     {L"Sun {0}\u00b0, {1}", L"Sol {0}\u00b0, {1}", L"Soleil {0}\u00b0, {1}", L"Sonne {0}\u00b0, {1}"},
     /* TXT_SUN_LIT */

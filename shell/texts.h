@@ -33,10 +33,11 @@ enum TextKey {
     TXT_FIGURE_DISTANCE_M,    // the distance axis's title for a path below 1 km
     TXT_FIGURE_EXAGGERATION,  // before the ratio of the vertical to the horizontal scale, "×130"
     TXT_FIGURE_SUNLIGHT,      // the end of the figure's title while light is on: {0} the moment in UTC
+    TXT_FIGURE_UNLIT,         // the key of the unlit runs, {0} the moment in UTC
     // The light mode's texts (render/light_text.h): the help line, the light at a sample
     // (status line and accessible sample) and the moment in the map's accessible value.
     TXT_LIGHT_HELP,     // {0} the moment in UTC (first: no word before a date to read as a weekday),
-                        // {1} the colongitude, {2} the subsolar point
+                        // {1} the colongitude; then what the map's dark means
     TXT_SUN_AT_SAMPLE,  // {0} the Sun's elevation in degrees, {1} TXT_SUN_LIT, _SHADOW or _NIGHT
     TXT_SUN_LIT,
     TXT_SUN_SHADOW,

@@ -1,4 +1,5 @@
 #include "render/gdi_win.h"
+#include "render/map_light.h"
 #include "render/paint_win.h"
 #include "shell/accessible_win.h"
 #include "shell/app_state.h"
@@ -147,6 +148,10 @@ void StepMomentChar(wchar_t typed)
 void ToggleLightKey()
 {
     ToggleLight(LightOn || LightMomentSet ? LightMoment : NowUtc());
+    // The map's light is kept only while light is on: off, the program holds what it did
+    // before light.
+    if (!LightOn)
+        ReleaseCellLight();
 }
 
 // The light over time's keys: Ctrl+. and Ctrl+, (Alt up) to the next and the previous change

@@ -431,6 +431,13 @@ int Leaked(RunState& r, const char* what)
     const LONG blocks = r.f.block->memory_blocks;
     CHECK(blocks == 0, "%s: the program holds %ld memory blocks", what, blocks);
     more += static_cast<int>(blocks);
+    // Nor more than the map light's storage (held while light is on, which random keys may
+    // have left), nor any of its threads' handles.
+    const LONG pages = r.f.block->page_blocks;
+    const LONG threads = r.f.block->threads;
+    CHECK(pages <= 1 && threads == 0, "%s: the program holds %ld page blocks and %ld thread handles", what, pages,
+          threads);
+    more += static_cast<int>(std::max(pages - 1, 0L) + threads);
     if (r.gui_gdi_before != 0) {
         const DWORD gui_gdi = GetGuiResources(r.f.p.pi.hProcess, GR_GDIOBJECTS);
         const DWORD gui_user = GetGuiResources(r.f.p.pi.hProcess, GR_USEROBJECTS);
@@ -534,6 +541,7 @@ enum class Trigger {
     Accessibility,
     RefusedPaste,
     MessageEnds,
+    MapLight,
     None
 };
 
@@ -572,14 +580,62 @@ Trigger TriggerOf(const char* name)
         // paste starts its message's timer, which goes with the message.
         {"SetTimer", Trigger::RefusedPaste},
         {"KillTimer", Trigger::MessageEnds},
-        // A span's threads and memory: SweepSpan's.
-        {"CreateThread", Trigger::None},
-        {"VirtualAlloc", Trigger::None},
+        {"VirtualAlloc", Trigger::MapLight},
+        {"CreateThread", Trigger::MapLight},
     };
     for (const auto& t : triggers)
         if (FaultCallIndex(t.name) == FaultCallIndex(name))
             return t.trigger;
     return Trigger::Paint;
+}
+
+// Light on with the map light's storage or a thread of its refused (the plan fails the call's
+// first use): the map is drawn as with light off, but for the sun mark over it, while the rest
+// of the frame shows the light; the next rebuild, an hour later, tries again and draws it.
+// Light goes off again.
+void MapLightFails(RunState& r, int call)
+{
+    const char* name = FAULT_CALLS[call].name;
+    PointerAway();
+    Settle(r);
+    const Image before = SettledClient(r.w);
+    const LONG calls = r.f.block->calls[call];
+    PostKey(r.w, 'L');
+    CHECK(WaitUntil([&] { return r.f.block->calls[call] != calls; }, EFFECT_MS),
+          "light on: the map's light made no call of %s", name);
+    Settle(r);
+    const Image unlit = SettledClient(r.w);
+    // The pixels of the map that changed: only the sun mark's, a disc 13 pixels across.
+    int left = MAP.right, right = MAP.left - 1, top = MAP.bottom, bottom = MAP.top - 1, outside = 0;
+    for (int y = 0; y < before.h && y < unlit.h; ++y)
+        for (int x = 0; x < before.w && x < unlit.w; ++x) {
+            if (before.At(x, y) == unlit.At(x, y))
+                continue;
+            if (x < MAP.left || x >= MAP.right || y < MAP.top || y >= MAP.bottom) {
+                ++outside;
+                continue;
+            }
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    CHECK(right - left < 13 && bottom - top < 13,
+          "after a failed %s the map is not drawn without light: pixels changed over (%d, %d) to (%d, %d)", name, left,
+          top, right, bottom);
+    CHECK(outside > 0, "after a failed %s light did not come on outside the map", name);
+    // The hour's step goes by the character typed.
+    PostMessageW(r.w, WM_CHAR, L'.', 1);
+    Settle(r);
+    const Image lit = SettledClient(r.w);
+    int halved = 0;
+    for (int y = MAP.top; y < MAP.bottom && y < lit.h; ++y)
+        for (int x = MAP.left; x < MAP.right && x < lit.w; ++x)
+            halved += lit.At(x, y) != before.At(x, y) ? 1 : 0;
+    CHECK(halved > 1000, "after a failed %s, the next moment's map has no light either (%d pixels changed)", name,
+          halved);
+    PostKey(r.w, 'L');
+    Settle(r);
+    CHECK(r.f.block->page_blocks == 0, "with light off again the map's light holds %ld page blocks",
+          r.f.block->page_blocks);
 }
 
 void Act(RunState& r, Trigger trigger, int call)
@@ -637,6 +693,7 @@ void Act(RunState& r, Trigger trigger, int call)
         }
         break;
     }
+    case Trigger::MapLight: MapLightFails(r, call); break;
     case Trigger::None: break;
     }
     Settle(r);

@@ -414,6 +414,58 @@ HGLOBAL WINAPI GlobalFreeHook(HGLOBAL block)
     return left;
 }
 
+// The map light's storage and threads: counted until freed and closed.
+LPVOID WINAPI VirtualAllocHook(LPVOID address, SIZE_T size, DWORD type, DWORD protection)
+{
+    constexpr int I = FaultCallIndex("VirtualAlloc");
+    if (ShouldFail(I)) {
+        SetLastError(FAULT_CALLS[I].error);
+        return nullptr;
+    }
+    const LPVOID made =
+        reinterpret_cast<LPVOID(WINAPI*)(LPVOID, SIZE_T, DWORD, DWORD)>(Original[I])(address, size, type, protection);
+    if (made != nullptr)
+        AddLive(reinterpret_cast<ULONG_PTR>(made), &Block->page_blocks);
+    return made;
+}
+
+BOOL WINAPI VirtualFreeHook(LPVOID address, SIZE_T size, DWORD type)
+{
+    constexpr int I = FaultCallIndex("VirtualFree");
+    ShouldFail(I);  // counted, never failed
+    const BOOL ok = reinterpret_cast<BOOL(WINAPI*)(LPVOID, SIZE_T, DWORD)>(Original[I])(address, size, type);
+    if (ok && (type & MEM_RELEASE) != 0)
+        RemoveLive(reinterpret_cast<ULONG_PTR>(address), &Block->page_blocks);
+    return ok;
+}
+
+HANDLE WINAPI CreateThreadHook(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE start,
+                               LPVOID parameter, DWORD flags, LPDWORD id)
+{
+    constexpr int I = FaultCallIndex("CreateThread");
+    if (ShouldFail(I)) {
+        SetLastError(FAULT_CALLS[I].error);
+        return nullptr;
+    }
+    const HANDLE made =
+        reinterpret_cast<HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD,
+                                         LPDWORD)>(Original[I])(security, stack, start, parameter, flags, id);
+    if (made != nullptr)
+        AddLive(reinterpret_cast<ULONG_PTR>(made), &Block->threads);
+    return made;
+}
+
+// Every handle the program closes passes here; only the threads' are counted.
+BOOL WINAPI CloseHandleHook(HANDLE handle)
+{
+    constexpr int I = FaultCallIndex("CloseHandle");
+    ShouldFail(I);  // counted, never failed
+    const BOOL ok = reinterpret_cast<BOOL(WINAPI*)(HANDLE)>(Original[I])(handle);
+    if (ok)
+        RemoveLive(reinterpret_cast<ULONG_PTR>(handle), &Block->threads);
+    return ok;
+}
+
 template <int I, Made M, typename H>
 BOOL WINAPI DeleteHook(H handle)
 {
@@ -503,12 +555,14 @@ const Replacement REPLACEMENTS[] = {
     HOOK(CreateDIBSection, MAKES_GDI),
     HOOK(GdiFlush, MAKES_NOTHING),
     HOOK(TzSpecificLocalTimeToSystemTime, MAKES_NOTHING),
-    HOOK(CreateThread, MAKES_NOTHING),
-    HOOK(VirtualAlloc, MAKES_NOTHING),
     {"GetSystemTimeAsFileTime", reinterpret_cast<void*>(&GetSystemTimeAsFileTimeHook)},
     {"SetClipboardData", reinterpret_cast<void*>(&SetClipboardDataHook)},
     {"CloseEnhMetaFile", reinterpret_cast<void*>(&CloseEnhMetaFileHook)},
     {"GlobalFree", reinterpret_cast<void*>(&GlobalFreeHook)},
+    {"VirtualAlloc", reinterpret_cast<void*>(&VirtualAllocHook)},
+    {"VirtualFree", reinterpret_cast<void*>(&VirtualFreeHook)},
+    {"CreateThread", reinterpret_cast<void*>(&CreateThreadHook)},
+    {"CloseHandle", reinterpret_cast<void*>(&CloseHandleHook)},
     {"DeleteEnhMetaFile",
      reinterpret_cast<void*>(&DeleteHook<FaultCallIndex("DeleteEnhMetaFile"), MAKES_GDI, HENHMETAFILE>)},
     {"BeginPaint", reinterpret_cast<void*>(&BeginPaintHook)},

@@ -91,9 +91,10 @@ constexpr FaultCall FAULT_CALLS[] = {
     {"gdi32.dll", "CloseEnhMetaFile", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"gdi32.dll", "CreateDIBSection", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     {"gdi32.dll", "GdiFlush", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
-    // Running: the statistics of a pasted span, its worker threads and its results' memory
-    {"kernel32.dll", "CreateThread", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    // Running: the map's light, its storage while light is on and the threads that light the
+    // cells in view; the statistics of a pasted span, its worker threads and its results' memory
     {"kernel32.dll", "VirtualAlloc", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
+    {"kernel32.dll", "CreateThread", FAULT_RUNNING, ERROR_NOT_ENOUGH_MEMORY_CODE},
     // Counted only: what the program gives back
     {"gdi32.dll", "DeleteObject", FAULT_COUNTED, 0},
     {"gdi32.dll", "DeleteDC", FAULT_COUNTED, 0},
@@ -101,6 +102,8 @@ constexpr FaultCall FAULT_CALLS[] = {
     {"user32.dll", "DestroyIcon", FAULT_COUNTED, 0},
     {"gdi32.dll", "DeleteEnhMetaFile", FAULT_COUNTED, 0},
     {"kernel32.dll", "GlobalFree", FAULT_COUNTED, 0},
+    {"kernel32.dll", "VirtualFree", FAULT_COUNTED, 0},
+    {"kernel32.dll", "CloseHandle", FAULT_COUNTED, 0},
     // Counted only: the message loop asks for Ctrl when a copy key arrives
     {"user32.dll", "GetKeyState", FAULT_COUNTED, 0},
     // Counted only: the warning beep of a refused paste, which the driver cannot hear
@@ -164,6 +167,8 @@ struct FaultBlock {
     volatile LONG gdi_objects;
     volatile LONG user_objects;   // menus and loaded icons
     volatile LONG memory_blocks;  // GlobalAlloc's, until freed or taken by the clipboard
+    volatile LONG page_blocks;    // VirtualAlloc's, until freed
+    volatile LONG threads;        // CreateThread's handles, until closed
     // The annotations: the plan, set with the plan above, and the calls in their order.
     volatile LONG annotation_plan;  // AnnotationPlan bits
     volatile LONG annotation_count;

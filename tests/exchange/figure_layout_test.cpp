@@ -407,6 +407,40 @@ TEST(FigureLight, TheTitleEndsWithTheMomentToTheMinute)
     EXPECT_TRUE(layout.unlit.empty());
 }
 
+// The key of the unlit runs: only while light is on, below the distance labels, its swatch and
+// text left of the exaggeration, which moves right of them, all in the left half of the row
+// that the credit ends at the right; at 96 and 144 DPI.
+TEST(FigureLight, TheUnlitKeyStandsLeftOfTheExaggeration)
+{
+    const ElevationProfile profile = Profile({{-18, 7, 0}, {9, 4, 0}}, 819.857, -1179.4, 672.4);
+    for (const int dpi : {96, 144}) {
+        FigureLayout layout = ComputeFigureLayout(profile, dpi);
+        EXPECT_TRUE(layout.unlit_key_moment.empty());
+        const PixelRect exaggeration = layout.exaggeration_rect;
+        AddFigureLight(layout, profile, {{1.0, SampleLight::Lit}, {-2.0, SampleLight::Night}}, 1797595200);
+        EXPECT_EQ(Utf16(layout.unlit_key_moment.c_str()), std::u16string(u"2026-12-18 12:00 UTC"));
+        const PixelRect& swatch = layout.unlit_swatch_rect;
+        const PixelRect& key = layout.unlit_key_rect;
+        std::int32_t labels_bottom = 0;
+        for (const FigureTick& t : layout.distance_ticks)
+            labels_bottom = std::max(labels_bottom, t.label_rect.bottom);
+        EXPECT_GE(swatch.top, labels_bottom) << dpi;
+        EXPECT_GE(key.top, layout.distance_title_rect.bottom) << dpi;
+        EXPECT_EQ(swatch.left, exaggeration.left) << dpi;
+        EXPECT_GT(swatch.right, swatch.left) << dpi;
+        EXPECT_EQ(swatch.right - swatch.left, swatch.bottom - swatch.top) << dpi;
+        EXPECT_LT(swatch.right, key.left) << dpi;
+        EXPECT_LT(key.right, layout.exaggeration_rect.left) << dpi;
+        EXPECT_EQ(layout.exaggeration_rect.right, exaggeration.right) << dpi;
+        EXPECT_LE(layout.exaggeration_rect.right, layout.credit_rect.left) << dpi;
+        EXPECT_LE(key.bottom, layout.height) << dpi;
+        // Room for the key's longest text (German, about 321 pixels at 96 DPI) and the
+        // exaggeration's (about 171).
+        EXPECT_GE(key.right - key.left, 330 * dpi / 96) << dpi;
+        EXPECT_GE(layout.exaggeration_rect.right - layout.exaggeration_rect.left, 200 * dpi / 96) << dpi;
+    }
+}
+
 // A title too wide for its room breaks before its last separator that leaves two lines
 // that fit (here each character is 10 units wide), the dash staying with B.
 TEST(FigureTitle, TooWideItBreaksIntoTwoLinesAtASeparator)

@@ -12,6 +12,8 @@
 //   perf_probe memory <program> <reference> <controls> <icon>
 //       memory <ours|reference|controls> <stage> vmrss=<KiB> anon=<KiB> file=<KiB> image=<KiB> working_set=<KiB>
 //       pan frames=<n> missed=<n> seconds=<s>
+//       light_pan frames=<n> missed=<n> seconds=<s>: the same pan with light on, then the
+//       stage light_panned
 //   perf_probe fps <program> <reference> <controls> <icon> <rounds>
 //       fps <hover|drag> <ours|ours_client|floor|parts> frames=<n> missed=<n> seconds=<s>
 //           [events=<n> object_events=<n> reads=<n> refused=<n>]
@@ -33,6 +35,11 @@
 //       the same with light on, without and with a span's statistics computing
 //       of the program (off, on, on, off, ..., then on, off, off, on, ... in the next round;
 //       light turned on by a pasted moment whose terminator crosses the start transect)
+//       light drag <off|on> frames=<n> missed=<n> seconds=<s>
+//       parts of a drag of the map taking turns the same way
+//       light step zoom=<1|4|64> <on|off> frames=<n> missed=<n> seconds=<s>
+//       a step of the moment with light on (the period key) and a view step with light off
+//       (the right arrow), each from the key to the map's new frame
 //   perf_probe globe <program> <reference> <controls> <icon> <rounds>
 //       globe drag <map|globe> frames=<n> missed=<n> seconds=<s>
 //       parts of the drag in the map view and in the globe view taking turns in one start of
@@ -666,6 +673,8 @@ FrameCount PanEverywhere(HWND window, Grabber& g, AfterBand after_band)
     return count;
 }
 
+bool SwitchLight(HWND window, bool on);
+
 // Both forms of the reference, then ours: after the first frame and the second, at zoom
 // 64 before the pan, after every band of the pan (a leak shows as a slope there, a step
 // of the heap as one jump) and after it.
@@ -713,6 +722,17 @@ int Memory(const Subject& program, const Subject (&references)[2])
     WaitSettled(g, w, MAP);
     Sleep(1000);
     ok = ReportMemory(s.p, program.path, "ours", "panned") && ok;
+    // The same pan with light on: every cell of the grid comes into view once, so the light
+    // the map keeps of them is all there at the end.
+    if (!SwitchLight(w, true)) {
+        CloseGrabber(g);
+        return 1;
+    }
+    const FrameCount lit_pan = PanEverywhere(w, g, [](int) {});
+    std::printf("light_pan frames=%d missed=%d seconds=%.2f\n", lit_pan.frames, lit_pan.missed, lit_pan.seconds);
+    WaitSettled(g, w, MAP);
+    Sleep(1000);
+    ok = ReportMemory(s.p, program.path, "ours", "light_panned") && ok;
     CloseGrabber(g);
     return ok ? 0 : 1;
 }
@@ -1126,6 +1146,57 @@ FrameCount HoverPart(HWND window, int first, int steps)
     return count;
 }
 
+// The time from a key to the map's new frame, at zoom 1, 4 and 64 of the whole map's view:
+// with light on the period key (a step of the moment, so every cell in view is lit again),
+// and beside it with light off the right arrow (a view step, which rebuilds the map raster).
+bool StepTimes(HWND window, bool light)
+{
+    constexpr int STEPS = 6;
+    Grabber g;
+    OpenGrabber(g, MAP.right - MAP.left, MAP.bottom - MAP.top);
+    PointerAway();
+    PostMessageW(window, WM_KEYDOWN, VK_HOME, 0);
+    WaitSettled(g, window, MAP);
+    for (const int zoom : {1, 4, 64}) {
+        // The start view (the view steps below move it), then each click doubles the zoom.
+        PostMessageW(window, WM_KEYDOWN, VK_HOME, 0);
+        WaitSettled(g, window, MAP);
+        for (int z = 1; z < zoom; z *= 2) {
+            PostMessageW(GetDlgItem(window, CMD_ZOOM_IN), BM_CLICK, 0, 0);
+            WaitChange(g, window, MAP, 3000);
+        }
+        for (const bool on : {true, false}) {
+            if (on != light) {
+                CloseGrabber(g);
+                if (!SwitchLight(window, on))
+                    return false;
+                light = on;
+                OpenGrabber(g, MAP.right - MAP.left, MAP.bottom - MAP.top);
+            }
+            InFront(window);
+            WaitSettled(g, window, MAP);
+            FrameCount count;
+            for (int i = 0; i < STEPS; ++i) {
+                // Posted to the main window, the zoom button clicked last may hold the focus: the
+                // moment's step goes by the character typed, the view's by the key.
+                Step(count, g, window, MAP, [&] {
+                    if (on)
+                        PostMessageW(window, WM_CHAR, L'.', 1);
+                    else
+                        PostMessageW(window, WM_KEYDOWN, VK_RIGHT, 1);
+                });
+                WaitSettled(g, window, MAP);
+            }
+            std::printf("light step zoom=%d %s frames=%d missed=%d seconds=%.3f\n", zoom, on ? "on" : "off",
+                        count.frames, count.missed, count.seconds);
+            std::fflush(stdout);
+        }
+    }
+    CloseGrabber(g);
+    PostMessageW(window, WM_KEYDOWN, VK_HOME, 0);
+    return !light || SwitchLight(window, false);
+}
+
 // In each start, sixteen parts of the sweep of 125 steps each (two seconds or so), with light
 // off and on in the order off, on, on, off, ... (on, off, off, on, ... in the next start), so
 // that the two sides are measured seconds apart and a drift of the machine's load weighs on
@@ -1150,6 +1221,20 @@ int Light(const Subject& program, int rounds)
                         hover.missed, hover.seconds);
             std::fflush(stdout);
         }
+        // Drags of the map in parts, taking turns the same way: each frame brings the cells of
+        // a few columns newly into view.
+        for (int part = 0; part < 8; ++part) {
+            const bool on = (part % 4 == 1 || part % 4 == 2) == (round % 2 == 0);
+            if (on != light && !SwitchLight(s.p.window, on))
+                return 1;
+            light = on;
+            const FrameCount drag = DragPan(s.p.window, 100);
+            std::printf("light drag %s frames=%d missed=%d seconds=%.3f\n", on ? "on" : "off", drag.frames, drag.missed,
+                        drag.seconds);
+            std::fflush(stdout);
+        }
+        if (!StepTimes(s.p.window, light))
+            return 1;
     }
     PointerAway();
     return 0;

@@ -21,6 +21,12 @@ LONG_OWN_WORK_SHARE = 0.10
 
 # Hover frames per second with light on against light off, measured side by side.
 LIGHT_HOVER_GOAL = 0.9
+# Drag frames per second with light on against light off, measured side by side.
+LIGHT_DRAG_GOAL = 0.8
+# A step of the moment at the smallest window, from the key to the map's new frame.
+LIGHT_STEP_MS_GOAL = 150
+# Private memory after a pan over the whole map with light on, above the same pan without.
+LIGHT_PAN_MIB = 8e6 / 2**20  # 8 MB
 # Drag frames per second in the globe view against the map view, measured side by side.
 GLOBE_DRAG_GOAL = 0.8
 
@@ -206,6 +212,15 @@ def memory_rows(results, rows, notes):
                      "reference": f"largest step between two of the {len(readings)} readings {max(steps):+.1f} MiB; "
                                   f"{mib(panned['anon'] - first['anon']):+.1f} MiB since the first frame",
                      "ratio": "", "goal": f"≤ {PAN_GROWTH_MIB:.0f} MiB", "met": growth <= PAN_GROWTH_MIB})
+    light_panned = got.get(("ours", "light_panned"))
+    if panned is not None and light_panned is not None:
+        above_off = mib(light_panned["anon"] - panned["anon"])
+        rows.append({"figure": "Private memory (RssAnon) after the same pan of the whole map with light on, every "
+                               "cell's light then kept (2 bits a cell: 4.1 MB)",
+                     "ours": f"{mib(light_panned['anon']):.1f} MiB",
+                     "reference": f"{mib(panned['anon']):.1f} MiB after the pan with light off",
+                     "ratio": f"{above_off:+.1f} MiB", "goal": f"≤ +{LIGHT_PAN_MIB:.1f} MiB (8 MB)",
+                     "met": above_off <= LIGHT_PAN_MIB})
     rows.append({"figure": "Resident memory (VmRSS) after the first frame", "ours": f"{mib(first['vmrss']):.1f} MiB",
                  "reference": f"bare program {mib(bare['vmrss']):.1f} MiB"
                               + (f"; with manifest and buttons {mib(controls['vmrss']):.1f} MiB" if controls else ""),
@@ -566,6 +581,54 @@ def light_rows(results, rows, notes):
                  "reference": f"{off:.0f} /s ({off_frames} frames, {off_missed} missed) with light off",
                  "ratio": f"{on / off:.2f}" if off > 0 else "", "goal": f"≥ {LIGHT_HOVER_GOAL}",
                  "met": off > 0 and on >= LIGHT_HOVER_GOAL * off})
+    drags = {"on": [], "off": []}
+    steps = {}
+    for line in lines(results, "light.txt"):
+        parts = line.split()
+        if len(parts) >= 3 and parts[0] == "light" and parts[1] == "drag" and parts[2] in drags:
+            drags[parts[2]].append(fields(line))
+        if len(parts) >= 4 and parts[0] == "light" and parts[1] == "step" and parts[3] in ("on", "off"):
+            steps.setdefault((int(parts[2].split("=")[1]), parts[3]), []).append(fields(line))
+    if drags["on"] and drags["off"]:
+        def drag_rate(side):
+            frames = sum(int(r["frames"]) for r in drags[side])
+            seconds = sum(float(r["seconds"]) for r in drags[side])
+            return (frames / seconds if seconds > 0 else 0.0), frames, sum(int(r["missed"]) for r in drags[side])
+        don, don_frames, don_missed = drag_rate("on")
+        doff, doff_frames, doff_missed = drag_rate("off")
+        rows.append({"figure": f"Frames per second, dragging the map at zoom 1 with light on, against light off in the "
+                               f"same start ({len(drags['on'])} parts of 100 moves of each, taking turns)",
+                     "ours": f"{don:.0f} /s ({don_frames} frames, {don_missed} missed)",
+                     "reference": f"{doff:.0f} /s ({doff_frames} frames, {doff_missed} missed) with light off",
+                     "ratio": f"{don / doff:.2f}" if doff > 0 else "", "goal": f"≥ {LIGHT_DRAG_GOAL}",
+                     "met": doff > 0 and don >= LIGHT_DRAG_GOAL * doff})
+    for zoom in sorted({z for z, _ in steps}):
+        def step_ms(side):
+            runs = steps.get((zoom, side), [])
+            frames = sum(int(r["frames"]) for r in runs)
+            seconds = sum(float(r["seconds"]) for r in runs)
+            return (1000 * seconds / frames if frames else None), frames, sum(int(r["missed"]) for r in runs)
+        on_ms, on_n, on_missed = step_ms("on")
+        off_ms, off_n, off_missed = step_ms("off")
+        if on_ms is None or off_ms is None:
+            continue
+        row = {"figure": f"A step of the moment (the period key) to the map's new frame, 760 × 292 at zoom {zoom}",
+               "ours": f"{on_ms:.0f} ms ({on_n} steps, {on_missed} missed)",
+               "reference": f"{off_ms:.0f} ms a view step without light ({off_n} steps, {off_missed} missed)",
+               "ratio": f"{on_ms / off_ms:.2f}" if off_ms > 0 else ""}
+        if zoom == 1:
+            row.update({"goal": f"≤ {LIGHT_STEP_MS_GOAL} ms", "met": on_ms <= LIGHT_STEP_MS_GOAL})
+        else:
+            row["goal"] = "reported"
+        rows.append(row)
+    notes.append("Drag and moment steps with light on: in each start, after the hover's parts, eight parts of a drag "
+                 "of the map at zoom 1 (100 moves of 6 pixels, the map's light of the cells newly in view computed "
+                 "as they come), taking turns with light off as the hover's; then at zoom 1, 4 and 64 of the start "
+                 "view six steps of the moment with the period key (every cell in view lit again: 170,000 at zoom "
+                 "1) beside six view steps with the right arrow and light off (the map raster rebuilt without "
+                 "light), each from the key to the map's new frame. The 1880 × 790 panel needs a larger desktop "
+                 "than the harness's 1280 × 1024: its step is measured natively only (docs/PERFORMANCE.md's map "
+                 "light section).")
     notes.append("Hover with light on: in each start of the program the probe moves the pointer over the chart as "
                  "for the frames per second above, in sixteen parts of 125 steps, with light off and with light on "
                  "in turn, turned on by a pasted moment "

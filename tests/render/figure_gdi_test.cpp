@@ -192,6 +192,20 @@ TEST_F(Figure, UnlitRunsInTheDarkerFill)
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(darkened, 1000);
+    // The runs' key: its swatch in the darker fill where the exaggeration began without light,
+    // and its text beside it.
+    const PixelRect& swatch = layout_.unlit_swatch_rect;
+    int swatch_wrong = 0, key_ink = 0;
+    for (std::int32_t y = swatch.top; y < swatch.bottom; ++y)
+        for (std::int32_t x = swatch.left; x < swatch.right; ++x)
+            swatch_wrong += At(x, y) != Pixel(COLOR_CHART_UNLIT) ? 1 : 0;
+    const PixelRect& key = layout_.unlit_key_rect;
+    for (std::int32_t y = key.top; y < key.bottom; ++y)
+        for (std::int32_t x = key.left; x < key.right; ++x)
+            key_ink += At(x, y) != (unlit_off[static_cast<std::size_t>(y * layout_.width + x)] & 0xFFFFFFu) ? 1 : 0;
+    EXPECT_GT(swatch.right - swatch.left, 0);
+    EXPECT_EQ(swatch_wrong, 0);
+    EXPECT_GT(key_ink, 100);
 
     const HDC reference = CreateCompatibleDC(nullptr);
     const RECT frame = {

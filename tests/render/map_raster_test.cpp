@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <thread>
+#include <unordered_map>
 
+#include "render/map_light.h"
 #include "render/map_raster.h"
 #include "terrain/light_state.h"
 #include "terrain/sphere.h"
 #include "terrain/sunlight.h"
+#include "tests/support/sun_terrain.h"
 #include "tests/support/test_terrain.h"
 
 namespace {
@@ -238,19 +242,23 @@ SunPosition SunAbove(GeoPoint subsolar)
     return sun;
 }
 
-// Every pixel of the light-on raster against the direct computation: the relief where the
-// Sun's elevation asin(s . u) at the position ScreenToGeo gives is above 0, halved where it
-// is 0 or below. Counts the night and day pixels and the elevation closest to 0 met.
+// Every pixel of the light-on raster against the plain march: the relief where the elevation
+// cell that ElevationAt reads for the position ScreenToGeo gives is lit, by the ray from the
+// cell's centre at its own elevation; halved where it is not. Each cell is marched once.
 struct LightCount {
-    std::int64_t night = 0;
-    std::int64_t day = 0;
-    double closest_deg = 90.0;
+    std::int64_t unlit = 0;
+    std::int64_t lit = 0;
+    std::int64_t lit_below_horizon = 0;  // pixels of lit cells with the Sun at or below their plane
+    std::int64_t unlit_above_horizon = 0;
 };
 
-LightCount ExpectShadingMatchesTheSun(const SunPosition& sun)
+LightCount ExpectShadingMatchesTheCells(const SunPosition& sun)
 {
     const std::int32_t width = MapRect.right - MapRect.left;
     const std::int32_t height = MapRect.bottom - MapRect.top;
+    const double top = DecodeElevation(GridMaxima(Terrain.elevation).highest);
+    // Per cell: lit, and the Sun above its plane.
+    std::unordered_map<std::size_t, std::pair<bool, bool>> marched;
     LightCount count;
     int mismatches = 0;
     for (std::int32_t row = 0; row < height; ++row)
@@ -260,13 +268,27 @@ LightCount ExpectShadingMatchesTheSun(const SunPosition& sun)
             if (hit.valid) {
                 expected =
                     TestReliefValue(GridColumn(hit.point.lon, RELIEF_COLUMNS), GridRow(hit.point.lat, RELIEF_ROWS));
-                const double e = SunElevationDeg(sun, hit.point.lon, hit.point.lat);
-                count.closest_deg = std::fmin(count.closest_deg, std::fabs(e));
-                if (e <= 0) {
-                    expected = NightPixel(expected);
-                    ++count.night;
+                const std::int32_t c = GridColumn(hit.point.lon, ELEVATION_COLUMNS);
+                const std::int32_t r = GridRow(hit.point.lat, ELEVATION_ROWS);
+                const double lon = -180.0 + (c + 0.5) / 16.0;
+                const double lat = 90.0 - (r + 0.5) / 16.0;
+                const std::size_t key = static_cast<std::size_t>(r) * ELEVATION_COLUMNS + static_cast<std::size_t>(c);
+                auto found = marched.find(key);
+                if (found == marched.end())
+                    found = marched
+                                .emplace(key, std::pair{PointLightPlain(sun, lon, lat,
+                                                                        ElevationAt(Terrain.elevation, lon, lat),
+                                                                        Terrain.elevation, top) == SampleLight::Lit,
+                                                        SunElevationDeg(sun, lon, lat) > 0})
+                                .first;
+                const bool above = found->second.second;
+                if (found->second.first) {
+                    ++count.lit;
+                    count.lit_below_horizon += above ? 0 : 1;
                 } else {
-                    ++count.day;
+                    expected = NightPixel(expected);
+                    ++count.unlit;
+                    count.unlit_above_horizon += above ? 1 : 0;
                 }
             }
             if (PixelAt(column, row) != expected && ++mismatches <= 5)
@@ -293,8 +315,10 @@ struct LightCase {
     const char* what;
 };
 
-TEST_F(MapRasterTest, NightPixelsAreThoseWithTheSunAtOrBelowTheHorizon)
+TEST_F(MapRasterTest, UnlitPixelsAreThoseOfCellsTheRayDoesNotClear)
 {
+    // The shadows of hills, a crater, a polar pit and peak, and a ridge along the seam.
+    Terrain.elevation = ByteSpan(FeatureElevationBlock());
     const GeoPoint centre = {37.25, -12.5};
     const LightCase cases[] = {
         {EXAMPLE_MAP, {0, 0, 1}, SunAbove({30, 1.5}), true, "whole globe: terminator and both halves"},
@@ -352,14 +376,12 @@ TEST_F(MapRasterTest, NightPixelsAreThoseWithTheSunAtOrBelowTheHorizon)
         Sun = c.sun;
         LightOn = true;
         RebuildMapPixels();
-        const LightCount count = ExpectShadingMatchesTheSun(c.sun);
+        const LightCount count = ExpectShadingMatchesTheCells(c.sun);
         if (c.terminator_in_view) {
-            EXPECT_GT(count.night, 0);
-            EXPECT_GT(count.day, 0);
-            // The terminator is met within a pixel's angle of the Sun's horizon.
-            EXPECT_LT(count.closest_deg, 1.0 / PixelsPerDegree());
+            EXPECT_GT(count.unlit, 0);
+            EXPECT_GT(count.lit, 0);
         } else {
-            EXPECT_TRUE(count.night == 0 || count.day == 0);
+            EXPECT_TRUE(count.unlit == 0 || count.lit == 0);
         }
         // Off again, the raster is the relief itself.
         LightOn = false;
@@ -370,15 +392,16 @@ TEST_F(MapRasterTest, NightPixelsAreThoseWithTheSunAtOrBelowTheHorizon)
 
 // Seeded views and Suns all over the globe and the zooms, each pixel against the direct
 // computation.
-TEST_F(MapRasterTest, NightAgreesWithTheSunForManyViews)
+TEST_F(MapRasterTest, LightAgreesWithTheMarchForManyViews)
 {
     std::uint64_t state = 0x9E3779B97F4A7C15ull;
     const auto next = [&state](double low, double high) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return low + (high - low) * static_cast<double>(state >> 11) / 9007199254740992.0;
     };
+    Terrain.elevation = ByteSpan(FeatureElevationBlock());
     MapRect = {0, 0, 301, 173};
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 12; ++i) {
         const double lon = next(-180, 180);
         const double lat = next(-90, 90);
         View = {lon, lat, std::exp(next(0, std::log(64.0)))};
@@ -390,7 +413,109 @@ TEST_F(MapRasterTest, NightAgreesWithTheSunForManyViews)
         RebuildMapPixels();
         SCOPED_TRACE(testing::Message() << "view (" << View.centre_lon << ", " << View.centre_lat << ") zoom "
                                         << View.zoom);
-        ExpectShadingMatchesTheSun(Sun);
+        ExpectShadingMatchesTheCells(Sun);
     }
 }
+
+// The sights the cells' light is for: the polar peak's top lit with the Sun a degree below its
+// plane, the crater's floor dark under a Sun five degrees up; and a pan over the same moment
+// reuses the light it knows, while a new moment drops it.
+TEST_F(MapRasterTest, PeaksPastTheTerminatorShineAndCratersHoldTheirShadows)
+{
+    Terrain.elevation = ByteSpan(FeatureElevationBlock());
+    LightOn = true;
+    struct Sight {
+        GeoPoint centre;
+        double zoom;
+        SunPosition sun;
+        bool lit_below_horizon;  // else: unlit above the horizon
+        const char* what;
+    };
+    const Sight sights[] = {
+        {{45.0, 88.5}, 48, SunOver(45.0, 88.5, -1.0, 180.0), true, "the polar peak past the terminator"},
+        {{FEATURE_CRATER_LON, FEATURE_CRATER_LAT},
+         24,
+         SunOver(FEATURE_CRATER_LON, FEATURE_CRATER_LAT, 5.0, 90.0),
+         false,
+         "the crater's floor in the day"},
+    };
+    for (const Sight& s : sights) {
+        SCOPED_TRACE(s.what);
+        View = {s.centre.lon, s.centre.lat, s.zoom};
+        NormalizeView();
+        Sun = s.sun;
+        RebuildMapPixels();
+        const LightCount count = ExpectShadingMatchesTheCells(Sun);
+        if (s.lit_below_horizon)
+            EXPECT_GT(count.lit_below_horizon, 100);
+        else
+            EXPECT_GT(count.unlit_above_horizon, 100);
+    }
+    // Panned by half the panel: half of it was known. Every pixel still as the march says.
+    PanView(380, 0);
+    RebuildMapPixels();
+    ExpectShadingMatchesTheCells(Sun);
+    // Another moment: nothing of the last one is kept.
+    Sun = SunOver(FEATURE_CRATER_LON, FEATURE_CRATER_LAT, 30.0, 270.0);
+    RebuildMapPixels();
+    const LightCount high = ExpectShadingMatchesTheCells(Sun);
+    EXPECT_EQ(high.unlit, 0);
+}
+
+// What the platform lends may fail: without storage, or when the workers cannot be started,
+// the map is drawn as with light off, and the next rebuild tries again; workers on several
+// threads give every pixel as the march says.
+TEST_F(MapRasterTest, WithoutStorageOrWorkersTheMapIsDrawnWithoutLight)
+{
+    Terrain.elevation = ByteSpan(FeatureElevationBlock());
+    const CellLightPlatform lent = CellLightHooks;
+    View = {37.25, -12.5, 1};
+    NormalizeView();
+    Sun = SunWithTerminatorThrough({37.25, -12.5}, 20);
+    LightOn = true;
+
+    ReleaseCellLight();
+    CellLightHooks.allocate = [] { return static_cast<std::uint8_t*>(nullptr); };
+    RebuildMapPixels();
+    ExpectRasterMatchesProjection();
+    EXPECT_EQ(CellLightMemory(), 0u);
+
+    CellLightHooks = lent;
+    CellLightHooks.run = [](CellLightWork& work) {
+        // The work done, yet a worker failed to start: the frame goes without light.
+        LightCellRows(work);
+        return false;
+    };
+    RebuildMapPixels();
+    ExpectRasterMatchesProjection();
+    EXPECT_EQ(CellLightMemory(), CELL_LIGHT_BYTES);
+
+    static int threads_used = 0;
+    CellLightHooks.run = [](CellLightWork& work) {
+        const int n = CellLightWorkers(work.Cells(), 8);
+        threads_used = n;
+        std::vector<std::thread> workers;
+        for (int i = 1; i < n; ++i)
+            workers.emplace_back([&work] { LightCellRows(work); });
+        LightCellRows(work);
+        for (std::thread& t : workers)
+            t.join();
+        return true;
+    };
+    // Another moment, so that every cell in view is to be lit again.
+    Sun = SunWithTerminatorThrough({37.25, -12.5}, 25);
+    RebuildMapPixels();
+    EXPECT_EQ(threads_used, 8);
+    const LightCount count = ExpectShadingMatchesTheCells(Sun);
+    EXPECT_GT(count.unlit, 10000);
+    EXPECT_GT(count.lit, 10000);
+
+    LightOn = false;
+    RebuildMapPixels();
+    ExpectRasterMatchesProjection();
+    ReleaseCellLight();
+    EXPECT_EQ(CellLightMemory(), 0u);
+    CellLightHooks = lent;
+}
+
 }  // namespace

@@ -213,14 +213,20 @@ TEST_F(StatusLineTest, LightAddsTheSunToTheHoverAndTheMomentToTheHelp)
         const char16_t* expected;
     } helps[] = {
         {0, 157.8949,
-         u"2026-12-18 12:00 UTC \u00b7 colongitude 157.9\u00b0 \u00b7 subsolar 1.5\u00b0 S 67.9\u00b0 W \u00b7 L off "
-         u"\u00b7 . , \u00b11 h \u00b7 > < \u00b11 day"},
+         u"2026-12-18 12:00 UTC \u00b7 colongitude 157.9\u00b0 \u00b7 dark: no direct sunlight \u00b7 L off \u00b7 . , "
+         u"\u00b11 h \u00b7 > < \u00b11 day"},
         {0, 359.96,
-         u"2026-12-18 12:00 UTC \u00b7 colongitude 0.0\u00b0 \u00b7 subsolar 1.5\u00b0 S 67.9\u00b0 W \u00b7 L off "
-         u"\u00b7 . , \u00b11 h \u00b7 > < \u00b11 day"},
+         u"2026-12-18 12:00 UTC \u00b7 colongitude 0.0\u00b0 \u00b7 dark: no direct sunlight \u00b7 L off \u00b7 . , "
+         u"\u00b11 h \u00b7 > < \u00b11 day"},
+        {1, 12.0,
+         u"2026-12-18 12:00 UTC \u00b7 colongitud 12.0\u00b0 \u00b7 oscuro: sin sol directo \u00b7 L apaga \u00b7 . , "
+         u"\u00b11 h \u00b7 > < \u00b11 d\u00eda"},
+        {2, 12.0,
+         u"2026-12-18 12:00 UTC \u00b7 colongitude 12.0\u00b0 \u00b7 sombre\u00a0: sans soleil direct \u00b7 L "
+         u"\u00e9teint \u00b7 . , \u00b11 h \u00b7 > < \u00b11 j"},
         {3, 0.04,
-         u"2026-12-18 12:00 UTC \u00b7 Kolongitude 0.0\u00b0 \u00b7 subsolar 1.5\u00b0 S 67.9\u00b0 W \u00b7 L aus "
-         u"\u00b7 . , \u00b11 h \u00b7 > < \u00b11 Tag"},
+         u"2026-12-18 12:00 UTC \u00b7 Kolongitude 0.0\u00b0 \u00b7 dunkel: ohne direkte Sonne \u00b7 L aus \u00b7 . , "
+         u"\u00b11 h \u00b7 > < \u00b11 Tag"},
     };
     for (const auto& h : helps) {
         UiLanguage = h.language;

@@ -128,3 +128,21 @@ TEST_F(TextFit, HoveredLightFitsTheStatusLine)
         }
     }
 }
+
+// The help line with light on, which says what the map's dark means, at the widest moment and
+// colongitude it can show, in the help line's own font.
+TEST_F(TextFit, LightHelpLineFitsItsPlace)
+{
+    const PixelRect help = FrameTextRect(FrameText::Help, 582);
+    const std::int32_t room = help.right - help.left;
+    ASSERT_EQ(room, 760);
+    LightOn = true;
+    LightMoment = 1798718400;  // 2026-12-31 12:00 UTC
+    Sun.colongitude = 358.8;
+    for (int language = 0; language < 4; ++language) {
+        UiLanguage = language;
+        wchar_t buffer[HELP_CAPACITY];
+        const std::wstring text = HelpLineText(buffer);
+        EXPECT_LE(Width(text, 14, 400), room) << LANGUAGES[language] << ": " << Narrow(text);
+    }
+}

@@ -187,13 +187,17 @@ def night_section(results):
             sizes.append(tuple(int(v) for v in g.groups()))
     if not sizes:
         return []
-    lines = ["## Map rebuild with the night side shaded", "",
-             "`RebuildMapPixels` with light on against the same rebuild with light off, alternated in one loop as "
-             "above, on the same panels and views, with the Sun on the horizon of the view's centre so that the "
-             "terminator crosses every view (checked once to give the buffer of a per-pixel rebuild that computes "
-             f"the Sun's elevation at every pixel). Goal: at most {NIGHT_PER_PLAIN_GOAL}× the rebuild without light "
-             "at every panel size and zoom.", "",
-             "| panel | zoom | with night | without | ratio | goal |", "|---|---|---|---|---|---|"]
+    lines = ["## Map rebuild with light, the cells' light kept", "",
+             "`RebuildMapPixels` with light on, the light of every cell in view already kept for the moment (the "
+             "frames of a hover, of a zoom back or of a repaint), against the same rebuild with light off, "
+             "alternated in one loop as above, on the same panels and views, with the Sun on the horizon of the "
+             "view's centre so that the terminator crosses every view (checked once to give the buffer of a "
+             "per-pixel rebuild that marches every pixel's cell by the definition). On this benchmark's grid of "
+             "random cells, lit and unlit change from cell to cell. Goal of the night side's rebuild before the "
+             f"map had cast shadows: at most {NIGHT_PER_PLAIN_GOAL}× the rebuild without light; the light of a "
+             "kept cell is read for every pixel now, which the goal does not allow for (see the in-program drag "
+             "figures for what it costs a frame).", "",
+             "| panel | zoom | with light | without | ratio | goal |", "|---|---|---|---|---|---|"]
     for w, h, zoom in sorted(sizes):
         run = runs[f"BM_NightRebuild/{w}/{h}/{zoom}"]
         if "plain" not in run:
@@ -206,6 +210,58 @@ def night_section(results):
     return lines + [""]
 
 
+MAP_LIGHT_MS_GOAL = 100.0
+MAP_LIGHT_PLAIN_OVER_FAST_GOAL = 10.0
+
+
+def map_light_section(results):
+    runs = load_median_runs(os.path.join(results, "map_light_bench.json"))
+    if not runs:
+        return []
+    txt = os.path.join(results, "map_light_bench.txt")
+    views = {}
+    if os.path.exists(txt):
+        for line in open(txt):
+            g = re.match(r"map light (\d+)x(\d+) zoom (\S+) \((.*)\): (\d+) cells, (\d+) lit \((\d+) with the Sun "
+                         r"below their plane\), (\d+) unlit with it above; (\d+) differ", line)
+            if g:
+                views[(g.group(1), g.group(2), g.group(3))] = g
+    lines = ["## The map's light for one moment: `RebuildMapPixels` at a new moment", "",
+             "On the real elevation grid (or the tests' synthetic one when the build has none): the rebuild of the "
+             "map raster at a moment whose light is not kept yet, so that every cell in view is lit by the ray "
+             "from its centre at its own elevation (the fast march), on as many workers as the program starts on "
+             "this machine (the calling thread and up to 7 threads), against the plain march (`PointLightPlain`, "
+             "the definition) of every cell in view on one thread. The cells' light is checked against the plain "
+             "march cell for cell before the timings. Beside them: the same rebuild on one thread, and the "
+             f"rebuild with light off. Goals at 760 × 292, zoom 1 (every pixel a distinct cell): at most "
+             f"{MAP_LIGHT_MS_GOAL:.0f} ms and at least {MAP_LIGHT_PLAIN_OVER_FAST_GOAL:.0f}× faster than the "
+             "plain march; the other views are reported. The light kept for the whole grid is "
+             "4,147,200 bytes (2 bits a cell).", "",
+             "| panel | zoom | view | cells (lit; lit below the plane; unlit above it) | workers | rebuild | goal "
+             "| one thread | plain march | plain / rebuild | goal | light off | differ |",
+             "|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
+    for name, run in sorted(runs.items(), key=lambda kv: int(re.match(r"BM_MapLight/(\d+)", kv[0]).group(1))
+                            if re.match(r"BM_MapLight/(\d+)", kv[0]) else 0):
+        g = re.match(r"BM_MapLight/(\d+)", name)
+        if not g or "plain_ms" not in run:
+            continue
+        ms = real_time_ns(run) / 1e6
+        ratio = run["plain_over_fast"]
+        v = None
+        for key, m in views.items():
+            if int(m.group(5)) == int(run.get("cells", -1)):
+                v = m
+        panel = f"{v.group(1)} × {v.group(2)}" if v else ""
+        zoom = v.group(3) if v else ""
+        first = v is not None and v.group(1) == "760" and v.group(3) == "1"
+        cells = (f"{int(run['cells'])} ({v.group(6)}; {v.group(7)}; {v.group(8)})" if v else f"{int(run['cells'])}")
+        goal_ms = f"≤ {MAP_LIGHT_MS_GOAL:.0f} ms ({verdict(ms <= MAP_LIGHT_MS_GOAL)})" if first else ""
+        goal_ratio = (f"≥ {MAP_LIGHT_PLAIN_OVER_FAST_GOAL:.0f} ({verdict(ratio >= MAP_LIGHT_PLAIN_OVER_FAST_GOAL)})"
+                      if first else "")
+        differ = int(run.get("differ", 0))
+        lines.append(f"| {panel} | {zoom} | {v.group(4) if v else ''} | {cells} | {int(run.get('workers', 1))} | "
+                     f"{ms:.1f} ms | {goal_ms} | {run['one_thread_ms']:.1f} ms | {run['plain_ms']:.0f} ms | "
+                     f"{ratio:.1f} | {goal_ratio} | {run['light_off_ms']:.2f} ms | {differ} ({verdict(differ == 0)}) |")
 GLOBE_PER_MAP_GOAL = 3.0
 
 
@@ -517,7 +573,8 @@ def main():
     # report's figures and the line that says when they were measured; the sections this run
     # measured then say so themselves.
     parts = []
-    for section, prefix in ((raster_section, "## Map rebuild: "), (night_section, "## Map rebuild with the night"),
+    for section, prefix in ((raster_section, "## Map rebuild: "), (night_section, "## Map rebuild with light"),
+                            (map_light_section, "## The map's light for one moment"),
                             (globe_section, "## Globe rebuild: "), (transect_section, "## Profile: "), (frame_section, "## Frame geometry"),
                             (gazetteer_section, "## Names: "), (sunlight_section, "## Light of a profile: "),
                             (light_over_time_section, "## The Earth and the light over time")):
