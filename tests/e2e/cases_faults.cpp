@@ -605,11 +605,21 @@ void MapLightFails(RunState& r, int call)
           "light on: the map's light made no call of %s", name);
     Settle(r);
     const Image unlit = SettledClient(r.w);
-    // The pixels of the map that changed: only the sun mark's, a disc 13 pixels across.
+    // The pixels of the map that changed: only the sun mark's, a disc 13 pixels across, beside
+    // the Earth's mark (a disc of its own colour, left out with its rim).
+    int earth_left = MAP.right, earth_right = MAP.left - 1, earth_top = MAP.bottom, earth_bottom = MAP.top - 1;
+    for (int y = MAP.top; y < MAP.bottom && y < unlit.h; ++y)
+        for (int x = MAP.left; x < MAP.right && x < unlit.w; ++x)
+            if (unlit.At(x, y) == Rgb(90, 150, 230)) {
+                earth_left = std::min(earth_left, x - 1), earth_right = std::max(earth_right, x + 1);
+                earth_top = std::min(earth_top, y - 1), earth_bottom = std::max(earth_bottom, y + 1);
+            }
     int left = MAP.right, right = MAP.left - 1, top = MAP.bottom, bottom = MAP.top - 1, outside = 0;
     for (int y = 0; y < before.h && y < unlit.h; ++y)
         for (int x = 0; x < before.w && x < unlit.w; ++x) {
             if (before.At(x, y) == unlit.At(x, y))
+                continue;
+            if (x >= earth_left && x <= earth_right && y >= earth_top && y <= earth_bottom)
                 continue;
             if (x < MAP.left || x >= MAP.right || y < MAP.top || y >= MAP.bottom) {
                 ++outside;

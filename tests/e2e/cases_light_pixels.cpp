@@ -288,10 +288,11 @@ void CaseLightPixels()
     int wrong = 0, lit_below = 0;
     for (std::size_t i = 1; i < table.size() && i <= light.size(); ++i) {
         const bool lit = light[i - 1].light == SampleLight::Lit;
-        const bool sunlit = table[i].size() == 8 && table[i][7] == L"1";
-        if ((table[i].size() != 8 || sunlit != lit) && wrong++ < 2)
+        // The Earth's two columns follow sunlit.
+        const bool sunlit = table[i].size() >= 8 && table[i][7] == L"1";
+        if ((table[i].size() < 8 || sunlit != lit) && wrong++ < 2)
             Fail("over the seam: line %zu says sunlit %s, the march %d", i + 1,
-                 table[i].size() == 8 ? Narrow(table[i][7]).c_str() : "(none)", lit ? 1 : 0);
+                 table[i].size() >= 8 ? Narrow(table[i][7]).c_str() : "(none)", lit ? 1 : 0);
         lit_below += lit && light[i - 1].elevation_deg < 0 && sunlit ? 1 : 0;
     }
     CHECK(wrong == 0, "over the seam: %d lines' sunlit differ from the march", wrong);
