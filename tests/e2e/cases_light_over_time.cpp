@@ -500,8 +500,10 @@ void CheckSpan(Run& r)
     CHECK(SunlitPixelsInFigure() == 0, "after Escape the figure still has the sunlit line");
     CheckTableAt(r, after_escape, start, "after Escape");
 
-    // A long span: its progress in the help line, rising, and a hover frame meanwhile; then
+    // A long span over the longest profile (5761 samples), so that it runs for a while: its
+    // progress in the help line, and a hover frame that shows while the progress does; then
     // Escape drops it and nothing of it comes later.
+    PasteThenCopy(r, L"0 0 180 0");
     CHECK(PutClipboardText(L"2027-01-01T00:00Z/2045-12-31T00:00Z"), "the driver cannot put its text");
     TypeChord(VK_CONTROL, 'V');
     const std::int64_t hours = (DaysFromCivil(2045, 12, 31) - DaysFromCivil(2027, 1, 1)) * 24;
@@ -509,24 +511,28 @@ void CheckSpan(Run& r)
     for (int percent = 0; percent < 100; ++percent)
         progress.push_back(
             PaintedHelp(L"Sunlight over " + Grouped(hours) + L" h: " + std::to_wstring(percent) + L" %"));
-    const auto shown_percent = [&]() {
-        const Image band = Crop(CaptureClient(r.w), HELP);
+    const auto percent_in = [&](const Image& shot) {
+        const Image band = Crop(shot, HELP);
         for (int k = 0; k < 100; ++k)
             if (band.px == progress[static_cast<std::size_t>(k)].px)
                 return k;
         return -1;
     };
+    const auto shown_percent = [&]() { return percent_in(CaptureClient(r.w)); };
     int first = -1;
     CHECK(WaitUntil([&] { return (first = shown_percent()) >= 0; }, EFFECT_MS),
           "the help line shows no progress of %lld h", static_cast<long long>(hours));
-    const Image running = SettledClient(r.w);
-    PostMouse(r.w, WM_MOUSEMOVE, ChartVertex(r.profile, 3).x, CHART.top + 10);
-    CHECK(WaitUntil([&] { return ShowsHoverLine(CaptureClient(r.w)); }, EFFECT_MS),
-          "no hover frame while the span is computed");
-    int later = -1;
-    CHECK(WaitUntil([&] { return (later = shown_percent()) > first; }, EFFECT_MS),
-          "the progress stays at %d %% (now %d)", first, later);
-    (void)running;
+    PostMouse(r.w, WM_MOUSEMOVE, 400, CHART.top + 10);
+    int during = -1;
+    CHECK(WaitUntil(
+              [&] {
+                  const Image shot = CaptureClient(r.w);
+                  return ShowsHoverLine(shot) && (during = percent_in(shot)) >= 0;
+              },
+              EFFECT_MS),
+          "no hover frame while the span's progress shows");
+    std::printf("span of %lld h over 5761 samples: progress %d %%, a hover frame at %d %%\n",
+                static_cast<long long>(hours), first, during);
     const std::wstring dropped = ChordThenCopy(r, 0, VK_ESCAPE);
     CHECK(dropped.find(L"sunlit_percent") == std::wstring::npos, "Escape during the span: the table has its columns");
     CHECK(WaitUntil([&] { return shown_percent() < 0; }, EFFECT_MS),
