@@ -1317,6 +1317,24 @@ bool SwitchSpan(HWND window, bool on)
     return shown;
 }
 
+// The longest profile pasted, waited for on the chart.
+bool PasteLongest(HWND window)
+{
+    Grabber g;
+    OpenGrabber(g, CHART.right - CHART.left, CHART.bottom - CHART.top);
+    PointerAway();
+    WaitSettled(g, window, CHART);
+    const bool given = InFront(window) && PutText(L"0 0 180 0");
+    if (given)
+        Chord('V');
+    const bool shown = given && WaitChange(g, window, CHART, 10000);
+    WaitSettled(g, window, CHART);
+    CloseGrabber(g);
+    if (!shown)
+        std::printf("error the longest profile showed nothing\n");
+    return shown;
+}
+
 // As Light above, the sides "idle" (light on, no statistics) and "running".
 int Span(const Subject& program, int rounds)
 {
@@ -1328,6 +1346,9 @@ int Span(const Subject& program, int rounds)
         if (!Launch(s.p, program.path, program.arguments, true) || !WaitFirstFrame(s.p, true, 30000))
             return 1;
         if (!SwitchLight(s.p.window, true))
+            return 1;
+        // The longest profile (5761 samples), so that a span's statistics outlast every part.
+        if (!PasteLongest(s.p.window))
             return 1;
         bool running = false;
         for (int part = 0; part < PARTS; ++part) {

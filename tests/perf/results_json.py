@@ -648,14 +648,6 @@ def globe_rows(results, rows, notes):
             runs[parts[2]].append(fields(line))
     if not runs["globe"] or not runs["map"]:
         notes.append("Drag in the globe view: not measured.")
-def span_rows(results, rows, notes):
-    runs = {"running": [], "idle": []}
-    for line in lines(results, "span.txt"):
-        parts = line.split()
-        if len(parts) >= 3 and parts[0] == "span" and parts[1] == "hover" and parts[2] in runs:
-            runs[parts[2]].append(fields(line))
-    if not runs["running"] or not runs["idle"]:
-        notes.append("Hover while a span's statistics are computed: not measured.")
         return
 
     def rate(side):
@@ -678,9 +670,28 @@ def span_rows(results, rows, notes):
                  "view in turn, switched by G: map, globe, globe, map, ... in one start and globe, map, map, globe, "
                  "... in the next, so that both sides are measured seconds apart. Every move of either view "
                  "rebuilds the map raster.")
+
+
+def span_rows(results, rows, notes):
+    runs = {"running": [], "idle": []}
+    for line in lines(results, "span.txt"):
+        parts = line.split()
+        if len(parts) >= 3 and parts[0] == "span" and parts[1] == "hover" and parts[2] in runs:
+            runs[parts[2]].append(fields(line))
+    if not runs["running"] or not runs["idle"]:
+        notes.append("Hover while a span's statistics are computed: not measured.")
+        return
+
+    def rate(side):
+        frames = sum(int(r["frames"]) for r in runs[side])
+        seconds = sum(float(r["seconds"]) for r in runs[side])
+        missed = sum(int(r["missed"]) for r in runs[side])
+        return (frames / seconds if seconds > 0 else 0.0), frames, missed
+
     on, on_frames, on_missed = rate("running")
     off, off_frames, off_missed = rate("idle")
-    rows.append({"figure": f"Frames per second, pointer sweeping the chart while a span's statistics are computed on "
+    rows.append({"figure": f"Frames per second, pointer sweeping the chart of the longest profile while a span's "
+                           f"statistics are computed on "
                            f"every core, against none in the same start, light on ({len(runs['running'])} parts of "
                            f"each, taking turns)",
                  "ours": f"{on:.0f} /s ({on_frames} frames, {on_missed} missed)",
@@ -689,8 +700,8 @@ def span_rows(results, rows, notes):
                  "met": off > 0 and on >= SPAN_HOVER_GOAL * off})
     notes.append("Hover during a span's statistics: in each start light is turned on by a pasted moment (2026-12-31 "
                  "12:00 UTC); then sixteen parts of 125 steps of the hover sweep take turns as above, each running "
-                 "part with a 19-year span (2027-01-01 to 2045-12-31, 166,536 h over the start transect) pasted at "
-                 "its start and dropped by Escape at its end, so that the statistics run on every core for the whole "
+                 "part with a 19-year span (2027-01-01 to 2045-12-31, 166,536 h over the longest profile, 5761 "
+                 "samples, pasted once at the start) pasted at its start and dropped by Escape at its end, so that the statistics run on every core for the whole "
                  "part. Without statistics a hovered sample's help line names its next change of light, computed "
                  "once per sample hovered; while they run the help line shows their progress instead.")
 
