@@ -12,8 +12,13 @@ export WINEPREFIX="${MAROVIK_WINEPREFIX:-$WINDOWS_BUILD/wineprefix}"
 export MAROVIK_PREFIX_TEMPLATE="${MAROVIK_PREFIX_TEMPLATE-$WINDOWS_BUILD/wineprefix-template}"
 source "$MAROVIK_ROOT/tests/support/wine_session.sh"
 
-# Each step with the time since the command started, so that a slow run shows where it went.
-log() { printf '\n== [%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
+# Each step with the time since the outermost command started (its scripts share the start),
+# so that a slow run shows where it went.
+export MAROVIK_START_TIME=${MAROVIK_START_TIME:-$(date +%s)}
+log() {
+    local t=$(($(date +%s) - MAROVIK_START_TIME))
+    printf '\n== [%d:%02d] %s\n' $((t / 60)) $((t % 60)) "$*"
+}
 
 # Installs the Debian packages that are missing; nothing when all are there.
 install_packages() {

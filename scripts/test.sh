@@ -26,19 +26,19 @@ end_session
 # Called through bash, so that a checkout without the files' run bits still runs every
 # test rather than skipping some. A failure of one does not hide the results of the others.
 #
-# The release's second build and the run command's test go on beside the end-to-end tests,
-# each with its own folders, prefix and display, since the end-to-end cases spend most of
-# their time waiting for the program; their output is printed whole when each has ended.
+# The fuzzer, the release's second build and the run command's test go on beside the
+# end-to-end tests, each with its own folders, prefix and display, since the end-to-end cases
+# spend most of their time waiting for the program; their output is printed whole when each
+# has ended.
 # Everything is built by now: the end-to-end run does not build again, since the run
 # command's test configures and builds the same build folder meanwhile.
 failed=()
-log "the paste parser under the coverage-guided fuzzer"
-run_step bash scripts/fuzz.sh || failed+=("paste fuzzer")
-
 logs="$WINDOWS_BUILD/test-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
-log "beside the end-to-end tests: the release built a second time in another folder, and the run command without a display"
+log "beside the end-to-end tests: the paste parser under the coverage-guided fuzzer, the release built a second time in another folder, and the run command without a display"
+side_step "$logs/fuzz.log" bash scripts/fuzz.sh
+fuzz=$SIDE_PID
 side_step "$logs/reproducible.log" bash tests/release/reproducible_test.sh "$WINDOWS_BUILD"
 reproducible=$SIDE_PID
 side_step "$logs/run-command.log" bash tests/e2e/run_command_test.sh "$WINDOWS_BUILD"
@@ -50,6 +50,11 @@ log "end-to-end tests in a real window"
 MAROVIK_E2E_BUILT=1 MAROVIK_E2E_SEED=${MAROVIK_E2E_SEED:-1578232294} run_step bash tests/e2e/run.sh "$WINDOWS_BUILD" ||
     failed+=("end-to-end")
 
+rc=0
+wait_side_step "$fuzz" || rc=$?
+log "the paste parser under the coverage-guided fuzzer"
+cat "$logs/fuzz.log"
+[ $rc -eq 0 ] || failed+=("paste fuzzer")
 rc=0
 wait_side_step "$reproducible" || rc=$?
 log "the release: the same bytes from a second build in another folder"

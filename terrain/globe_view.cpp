@@ -106,12 +106,7 @@ void CentreGlobeOn(GeoPoint g)
 void GlobeZoomAt(double factor, PixelPoint anchor)
 {
     const GeoHit hit = GlobeScreenToGeo(anchor);
-    double z = View.zoom * factor;
-    if (z > MAX_ZOOM)
-        z = MAX_ZOOM;
-    else if (z < MIN_ZOOM)
-        z = MIN_ZOOM;
-    View.zoom = z;
+    View.zoom = ClampZoom(View.zoom * factor);
     if (hit.valid) {
         // The centre that shows the anchor's point at the anchor with the new radius. With
         // s = sin(dl) = X / cos(lat) and the two signs of cos(dl), Y = cos(phi0) sin(lat) -

@@ -72,12 +72,7 @@ void ZoomAt(double factor, PixelPoint anchor)
         return;
     }
     const GeoHit hit = ScreenToGeo(anchor);
-    double z = View.zoom * factor;
-    if (z > MAX_ZOOM)
-        z = MAX_ZOOM;
-    else if (z < MIN_ZOOM)
-        z = MIN_ZOOM;
-    View.zoom = z;
+    View.zoom = ClampZoom(View.zoom * factor);
     if (hit.valid) {
         const double p = PixelsPerDegree();
         View.centre_lon = hit.point.lon - (static_cast<double>(anchor.x) - CentreX()) / p;

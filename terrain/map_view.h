@@ -20,6 +20,12 @@ extern MapView View;
 constexpr double MIN_ZOOM = 1.0;
 constexpr double MAX_ZOOM = 64.0;
 
+// A zoom factor held within MIN_ZOOM ... MAX_ZOOM, as both projections' zooms are.
+inline double ClampZoom(double zoom)
+{
+    return zoom > MAX_ZOOM ? MAX_ZOOM : zoom < MIN_ZOOM ? MIN_ZOOM : zoom;
+}
+
 enum class ArrowKey { Left, Right, Up, Down };
 
 // min(height / 180, width / 360) * zoom over MapRect; 0 while MapRect is empty.
