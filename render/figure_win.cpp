@@ -169,16 +169,6 @@ void DrawSunlitLine(Figure& f, const FigureLayout& layout)
     DeleteObject(pen);
 }
 
-// The width of a text in the font selected into the DC (the context); -1 when it fails.
-std::int32_t SelectedFontWidth(const void* context, const std::wstring& text)
-{
-    SIZE size = {};
-    const HDC dc = static_cast<HDC>(const_cast<void*>(context));
-    if (GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size) == FALSE)
-        return -1;
-    return static_cast<std::int32_t>(size.cx);
-}
-
 // The title's lines as its font measures them (BreakFigureTitle); one line, cut by the
 // drawing's ellipsis, when the font cannot be had.
 std::vector<std::wstring> TitleLines(Figure& f, const FigureLayout& layout)

@@ -33,16 +33,6 @@ void DrawFrameText(HDC dc, const wchar_t* text, const FrameTextStyle& style, std
                  style.colour);
 }
 
-// The width of a text in the font selected into the DC (the context); -1 when it fails.
-std::int32_t SelectedFontWidth(const void* context, const std::wstring& text)
-{
-    SIZE size = {};
-    const HDC dc = static_cast<HDC>(const_cast<void*>(context));
-    if (GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size) == FALSE)
-        return -1;
-    return static_cast<std::int32_t>(size.cx);
-}
-
 // A refused paste's message, shortened to its band's width if it must be.
 void DrawMessage(HDC dc, const StatusMessage& message, std::int32_t H)
 {

@@ -30,3 +30,13 @@ void DrawLine(HDC dc, PixelPoint from, PixelPoint to, COLORREF colour, int width
     SelectObject(dc, previous);
     DeleteObject(pen);
 }
+
+// The width of a text in the font selected into the DC (the context); -1 when it fails.
+std::int32_t SelectedFontWidth(const void* context, const std::wstring& text)
+{
+    SIZE size = {};
+    const HDC dc = static_cast<HDC>(const_cast<void*>(context));
+    if (GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size) == FALSE)
+        return -1;
+    return static_cast<std::int32_t>(size.cx);
+}

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
+
 #include "terrain/geo_types.h"
 
 // Texts are one line, vertically centred, without ampersand processing, with an ellipsis
@@ -39,3 +42,7 @@ void DrawTextLine(HDC dc, const wchar_t* text, RECT rect, UINT flags, int size, 
 
 // A solid line of ScaleToDpi(width) pixels from `from` up to, not including, `to`.
 void DrawLine(HDC dc, PixelPoint from, PixelPoint to, COLORREF colour, int width);
+
+// The width of a text in the font selected into the DC, passed as the context of the
+// platform-free layouts' width callbacks; -1 when it fails.
+std::int32_t SelectedFontWidth(const void* context, const std::wstring& text);

@@ -58,12 +58,7 @@ void PlaceMoments(SpanJob& job)
         const std::int64_t first = job.next_hour.fetch_add(MOMENT_ITEM_HOURS);
         if (first >= job.hours)
             break;
-        const std::int64_t end = std::min(job.hours, first + MOMENT_ITEM_HOURS);
-        for (std::int64_t j = first; j < end; ++j) {
-            const UtcSeconds t = job.start + j * 3600;
-            job.moments.sun[static_cast<std::size_t>(j)] = SunAt(t);
-            job.moments.earth[static_cast<std::size_t>(j)] = EarthAt(t);
-        }
+        PlaceSpanMoments(job.moments, first, std::min(job.hours, first + MOMENT_ITEM_HOURS));
     }
     job.placing.fetch_sub(1);
     // Every worker's items of moments are done before any sample is counted.
@@ -177,8 +172,7 @@ PasteRefusal StartSpanStatistics(UtcSeconds start, UtcSeconds end)
     const std::int64_t hours = SpanHours(start, end);
     try {
         job->profile = Profile;
-        job->moments.sun.resize(static_cast<std::size_t>(hours));
-        job->moments.earth.resize(static_cast<std::size_t>(hours));
+        SizeSpan(start, hours, job->moments);
         Stopping.reserve(Stopping.size() + 1 + (Current != nullptr ? 1 : 0));
     } catch (const std::bad_alloc&) {
         delete job;
@@ -193,8 +187,6 @@ PasteRefusal StartSpanStatistics(UtcSeconds start, UtcSeconds end)
     job->start = start;
     job->end = end;
     job->hours = hours;
-    job->moments.start = start;
-    job->moments.hours = hours;
     job->maxima = &LightMaxima();
     job->max_m = LightMaxElevation();
     job->window = MainWindow;

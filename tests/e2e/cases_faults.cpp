@@ -1159,10 +1159,24 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
     if (Running(f.p) && RestoreGeometry(r)) {
         const Image after = PickTransect(r);
         int differ = 0;
+        int left = after.w, top = after.h, right = -1, bottom = -1;
         for (std::size_t i = 0; i < after.px.size() && i < reference.px.size(); ++i)
-            differ += after.px[i] != reference.px[i] ? 1 : 0;
+            if (after.px[i] != reference.px[i]) {
+                ++differ;
+                const int x = static_cast<int>(i % static_cast<std::size_t>(after.w));
+                const int y = static_cast<int>(i / static_cast<std::size_t>(after.w));
+                left = std::min(left, x), top = std::min(top, y);
+                right = std::max(right, x), bottom = std::max(bottom, y);
+            }
+        if (differ > 0) {
+            // Both frames beside the case's screenshot, to see what differs.
+            SaveBmp(ShotsFolder + L"\\faults-picks-before.bmp", reference);
+            SaveBmp(ShotsFolder + L"\\faults-picks-after.bmp", after);
+        }
         CHECK(after.w == reference.w && after.h == reference.h && differ == 0,
-              "after the faults: the frame of the picks differs from the one before in %d pixels", differ);
+              "after the faults: the frame of the picks differs from the one before in %d pixels, within (%d, %d)-(%d, "
+              "%d) of the client area",
+              differ, left, top, right, bottom);
         const std::wstring text = CopyWhole(r);
         CheckTransectTable(text, r.profile, "the copy after the faults");
         CHECK(text == r.table, "after the faults: the copy differs from the one before");
