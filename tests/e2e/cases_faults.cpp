@@ -467,6 +467,15 @@ void CopyNow(RunState& r, WORD key, int made = -1)
     SendTo(r.w, WM_NULL, 0, 0);
 }
 
+// L as typed, after whatever was typed before it: a posted L would overtake the key-up of
+// Ctrl from the copy before it, still waiting in the program's input, and be read as Ctrl+L.
+void TypeLightKey(RunState& r)
+{
+    SetForegroundWindow(r.w);
+    WaitUntil([&] { return FocusOf(r.f.p) != nullptr; }, EFFECT_MS);
+    TypeKey('L');
+}
+
 // A copy that puts the table (the driver's text was on the clipboard before): done once the
 // program owns the clipboard and has closed it again. The answer to CopyNow's sent message
 // may come while the copy still runs, since the platform's clipboard calls let the program
@@ -600,7 +609,7 @@ void MapLightFails(RunState& r, int call)
     Settle(r);
     const Image before = SettledClient(r.w);
     const LONG calls = r.f.block->calls[call];
-    PostKey(r.w, 'L');
+    TypeLightKey(r);
     CHECK(WaitUntil([&] { return r.f.block->calls[call] != calls; }, EFFECT_MS),
           "light on: the map's light made no call of %s", name);
     Settle(r);
@@ -642,7 +651,7 @@ void MapLightFails(RunState& r, int call)
             halved += lit.At(x, y) != before.At(x, y) ? 1 : 0;
     CHECK(halved > 1000, "after a failed %s, the next moment's map has no light either (%d pixels changed)", name,
           halved);
-    PostKey(r.w, 'L');
+    TypeLightKey(r);
     Settle(r);
     CHECK(r.f.block->page_blocks == 0, "with light off again the map's light holds %ld page blocks",
           r.f.block->page_blocks);
@@ -661,9 +670,9 @@ void Act(RunState& r, Trigger trigger, int call)
     case Trigger::Clock: {
         // Light on, at the clock's moment the first time, and off again.
         const LONG before = r.f.block->calls[call];
-        PostKey(r.w, 'L');
+        TypeLightKey(r);
         WaitUntil([&] { return r.f.block->calls[call] != before; }, EFFECT_MS);
-        PostKey(r.w, 'L');
+        TypeLightKey(r);
         break;
     }
     case Trigger::Tray: {
@@ -894,7 +903,7 @@ void SweepSpan(RunState& r)
         // One core makes one thread: its second call never comes, and the span is taken.
         if (fault.ordinal > 1 && made == 0) {
             Figure("faults.span", "%s: one thread only, not failed", what);
-            PostKey(r.w, 'L');
+            TypeLightKey(r);
             Settle(r);
             continue;
         }
@@ -930,7 +939,7 @@ void SweepSpan(RunState& r)
     CopyNow(r, 'V');
     CHECK(WaitUntil([&] { return CopyWhole(r).find(L"\tearth_in_view_percent\r\n") != std::wstring::npos; }, EFFECT_MS),
           "without faults the span's statistics do not come");
-    PostKey(r.w, 'L');
+    TypeLightKey(r);
     Settle(r);
     CHECK(CopyWhole(r) == r.table, "after L the table is not the one without light");
 }
@@ -1153,7 +1162,7 @@ void RunningFaults(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
     // Faults off: the same picks give the same frame, pixel for pixel, and the same table,
     // once the light that the random keys and pastes may have left on is off.
     if (Running(f.p) && CopyWhole(r).rfind(LIGHT_HEADER, 0) == 0) {
-        PostKey(r.w, 'L');
+        TypeLightKey(r);
         Settle(r);
     }
     if (Running(f.p) && RestoreGeometry(r)) {
@@ -1229,7 +1238,7 @@ void ClockAtRandom(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
     const LONG failed = f.block->failed[call];
     const LONG before = f.block->calls[call];
     SetPlan(f.block, FAULTS_RANDOM, -1, 0, 1000, seed);
-    PostKey(r.w, 'L');
+    TypeLightKey(r);
     WaitUntil([&] { return f.block->calls[call] != before; }, EFFECT_MS);
     Settle(r);
     FaultsOff(f.block);
@@ -1250,7 +1259,7 @@ void ClockAtRandom(std::vector<CallRow>& rows, std::uint64_t seed, int* leaked, 
                               std::fabs(std::wcstod(lit[1][6].c_str(), nullptr) - light[0].elevation_deg) <= 0.005 &&
                               lit[1][7] == (light[0].light == SampleLight::Lit ? L"1" : L"0");
     CHECK(first_moment, "%s: light is not on at the first moment of the range", what);
-    PostKey(r.w, 'L');
+    TypeLightKey(r);
     Settle(r);
     CHECK(CopyWhole(r) == r.table, "%s: with light off again the table is not the one before", what);
     if (!FrameRecovers(r, what))
