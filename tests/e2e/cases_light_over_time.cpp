@@ -151,31 +151,7 @@ Image Crop(const Image& frame, PixelRect rect)
 // up and down.
 Image PaintedHelp(const std::wstring& text)
 {
-    Image out;
-    Surface s;
-    const int w = HELP.right - HELP.left;
-    const int h = HELP.bottom - HELP.top;
-    if (!OpenSurface(s, w, h))
-        return out;
-    RECT rect = {0, 0, w, h};
-    SetDCBrushColor(s.dc, RGB(242, 246, 237));
-    FillRect(s.dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    const HFONT font = CreateFontW(-14, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                   CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, L"Segoe UI");
-    const HGDIOBJ old = SelectObject(s.dc, font);
-    SetTextColor(s.dc, RGB(64, 99, 91));
-    SetBkMode(s.dc, TRANSPARENT);
-    DrawTextW(s.dc, text.c_str(), -1, &rect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    GdiFlush();
-    SelectObject(s.dc, old);
-    DeleteObject(font);
-    out.w = w;
-    out.h = h;
-    out.px.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (std::size_t i = 0; i < out.px.size(); ++i)
-        out.px[i] = s.bits[i] & 0xFFFFFFu;
-    CloseSurface(s);
-    return out;
+    return PaintedLine(text, HELP, 14, RGB(64, 99, 91), DT_LEFT);
 }
 
 std::wstring MomentOf(UtcSeconds moment)

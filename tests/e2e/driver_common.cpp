@@ -684,7 +684,7 @@ LONG StatusTextWidth(const std::wstring& text)
     return extent.cx;
 }
 
-Image PaintedStatus(const std::wstring& text, const PixelRect& band)
+Image PaintedLine(const std::wstring& text, const PixelRect& band, int size, COLORREF colour, UINT align)
 {
     Image out;
     Surface s;
@@ -695,12 +695,12 @@ Image PaintedStatus(const std::wstring& text, const PixelRect& band)
     RECT r = {0, 0, w, h};
     SetDCBrushColor(s.dc, RGB(242, 246, 237));
     FillRect(s.dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    const HFONT font = CreateFontW(-15, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    const HFONT font = CreateFontW(-size, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                    CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, L"Segoe UI");
     const HGDIOBJ old = SelectObject(s.dc, font);
-    SetTextColor(s.dc, RGB(20, 57, 60));
+    SetTextColor(s.dc, colour);
     SetBkMode(s.dc, TRANSPARENT);
-    DrawTextW(s.dc, text.c_str(), -1, &r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    DrawTextW(s.dc, text.c_str(), -1, &r, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     GdiFlush();
     SelectObject(s.dc, old);
     DeleteObject(font);
@@ -711,6 +711,11 @@ Image PaintedStatus(const std::wstring& text, const PixelRect& band)
         out.px[i] = s.bits[i] & 0xFFFFFFu;
     CloseSurface(s);
     return out;
+}
+
+Image PaintedStatus(const std::wstring& text, const PixelRect& band)
+{
+    return PaintedLine(text, band, 15, RGB(20, 57, 60), DT_RIGHT);
 }
 
 std::vector<SampleSun> LightOf(const ElevationProfile& profile, UtcSeconds moment)

@@ -277,6 +277,9 @@ constexpr PixelRect MESSAGE_BAND = {20, 406, 780, 449};
 // font and colour, drawn here by the same platform text renderer, so that a capture of the
 // band can be compared with it pixel for pixel.
 Image PaintedStatus(const std::wstring& text, const PixelRect& band = STATUS_BAND);
+// A line of text in Segoe UI of the given size and colour, aligned DT_LEFT or DT_RIGHT and
+// centred up and down over the window's background, as the frame paints its lines.
+Image PaintedLine(const std::wstring& text, const PixelRect& band, int size, COLORREF colour, UINT align);
 
 // The width of a text in the status line's font, as the platform's text renderer measures it.
 LONG StatusTextWidth(const std::wstring& text);
