@@ -1109,6 +1109,14 @@ Image PickTransect(RunState& r)
     }
     Click(r.w, PICK_B.x, PICK_B.y);
     Settle(r);
+    // A move of a button that also resized it may keep the button's old pixels where the
+    // platform copied them (seen under Wine after the random resizes): the buttons are
+    // painted whole again, so that what is compared is the frame the program draws.
+    for (HWND child = GetWindow(r.w, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        WaitUntil([&] { return GetUpdateRect(child, nullptr, FALSE) == FALSE; }, EFFECT_MS);
+    }
+    Settle(r);
     return SettledClient(r.w);
 }
 
