@@ -1,8 +1,11 @@
 #include "render/globe_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 
+#include "render/map_light.h"
 #include "render/map_raster.h"
 #include "terrain/datasets.h"
 #include "terrain/globe_view.h"
@@ -10,10 +13,12 @@
 #include "terrain/sphere.h"
 #include "terrain/window_state.h"
 
+GlobeRasterPlatform GlobeRasterHooks = {nullptr};
+
 namespace {
 
 // Without asin and atan2 per pixel: a pixel's point on the sphere is (X, Y, w) with
-// w = sqrt(1 - rho^2), turned into the body frame by the centre's rotation. Its texel column
+// w = sqrt(1 - rho^2), turned into the body frame by the centre's rotation. Its cell column
 // lies between the two meridian planes whose signed distances have the signs of a cell, its
 // row between the two parallels whose sines z lies between, each looked for from the last
 // pixel's cell. These tests stand for the inverse's own only where the distance exceeds
@@ -23,30 +28,49 @@ namespace {
 constexpr double MARGIN = 1e-11;
 // A search that has not found the cell after this many steps guesses it from the angles.
 constexpr int NEAR_STEPS = 6;
+// Zoomed in, a pixel whose cell is known vouches for the pixels up to where the row next
+// comes within 2 x MARGIN of one of the cell's edges, and the pixel there is tested as any.
+// Only where w is at least this: nearer the limb w's error from rho's rounding grows as
+// 1e-16 / w and could reach the margin.
+constexpr double RUN_LEAST_W = 1e-3;
+// Cells wider than this many pixels are crossed in runs; narrower ones pixel by pixel.
+constexpr double RUN_PIXELS = 4.0;
 
 struct EdgeTables {
-    // Meridian j at -180 + j x 360 / 8192 degrees, j = 0 ... 8192.
+    std::int32_t columns = 0, rows = 0;
+    // Meridian j at -180 + j x 360 / columns degrees, j = 0 ... columns.
     std::vector<double> meridian_cos, meridian_sin;
-    // The sine of parallel k at 90 - k x 180 / 4096 degrees, k = 0 ... 4096.
+    // The sine of parallel k at 90 - k x 180 / rows degrees, k = 0 ... rows.
     std::vector<double> parallel_sin;
 };
 
-const EdgeTables& Edges()
+EdgeTables MakeEdges(std::int32_t columns, std::int32_t rows)
 {
-    static const EdgeTables tables = [] {
-        EdgeTables t;
-        t.meridian_cos.resize(RELIEF_COLUMNS + 1);
-        t.meridian_sin.resize(RELIEF_COLUMNS + 1);
-        for (std::int32_t j = 0; j <= RELIEF_COLUMNS; ++j) {
-            const double m = DegToRad(-180.0 + j * (360.0 / RELIEF_COLUMNS));
-            t.meridian_cos[static_cast<std::size_t>(j)] = std::cos(m);
-            t.meridian_sin[static_cast<std::size_t>(j)] = std::sin(m);
-        }
-        t.parallel_sin.resize(RELIEF_ROWS + 1);
-        for (std::int32_t k = 0; k <= RELIEF_ROWS; ++k)
-            t.parallel_sin[static_cast<std::size_t>(k)] = std::sin(DegToRad(90.0 - k * (180.0 / RELIEF_ROWS)));
-        return t;
-    }();
+    EdgeTables t;
+    t.columns = columns;
+    t.rows = rows;
+    t.meridian_cos.resize(static_cast<std::size_t>(columns) + 1);
+    t.meridian_sin.resize(static_cast<std::size_t>(columns) + 1);
+    for (std::int32_t j = 0; j <= columns; ++j) {
+        const double m = DegToRad(-180.0 + j * (360.0 / columns));
+        t.meridian_cos[static_cast<std::size_t>(j)] = std::cos(m);
+        t.meridian_sin[static_cast<std::size_t>(j)] = std::sin(m);
+    }
+    t.parallel_sin.resize(static_cast<std::size_t>(rows) + 1);
+    for (std::int32_t k = 0; k <= rows; ++k)
+        t.parallel_sin[static_cast<std::size_t>(k)] = std::sin(DegToRad(90.0 - k * (180.0 / rows)));
+    return t;
+}
+
+const EdgeTables& ReliefEdges()
+{
+    static const EdgeTables tables = MakeEdges(RELIEF_COLUMNS, RELIEF_ROWS);
+    return tables;
+}
+
+const EdgeTables& ElevationEdges()
+{
+    static const EdgeTables tables = MakeEdges(ELEVATION_COLUMNS, ELEVATION_ROWS);
     return tables;
 }
 
@@ -67,14 +91,14 @@ std::int32_t FindColumn(const EdgeTables& e, double bx, double by, std::int32_t 
         const auto at = static_cast<std::size_t>(j);
         const double west = by * e.meridian_cos[at] - bx * e.meridian_sin[at];
         if (west < -MARGIN) {
-            j = j == 0 ? RELIEF_COLUMNS - 1 : j - 1;
+            j = j == 0 ? e.columns - 1 : j - 1;
             continue;
         }
         if (!(west > MARGIN))
             return -1;
         const double east = by * e.meridian_cos[at + 1] - bx * e.meridian_sin[at + 1];
         if (east > MARGIN) {
-            j = j == RELIEF_COLUMNS - 1 ? 0 : j + 1;
+            j = j == e.columns - 1 ? 0 : j + 1;
             continue;
         }
         if (!(east < -MARGIN))
@@ -104,7 +128,7 @@ std::int32_t FindRow(const EdgeTables& e, double z, std::int32_t guess, int step
                 return -1;
             nearest = -north;
         }
-        if (k < RELIEF_ROWS - 1) {
+        if (k < e.rows - 1) {
             const double south = z - e.parallel_sin[at + 1];
             if (south < -MARGIN) {
                 ++k;
@@ -148,7 +172,386 @@ std::uint32_t DirectPixel(const std::uint8_t* relief, double X, double Y)
     return LitMapPixel(texel, hit.point);
 }
 
+// What every row of a rebuild shares; read only while the rows are rastered.
+struct GlobeSetup {
+    GlobeFrame f;
+    double centre_lon, centre_lat;
+    double sp, cp, sl, cl;
+    // X of every column, as the inverse computes it for the pixel.
+    std::vector<double> xs;
+    // The column nearest the centre: X rises with the column, so |X| falls up to it and rises
+    // after it.
+    std::size_t middle, last;
+    const std::uint8_t* relief;
+    // Whether the kept light of the cells applies.
+    bool light;
+};
+
+struct SpherePoint {
+    double w, z, bx, by;
+};
+
+// The point of the pixel at (X, Y) (w, the height out of the screen; z, the body frame's
+// north; bx and by its equator). The same arithmetic as the row's pass, in one place.
+SpherePoint PointOf(const GlobeSetup& s, double X, double Y)
+{
+    const double rho = std::sqrt(X * X + Y * Y);
+    const double w = std::sqrt(std::max(0.0, (1.0 - rho) * (1.0 + rho)));
+    const double xp = w * s.cp - Y * s.sp;
+    return {w, w * s.sp + Y * s.cp, xp * s.cl - X * s.sl, xp * s.sl + X * s.cl};
+}
+
+// One of a cell's four bounds along a row as a function of X: sigma (alpha w + beta X +
+// gamma), w = sqrt(s2 - X^2), positive inside the cell. It is concave where sigma alpha >= 0
+// and convex otherwise, so over an interval it is least at an end or, when convex, at its one
+// stationary point.
+struct Bound {
+    double sigma, alpha, beta, gamma;
+};
+
+// The least X above from where the bound equals level (a root of the squared equation,
+// which holds every root of the bound's own), infinity when there is none.
+double NextLevel(const Bound& b, double s2, double from, double level)
+{
+    const double p = b.sigma * level - b.gamma;  // alpha w = p - beta X
+    constexpr double NONE = std::numeric_limits<double>::infinity();
+    if (b.alpha == 0.0) {
+        if (b.beta == 0.0)
+            return NONE;
+        const double x = p / b.beta;
+        return x > from ? x : NONE;
+    }
+    const double a2 = b.alpha * b.alpha + b.beta * b.beta;
+    const double disc = a2 * s2 - p * p;
+    if (!(disc >= 0.0))
+        return NONE;
+    const double root = std::fabs(b.alpha) * std::sqrt(disc);
+    const double low = (p * b.beta - root) / a2;
+    const double high = (p * b.beta + root) / a2;
+    if (low > from)
+        return low;
+    return high > from ? high : NONE;
+}
+
+// Whether a convex bound stays at level or more between a and b (the ends apart, which the
+// caller tests).
+bool ConvexHolds(const Bound& b, double s2, double a, double e, double level)
+{
+    if (b.sigma * b.alpha >= 0.0)
+        return true;
+    const double x =
+        (b.alpha > 0.0 ? b.beta : -b.beta) * std::sqrt(s2) / std::sqrt(b.alpha * b.alpha + b.beta * b.beta);
+    if (!(x > a && x < e))
+        return true;
+    const double w = std::sqrt(std::max(0.0, s2 - x * x));
+    return b.sigma * (b.alpha * w + b.beta * x + b.gamma) >= level;
+}
+
+struct RowScratch {
+    std::vector<double> ws, zs, bxs, bys;
+    std::vector<std::int32_t> cells, cells_light;
+    explicit RowScratch(std::size_t width)
+        : ws(width), zs(width), bxs(width), bys(width), cells(width), cells_light(width)
+    {
+    }
+};
+
+// The cell (row x columns + column) of grid e of every pixel first ... end - 1 of the row at
+// Y, into cells.
+void RowCells(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t first, std::size_t end, RowScratch& sc,
+              std::int32_t* cells)
+{
+    const std::vector<double>& xs = s.xs;
+    const double r = s.f.r;
+    // Where a cell spans several pixels, a pixel far enough from its cell's edges vouches for
+    // its neighbours; there the points are worked out only for the pixels looked at.
+    const double cell_pixels = r * DegToRad(360.0 / e.columns);
+    const bool runs = cell_pixels > RUN_PIXELS;
+    // Below that, a pixel's distance to its cell's edges bounds how many pixels after it
+    // cannot reach them.
+    const bool skips = !runs && cell_pixels > 2.0;
+    if (!runs) {
+        // The arithmetic of the row's pixels first, in a loop without branches that the
+        // compiler can vectorize; the searches then only read it.
+        for (std::size_t i = first; i < end; ++i) {
+            const double X = xs[i];
+            const double rho = std::sqrt(X * X + Y * Y);
+            const double w = std::sqrt(std::max(0.0, (1.0 - rho) * (1.0 + rho)));
+            const double xp = w * s.cp - Y * s.sp;
+            sc.ws[i] = w;
+            sc.zs[i] = w * s.sp + Y * s.cp;
+            sc.bxs[i] = xp * s.cl - X * s.sl;
+            sc.bys[i] = xp * s.sl + X * s.cl;
+        }
+    }
+    const double s2 = 1.0 - Y * Y;
+    // Runs end where w falls below RUN_LEAST_W.
+    const double run_limit = std::sqrt(std::max(0.0, s2 - RUN_LEAST_W * RUN_LEAST_W));
+    // The pixel at the centre, which the inverse names the centre itself.
+    const std::size_t centre = Y == 0.0 && xs[s.middle] == 0.0 ? s.middle : end;
+    constexpr double LEVEL = 2.0 * MARGIN;
+
+    std::int32_t col = -1;
+    std::int32_t texel_row = 0;
+    std::int32_t col_step = 0;
+    std::int32_t row_step = 0;
+    for (std::size_t i = first; i < end;) {
+        const double X = xs[i];
+        const SpherePoint pt = runs ? PointOf(s, X, Y) : SpherePoint{sc.ws[i], sc.zs[i], sc.bxs[i], sc.bys[i]};
+        double column_room = 0;
+        double row_room = 0;
+        // Looked for where the last step of the row points.
+        std::int32_t j = -2;
+        if (col >= 0) {
+            // Mostly the guess is the cell: its two tests here, the search only when not.
+            std::int32_t guess = col + col_step;
+            guess += guess < 0 ? e.columns : (guess >= e.columns ? -e.columns : 0);
+            const auto g = static_cast<std::size_t>(guess);
+            const double west = pt.by * e.meridian_cos[g] - pt.bx * e.meridian_sin[g];
+            const double east = pt.by * e.meridian_cos[g + 1] - pt.bx * e.meridian_sin[g + 1];
+            if (west > MARGIN && east < -MARGIN) {
+                j = static_cast<std::int32_t>(g);
+                column_room = std::min(west, -east);
+            } else {
+                j = FindColumn(e, pt.bx, pt.by, static_cast<std::int32_t>(g), NEAR_STEPS, &column_room);
+            }
+        }
+        if (j == -2)
+            j = FindColumn(e, pt.bx, pt.by, GridColumn(RadToDeg(std::atan2(pt.by, pt.bx)), e.columns), 3, &column_room);
+        std::int32_t k = -2;
+        if (col >= 0) {
+            const std::int32_t g = std::clamp(texel_row + row_step, 0, e.rows - 1);
+            const auto at = static_cast<std::size_t>(g);
+            const double north = g > 0 ? e.parallel_sin[at] - pt.z : 2.0;
+            const double south = g < e.rows - 1 ? pt.z - e.parallel_sin[at + 1] : 2.0;
+            if (north > MARGIN && south > MARGIN) {
+                k = g;
+                row_room = std::min(north, south);
+            } else {
+                k = FindRow(e, pt.z, g, NEAR_STEPS, &row_room);
+            }
+        }
+        if (k == -2)
+            k = FindRow(e, pt.z, GridRow(RadToDeg(std::asin(std::clamp(pt.z, -1.0, 1.0))), e.rows), 3, &row_room);
+        bool exact = true;
+        if (j < 0 || k < 0 || i == centre) {
+            const GeoHit hit = GlobeInverse(X, Y, s.centre_lon, s.centre_lat);
+            j = GridColumn(hit.point.lon, e.columns);
+            k = GridRow(hit.point.lat, e.rows);
+            exact = false;
+        }
+        if (col >= 0) {
+            // The shorter way round.
+            col_step = j - col;
+            col_step += col_step > e.columns / 2 ? -e.columns : (col_step < -e.columns / 2 ? e.columns : 0);
+            row_step = k - texel_row;
+        }
+        col = j;
+        texel_row = k;
+        const std::int32_t cell = k * e.columns + j;
+        cells[i] = cell;
+        ++i;
+        if (skips && exact && i < end) {
+            // Along the row a meridian plane's distance changes by at most (1 + q) / r a
+            // pixel and z by |sin(phi0)| q / r, q = |X| / w (which rises with |X|, so its
+            // largest value over a run is at one of its ends): the columns that cannot reach
+            // an edge within the margin show the same cell.
+            const double w = pt.w;
+            const double column_reach = 0.99 * (column_room - 2.0 * MARGIN) * r;
+            const double row_reach = 0.99 * (row_room - 2.0 * MARGIN) * r;
+            if (!(w > 0.0) || !(column_reach > 2.0) || !(row_reach > 0.0))
+                continue;
+            std::size_t n = std::min(end - i, static_cast<std::size_t>(column_reach * w / (w + std::fabs(X))));
+            while (n > 0) {
+                const double we = sc.ws[i + n - 1];
+                const double q = std::max(std::fabs(X), std::fabs(xs[i + n - 1])) / std::min(w, we);
+                const double row_slope = std::fabs(s.sp) * q;
+                const auto count = static_cast<double>(n);
+                if (we > 0.0 && count * (1.0 + q) <= column_reach && count * row_slope <= row_reach)
+                    break;
+                if (!(we > 0.0)) {
+                    n /= 2;
+                    continue;
+                }
+                // Below count - 1 before the conversion, which a huge quotient would overflow.
+                const double most =
+                    std::min({column_reach / (1.0 + q), row_slope > 0.0 ? row_reach / row_slope : count, count - 1.0});
+                n = static_cast<std::size_t>(most);
+            }
+            if (n > 0) {
+                std::fill_n(cells + i, n, cell);
+                i += n;
+                col_step = 0;
+                row_step = 0;
+            }
+            continue;
+        }
+        if (!runs || !exact || i >= end || column_room < LEVEL || row_room < LEVEL || !(pt.w >= RUN_LEAST_W) ||
+            !(X < run_limit))
+            continue;
+
+        // The cell's bounds along the row: its west meridian's plane, its east one's (both
+        // u sin(lambda0 - m) + X cos(lambda0 - m), u = w cos(phi0) - Y sin(phi0)) and its
+        // parallels (z = w sin(phi0) + Y cos(phi0) against their sines).
+        Bound bounds[4];
+        int count = 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto m = static_cast<std::size_t>(j + side);
+            const double S = s.sl * e.meridian_cos[m] - s.cl * e.meridian_sin[m];
+            const double C = s.cl * e.meridian_cos[m] + s.sl * e.meridian_sin[m];
+            bounds[count++] = {side == 0 ? 1.0 : -1.0, s.cp * S, C, -Y * s.sp * S};
+        }
+        if (k > 0)
+            bounds[count++] = {-1.0, s.sp, 0.0, Y * s.cp - e.parallel_sin[static_cast<std::size_t>(k)]};
+        if (k < e.rows - 1)
+            bounds[count++] = {1.0, s.sp, 0.0, Y * s.cp - e.parallel_sin[static_cast<std::size_t>(k) + 1]};
+        double stop = run_limit;
+        for (int b = 0; b < count; ++b)
+            stop = std::min(stop, NextLevel(bounds[b], s2, X, LEVEL));
+        // The last pixel before stop.
+        const double before = std::floor(stop * r + s.f.cx - static_cast<double>(s.f.left));
+        std::size_t last = end - 1;
+        if (before < static_cast<double>(last))
+            last = before > static_cast<double>(i) ? static_cast<std::size_t>(before) : i - 1;
+        if (centre > i - 1 && centre <= last)
+            last = centre - 1;
+        // Vouched for when the bounds hold at its last pixel as tested there (and at a convex
+        // bound's least point between): stop is only a guess at where to look.
+        // A miss steps back a pixel, for the rounding of stop, and then halves the run.
+        for (int tries = 0; tries < 4 && last > i; ++tries, last = tries == 1 ? last - 1 : i - 1 + (last - i + 1) / 2) {
+            const double Xe = xs[last];
+            const SpherePoint q = PointOf(s, Xe, Y);
+            if (!(q.w >= RUN_LEAST_W))
+                continue;
+            const auto w0 = static_cast<std::size_t>(j);
+            bool holds = q.by * e.meridian_cos[w0] - q.bx * e.meridian_sin[w0] >= LEVEL &&
+                         q.by * e.meridian_cos[w0 + 1] - q.bx * e.meridian_sin[w0 + 1] <= -LEVEL;
+            if (k > 0)
+                holds = holds && e.parallel_sin[static_cast<std::size_t>(k)] - q.z >= LEVEL;
+            if (k < e.rows - 1)
+                holds = holds && q.z - e.parallel_sin[static_cast<std::size_t>(k) + 1] >= LEVEL;
+            for (int b = 0; holds && b < count; ++b)
+                holds = ConvexHolds(bounds[b], s2, X, Xe, LEVEL);
+            if (holds) {
+                std::fill(cells + i, cells + last + 1, cell);
+                i = last + 1;
+                col_step = 0;
+                row_step = 0;
+                break;
+            }
+        }
+    }
+}
+
+void WriteRow(const GlobeSetup& s, std::int64_t row, RowScratch& sc, std::vector<std::uint64_t>& pending)
+{
+    const GlobeFrame& f = s.f;
+    std::uint32_t* const out = MapPixels.data() + row * f.width;
+    const double Y = (f.cy - static_cast<double>(f.top + row)) / f.r;
+    const std::vector<double>& xs = s.xs;
+    const auto on_globe = [&](std::size_t i) { return std::sqrt(xs[i] * xs[i] + Y * Y) <= 1.0; };
+    // The inverse's own test, which holds on one run of columns around the middle.
+    if (!on_globe(s.middle)) {
+        std::fill_n(out, f.width, MAP_BACKGROUND_PIXEL);
+        return;
+    }
+    std::size_t a = 0, b = s.middle;  // first on the globe in [a, b]
+    while (a < b) {
+        const std::size_t m = a + (b - a) / 2;
+        if (on_globe(m))
+            b = m;
+        else
+            a = m + 1;
+    }
+    const std::size_t first = a;
+    a = s.middle;
+    b = s.last;  // last on the globe in [a, b]
+    while (a < b) {
+        const std::size_t m = b - (b - a) / 2;
+        if (on_globe(m))
+            a = m;
+        else
+            b = m - 1;
+    }
+    const std::size_t end = a + 1;
+    std::fill(out, out + first, MAP_BACKGROUND_PIXEL);
+    std::fill(out + end, out + f.width, MAP_BACKGROUND_PIXEL);
+
+    const std::int32_t* const cells = sc.cells.data();
+    RowCells(s, ReliefEdges(), Y, first, end, sc, sc.cells.data());
+    const std::uint8_t* const relief = s.relief;
+    // Whole runs of one texel at a time where cells span pixels; otherwise the reads apart
+    // from the arithmetic, so that many of them are under way at once: at low zoom nearly
+    // every pixel's texel is a cache miss of its own.
+    for (std::size_t i = first; i < end;) {
+        const std::int32_t c = cells[i];
+        std::size_t n = i + 1;
+        while (n < end && cells[n] == c)
+            ++n;
+        const std::uint8_t* const t = relief + static_cast<std::size_t>(c >> 13) * RELIEF_ROW_STRIDE +
+                                      static_cast<std::size_t>(c & (RELIEF_COLUMNS - 1)) * 3;
+        std::fill(out + i, out + n, (std::uint32_t{t[0]} << 16) | (std::uint32_t{t[1]} << 8) | t[2]);
+        i = n;
+    }
+    if (!s.light)
+        return;
+    // The kept light of each pixel's elevation cell; the cells not known yet are listed for
+    // the calling thread, which alone computes and keeps light.
+    const std::int32_t* const lit = sc.cells_light.data();
+    RowCells(s, ElevationEdges(), Y, first, end, sc, sc.cells_light.data());
+    std::int32_t last = -1;
+    std::uint32_t shift = 0;
+    for (std::size_t i = first; i < end; ++i) {
+        const std::int32_t c = lit[i];
+        if (c != last) {
+            const CellLight known = KnownCellLight(c % ELEVATION_COLUMNS, c / ELEVATION_COLUMNS);
+            last = c;
+            shift = known == CellLight::Unlit ? 1u : 0u;
+            if (known == CellLight::Unknown) {
+                pending.push_back((static_cast<std::uint64_t>(row * f.width) + i) << 32 |
+                                  static_cast<std::uint32_t>(c));
+                last = -1;
+                continue;
+            }
+        }
+        out[i] = (out[i] >> shift) & (0xFFFFFFu ^ (shift * 0x808080u));
+    }
+}
+
 }  // namespace
+
+struct GlobeWork {
+    const GlobeSetup* setup;
+    std::atomic<std::int64_t> next{0};
+    // For every row, the pixels whose cell's light is not known yet (pixel index << 32 | cell).
+    std::vector<std::vector<std::uint64_t>>* pending;
+};
+
+std::size_t GlobeWorkPixels(const GlobeWork& work)
+{
+    return static_cast<std::size_t>(work.setup->f.width * work.setup->f.height);
+}
+
+int GlobeWorkers(std::size_t pixels, int processors)
+{
+    // A thread for every 64 Ki pixels, up to 8 and the processors there are: below that the
+    // threads' start costs more than they save.
+    constexpr std::size_t PIXELS_PER_WORKER = 65536;
+    const std::size_t wanted = std::max<std::size_t>(1, pixels / PIXELS_PER_WORKER);
+    return static_cast<int>(std::min<std::size_t>({wanted, 8, static_cast<std::size_t>(std::max(processors, 1))}));
+}
+
+void GlobeRows(GlobeWork& work)
+{
+    const GlobeSetup& s = *work.setup;
+    RowScratch scratch(static_cast<std::size_t>(s.f.width));
+    for (;;) {
+        const std::int64_t row = work.next.fetch_add(1, std::memory_order_relaxed);
+        if (row >= s.f.height)
+            return;
+        WriteRow(s, row, scratch, (*work.pending)[static_cast<std::size_t>(row)]);
+    }
+}
 
 void GlobePixelsDirect(std::vector<std::uint32_t>& out)
 {
@@ -177,185 +580,53 @@ void RebuildGlobePixels()
         return;
     }
     MapPixels.resize(static_cast<std::size_t>(f.width * f.height));
-    const std::uint8_t* const relief = Terrain.relief.data();
 
-    // The light needs each pixel's position as the inverse gives it.
-    if (LightOn) {
-        GlobePixelsDirect(MapPixels);
-        MapDirty = false;
-        return;
-    }
-
-    const EdgeTables& e = Edges();
+    GlobeSetup s;
+    s.f = f;
+    s.centre_lon = View.centre_lon;
+    s.centre_lat = View.centre_lat;
     const double phi0 = DegToRad(View.centre_lat);
     const double lambda0 = DegToRad(View.centre_lon);
-    const double sp = std::sin(phi0);
-    const double cp = std::cos(phi0);
-    const double sl = std::sin(lambda0);
-    const double cl = std::cos(lambda0);
-
-    // X of every column, as the inverse computes it for the pixel.
-    std::vector<double> xs(static_cast<std::size_t>(f.width));
+    s.sp = std::sin(phi0);
+    s.cp = std::cos(phi0);
+    s.sl = std::sin(lambda0);
+    s.cl = std::cos(lambda0);
+    s.xs.resize(static_cast<std::size_t>(f.width));
     for (std::int64_t i = 0; i < f.width; ++i)
-        xs[static_cast<std::size_t>(i)] = (static_cast<double>(f.left + i) - f.cx) / f.r;
-    const auto last = static_cast<std::size_t>(f.width - 1);
-    // The column nearest the centre: X rises with the column, so |X| falls up to it and
-    // rises after it.
-    const std::size_t middle = [&] {
-        const std::size_t m = static_cast<std::size_t>(std::lower_bound(xs.begin(), xs.end(), 0.0) - xs.begin());
-        if (m > last)
-            return last;
-        return m > 0 && std::fabs(xs[m - 1]) < std::fabs(xs[m]) ? m - 1 : m;
-    }();
+        s.xs[static_cast<std::size_t>(i)] = (static_cast<double>(f.left + i) - f.cx) / f.r;
+    s.last = static_cast<std::size_t>(f.width - 1);
+    const std::size_t m = static_cast<std::size_t>(std::lower_bound(s.xs.begin(), s.xs.end(), 0.0) - s.xs.begin());
+    s.middle = m > s.last ? s.last : (m > 0 && std::fabs(s.xs[m - 1]) < std::fabs(s.xs[m]) ? m - 1 : m);
+    s.relief = Terrain.relief.data();
+    // As LitMapPixel decides it for every pixel: the same answer for all of them in a rebuild.
+    s.light = LightOn && CellLightMatches();
+    // Built before any worker reads them.
+    ReliefEdges();
+    if (s.light)
+        ElevationEdges();
 
-    // Byte offsets within the relief image of the texels of one row, and the pixels' points
-    // (w, the height out of the screen; z, the body frame's north; bx and by its equator).
-    std::vector<std::int64_t> offsets(static_cast<std::size_t>(f.width));
-    std::vector<double> ws(xs.size()), zs(xs.size()), bxs(xs.size()), bys(xs.size());
-    // Where a texel spans several pixels, a pixel far enough from its cell's edges vouches
-    // for its neighbours.
-    const bool skips = f.r * DegToRad(360.0 / RELIEF_COLUMNS) > 2.0;
-    std::uint32_t* out = MapPixels.data();
-    for (std::int64_t row = 0; row < f.height; ++row, out += f.width) {
-        const double Y = (f.cy - static_cast<double>(f.top + row)) / f.r;
-        const auto on_globe = [&](std::size_t i) { return std::sqrt(xs[i] * xs[i] + Y * Y) <= 1.0; };
-        // The inverse's own test, which holds on one run of columns around the middle.
-        if (!on_globe(middle)) {
-            std::fill_n(out, f.width, MAP_BACKGROUND_PIXEL);
-            continue;
-        }
-        std::size_t a = 0, b = middle;  // first on the globe in [a, b]
-        while (a < b) {
-            const std::size_t m = a + (b - a) / 2;
-            if (on_globe(m))
-                b = m;
-            else
-                a = m + 1;
-        }
-        const std::size_t first = a;
-        a = middle;
-        b = last;  // last on the globe in [a, b]
-        while (a < b) {
-            const std::size_t m = b - (b - a) / 2;
-            if (on_globe(m))
-                a = m;
-            else
-                b = m - 1;
-        }
-        const std::size_t end = a + 1;
-        std::fill(out, out + first, MAP_BACKGROUND_PIXEL);
-        std::fill(out + end, out + f.width, MAP_BACKGROUND_PIXEL);
+    // Reused between rebuilds: mostly empty lists.
+    static std::vector<std::vector<std::uint64_t>> pending;
+    if (pending.size() < static_cast<std::size_t>(f.height))
+        pending.resize(static_cast<std::size_t>(f.height));
+    GlobeWork work;
+    work.setup = &s;
+    work.pending = &pending;
+    if (GlobeRasterHooks.run != nullptr && GlobeWorkers(GlobeWorkPixels(work), 64) > 1)
+        GlobeRasterHooks.run(work);
+    // Whatever rows the platform's threads left, this thread does.
+    GlobeRows(work);
 
-        // The arithmetic of the row's pixels first, in a loop without branches that the
-        // compiler can vectorize; the searches then only read it.
-        for (std::size_t i = first; i < end; ++i) {
-            const double X = xs[i];
-            const double rho = std::sqrt(X * X + Y * Y);
-            const double w = std::sqrt(std::max(0.0, (1.0 - rho) * (1.0 + rho)));
-            const double xp = w * cp - Y * sp;
-            ws[i] = w;
-            zs[i] = w * sp + Y * cp;
-            bxs[i] = xp * cl - X * sl;
-            bys[i] = xp * sl + X * cl;
-        }
-        std::int32_t col = -1;
-        std::int32_t texel_row = 0;
-        std::int32_t col_step = 0;
-        std::int32_t row_step = 0;
-        for (std::size_t i = first; i < end;) {
-            const double X = xs[i];
-            const double w = ws[i];
-            const double z = zs[i];
-            const double bx = bxs[i];
-            const double by = bys[i];
-            double column_room = 0;
-            double row_room = 0;
-            // Looked for where the last step of the row points.
-            std::int32_t j = -2;
-            if (col >= 0) {
-                // Mostly the guess is the cell: its two tests here, the search only when not.
-                const auto g = static_cast<std::size_t>((col + col_step + RELIEF_COLUMNS) % RELIEF_COLUMNS);
-                const double west = by * e.meridian_cos[g] - bx * e.meridian_sin[g];
-                const double east = by * e.meridian_cos[g + 1] - bx * e.meridian_sin[g + 1];
-                if (west > MARGIN && east < -MARGIN) {
-                    j = static_cast<std::int32_t>(g);
-                    column_room = std::min(west, -east);
-                } else {
-                    j = FindColumn(e, bx, by, static_cast<std::int32_t>(g), NEAR_STEPS, &column_room);
-                }
+    if (s.light) {
+        for (std::int64_t row = 0; row < f.height; ++row) {
+            std::vector<std::uint64_t>& list = pending[static_cast<std::size_t>(row)];
+            for (const std::uint64_t p : list) {
+                const auto c = static_cast<std::int32_t>(p & 0xFFFFFFFFu);
+                std::uint32_t& pixel = MapPixels[static_cast<std::size_t>(p >> 32)];
+                if (MapCellUnlit(c % ELEVATION_COLUMNS, c / ELEVATION_COLUMNS))
+                    pixel = NightPixel(pixel);
             }
-            if (j == -2)
-                j = FindColumn(e, bx, by, GridColumn(RadToDeg(std::atan2(by, bx)), RELIEF_COLUMNS), 3, &column_room);
-            std::int32_t k = -2;
-            if (col >= 0) {
-                const std::int32_t g = std::clamp(texel_row + row_step, 0, RELIEF_ROWS - 1);
-                const auto at = static_cast<std::size_t>(g);
-                const double north = g > 0 ? e.parallel_sin[at] - z : 2.0;
-                const double south = g < RELIEF_ROWS - 1 ? z - e.parallel_sin[at + 1] : 2.0;
-                if (north > MARGIN && south > MARGIN) {
-                    k = g;
-                    row_room = std::min(north, south);
-                } else {
-                    k = FindRow(e, z, g, NEAR_STEPS, &row_room);
-                }
-            }
-            if (k == -2)
-                k = FindRow(e, z, GridRow(RadToDeg(std::asin(std::clamp(z, -1.0, 1.0))), RELIEF_ROWS), 3, &row_room);
-            double room = std::min(column_room, row_room);
-            if (j < 0 || k < 0 || (X == 0.0 && Y == 0.0)) {
-                const GeoHit hit = GlobeInverse(X, Y, View.centre_lon, View.centre_lat);
-                j = GridColumn(hit.point.lon, RELIEF_COLUMNS);
-                k = GridRow(hit.point.lat, RELIEF_ROWS);
-                room = 0;
-            }
-            if (col >= 0) {
-                col_step = (j - col + RELIEF_COLUMNS + RELIEF_COLUMNS / 2) % RELIEF_COLUMNS - RELIEF_COLUMNS / 2;
-                row_step = k - texel_row;
-            }
-            col = j;
-            texel_row = k;
-            const std::int64_t texel = std::int64_t{k} * RELIEF_ROW_STRIDE + std::int64_t{j} * 3;
-            offsets[i] = texel;
-            ++i;
-            // Along the row a meridian plane's distance changes by at most (1 + q) / r a
-            // pixel and z by |sin(phi0)| q / r, q = |X| / w (which rises with |X|, so its
-            // largest value over a run is at one of its ends): the columns that cannot reach
-            // an edge within the margin show the same texel.
-            if (!skips || i >= end || !(w > 0.0))
-                continue;
-            const double column_reach = 0.99 * (column_room - 2.0 * MARGIN) * f.r;
-            const double row_reach = 0.99 * (row_room - 2.0 * MARGIN) * f.r;
-            if (!(column_reach > 2.0) || !(row_reach > 0.0) || room == 0.0)
-                continue;
-            std::size_t n = std::min(end - i, static_cast<std::size_t>(column_reach * w / (w + std::fabs(X))));
-            while (n > 0) {
-                const double we = ws[i + n - 1];
-                const double q = std::max(std::fabs(X), std::fabs(xs[i + n - 1])) / std::min(w, we);
-                const double row_slope = std::fabs(sp) * q;
-                const auto count = static_cast<double>(n);
-                if (we > 0.0 && count * (1.0 + q) <= column_reach && count * row_slope <= row_reach)
-                    break;
-                if (!(we > 0.0)) {
-                    n /= 2;
-                    continue;
-                }
-                // Below count - 1 before the conversion, which a huge quotient would overflow.
-                const double most =
-                    std::min({column_reach / (1.0 + q), row_slope > 0.0 ? row_reach / row_slope : count, count - 1.0});
-                n = static_cast<std::size_t>(most);
-            }
-            if (n > 0) {
-                std::fill_n(offsets.data() + i, n, texel);
-                i += n;
-                col_step = 0;
-                row_step = 0;
-            }
-        }
-        // The reads apart from the arithmetic, so that many of them are under way at once:
-        // at low zoom nearly every pixel's texel is a cache miss of its own.
-        for (std::size_t i = first; i < end; ++i) {
-            const std::uint8_t* const t = relief + offsets[i];
-            out[i] = (std::uint32_t{t[0]} << 16) | (std::uint32_t{t[1]} << 8) | t[2];
+            list.clear();
         }
     }
     MapDirty = false;
