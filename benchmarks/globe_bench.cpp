@@ -1,20 +1,27 @@
 // The globe's raster rebuild against the map's rebuild of the same panel and zoom, the two
 // alternated in one loop, and the per-pixel inverse (GlobePixelsDirect, an asin, an atan2 and
-// their sines per pixel) beside the globe's rebuild. Before timing, every panel and zoom is
-// checked to give the per-pixel inverse's buffer exactly.
+// their sines per pixel) beside the globe's rebuild; with light off, and with light on and the
+// cells' light kept. The globe's rebuild is timed on 1 thread, on 2 and on as many as the
+// program gives it on this machine; the map's rebuild always on the one thread it has. Before
+// timing, every panel and zoom is checked to give the per-pixel inverse's buffer exactly.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "bench_data.h"
 #include "render/globe_raster.h"
+#include "render/map_light.h"
 #include "render/map_raster.h"
 #include "terrain/globe_view.h"
 #include "terrain/light_state.h"
 #include "terrain/map_view.h"
+#include "terrain/sun.h"
 
 namespace {
 
@@ -26,6 +33,45 @@ constexpr int ZOOMS[] = {1, 4, 64};
 constexpr double CENTRE_LON = 37.25;
 constexpr double CENTRE_LAT = -12.5;
 
+// The Sun on the horizon of the view's centre, 1.2 degrees north of its east (as in the map's
+// benchmark): the terminator crosses every view.
+SunPosition BenchSun()
+{
+    constexpr double RAD = 0.017453292519943295;
+    const double lon = CENTRE_LON * RAD;
+    const double lat = CENTRE_LAT * RAD;
+    const double c = std::cos(1.2 * RAD);
+    const double t = std::sin(1.2 * RAD);
+    SunPosition sun = {};
+    sun.x = -c * std::sin(lon) - t * std::sin(lat) * std::cos(lon);
+    sun.y = c * std::cos(lon) - t * std::sin(lat) * std::sin(lon);
+    sun.z = t * std::cos(lat);
+    return sun;
+}
+
+// The threads the globe's rows get: the calling thread and Threads - 1 of its own.
+int Threads = 1;
+
+void RunRows(GlobeWork& work)
+{
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < Threads; ++i)
+        helpers.emplace_back([&work] { GlobeRows(work); });
+    GlobeRows(work);
+    for (std::thread& t : helpers)
+        t.join();
+}
+
+// 0 stands for the program's own count on this machine.
+void UseThreads(int threads, int width, int height)
+{
+    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    Threads = threads > 0 ? threads
+                          : GlobeWorkers(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+                                         std::min(processors, 8));
+    GlobeRasterHooks = {Threads > 1 ? RunRows : nullptr};
+}
+
 void SetUpPanel(int width, int height, int zoom, double lon = CENTRE_LON, double lat = CENTRE_LAT)
 {
     Terrain = BenchTerrain();
@@ -33,6 +79,7 @@ void SetUpPanel(int width, int height, int zoom, double lon = CENTRE_LON, double
     View = {lon, lat, static_cast<double>(zoom)};
     NormalizeView();
     LightOn = false;
+    Sun = BenchSun();
 }
 
 std::vector<std::uint32_t> Direct;
@@ -66,6 +113,7 @@ void Alternate(benchmark::State& state, void (*measured)(), void (*beside)(), co
         state.SetIterationTime(seconds);
     }
     state.counters[beside_name] = benchmark::Counter(beside_seconds, benchmark::Counter::kAvgIterations);
+    state.counters["threads"] = Threads;
 }
 
 void GlobeNow()
@@ -88,40 +136,70 @@ void DirectNow()
     GlobePixelsDirect(Direct);
 }
 
-void SetUpPanel(const benchmark::State& state)
+void SetUpPanel(const benchmark::State& state, bool light)
 {
-    SetUpPanel(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    const auto w = static_cast<int>(state.range(0));
+    const auto h = static_cast<int>(state.range(1));
+    SetUpPanel(w, h, static_cast<int>(state.range(2)));
+    UseThreads(state.range(3) >= 0 ? static_cast<int>(state.range(3)) : 1, w, h);
+    LightOn = light;
+    // The light of every cell in view kept before the timing, as in the frames of a pan.
+    GlobeNow();
+    MapNow();
 }
 
 // The globe's rebuild, with the map's rebuild of the same panel and zoom beside it.
 void BM_GlobeRebuild(benchmark::State& state)
 {
-    SetUpPanel(state);
-    GlobeNow();
-    MapNow();
+    SetUpPanel(state, false);
     Alternate(state, GlobeNow, MapNow, "map");
     GlobeOn = false;
 }
 
-// The per-pixel inverse, with the globe's rebuild beside it.
+void BM_GlobeLitRebuild(benchmark::State& state)
+{
+    SetUpPanel(state, true);
+    Alternate(state, GlobeNow, MapNow, "map");
+    GlobeOn = false;
+    LightOn = false;
+}
+
+// The per-pixel inverse, with the globe's rebuild on one thread beside it.
 void BM_GlobePerPixel(benchmark::State& state)
 {
-    SetUpPanel(state);
-    GlobeNow();
+    SetUpPanel(state, false);
     Alternate(state, DirectNow, GlobeNow, "globe");
     GlobeOn = false;
+}
+
+void BM_GlobeLitPerPixel(benchmark::State& state)
+{
+    SetUpPanel(state, true);
+    Alternate(state, DirectNow, GlobeNow, "globe");
+    GlobeOn = false;
+    LightOn = false;
 }
 
 void RegisterAll()
 {
     for (const auto& [w, h] : PANELS)
         for (const int zoom : ZOOMS) {
-            benchmark::RegisterBenchmark("BM_GlobeRebuild", BM_GlobeRebuild)
-                ->Args({w, h, zoom})
+            for (const int threads : {1, 2, 0}) {
+                benchmark::RegisterBenchmark("BM_GlobeRebuild", BM_GlobeRebuild)
+                    ->Args({w, h, zoom, threads})
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseManualTime();
+                benchmark::RegisterBenchmark("BM_GlobeLitRebuild", BM_GlobeLitRebuild)
+                    ->Args({w, h, zoom, threads})
+                    ->Unit(benchmark::kMicrosecond)
+                    ->UseManualTime();
+            }
+            benchmark::RegisterBenchmark("BM_GlobePerPixel", BM_GlobePerPixel)
+                ->Args({w, h, zoom, 1})
                 ->Unit(benchmark::kMicrosecond)
                 ->UseManualTime();
-            benchmark::RegisterBenchmark("BM_GlobePerPixel", BM_GlobePerPixel)
-                ->Args({w, h, zoom})
+            benchmark::RegisterBenchmark("BM_GlobeLitPerPixel", BM_GlobeLitPerPixel)
+                ->Args({w, h, zoom, 1})
                 ->Unit(benchmark::kMicrosecond)
                 ->UseManualTime();
         }
@@ -132,20 +210,25 @@ bool SameBuffers()
     struct Centre {
         double lon, lat;
     };
-    const Centre centres[] = {{CENTRE_LON, CENTRE_LAT}, {0, 90}, {-101.5, -90}, {179.5, 88.5}};
+    const Centre centres[] = {{CENTRE_LON, CENTRE_LAT}, {0, 90}, {-101.5, -90}, {179.5, 88.5}, {-180, 21}};
     for (const auto& [w, h] : PANELS)
         for (const int zoom : ZOOMS)
-            for (const Centre c : centres) {
-                SetUpPanel(w, h, zoom, c.lon, c.lat);
-                GlobeNow();
-                DirectNow();
-                const bool same = MapPixels == Direct;
-                std::printf("identical %dx%d zoom %d centre %g %g: %s\n", w, h, zoom, c.lon, c.lat,
-                            same ? "yes" : "NO");
-                if (!same)
-                    return false;
-            }
+            for (const Centre c : centres)
+                for (const bool light : {false, true})
+                    for (const int threads : {1, 0}) {
+                        SetUpPanel(w, h, zoom, c.lon, c.lat);
+                        UseThreads(threads, w, h);
+                        LightOn = light;
+                        GlobeNow();
+                        DirectNow();
+                        const bool same = MapPixels == Direct;
+                        std::printf("identical %dx%d zoom %d centre %g %g light %s threads %d: %s\n", w, h, zoom, c.lon,
+                                    c.lat, light ? "on" : "off", Threads, same ? "yes" : "NO");
+                        if (!same)
+                            return false;
+                    }
     GlobeOn = false;
+    LightOn = false;
     return true;
 }
 
@@ -153,11 +236,11 @@ bool SameBuffers()
 
 int main(int argc, char** argv)
 {
-    if (!SameBuffers())
-        return 1;
     RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!SameBuffers())
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

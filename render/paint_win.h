@@ -32,6 +32,9 @@ void DrawMapRaster(HDC dc);
 // Lends the map's light the platform's storage and threads; called once, before the first frame.
 void InstallMapLightPlatform();
 
+// Lends the globe's rebuild the platform's threads; called once, before the first frame.
+void InstallGlobeRasterPlatform();
+
 // The sun mark while light is on, then path, centre cross, markers and hovered-sample
 // square, clipped to MapRect; the DC's clip region, objects, text colour and background
 // mode are left as found.

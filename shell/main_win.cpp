@@ -139,6 +139,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     Dpi = static_cast<int>(GetDpiForSystem());
     SelectUiLanguage();
     InstallMapLightPlatform();
+    InstallGlobeRasterPlatform();
 
     InstanceMutex = CreateMutexW(nullptr, FALSE, INSTANCE_MUTEX);
     if (InstanceMutex == nullptr)
