@@ -534,9 +534,9 @@ std::size_t GlobeWorkPixels(const GlobeWork& work)
 
 int GlobeWorkers(std::size_t pixels, int processors)
 {
-    // A thread for every 64 Ki pixels, up to 8 and the processors there are: below that the
+    // A thread for every 16 Ki pixels, up to 8 and the processors there are: below that the
     // threads' start costs more than they save.
-    constexpr std::size_t PIXELS_PER_WORKER = 65536;
+    constexpr std::size_t PIXELS_PER_WORKER = 16384;
     const std::size_t wanted = std::max<std::size_t>(1, pixels / PIXELS_PER_WORKER);
     return static_cast<int>(std::min<std::size_t>({wanted, 8, static_cast<std::size_t>(std::max(processors, 1))}));
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <thread>
 #include <vector>
 
 #include "render/globe_raster.h"
+#include "render/map_light.h"
 #include "render/map_raster.h"
 #include "render/overlay_geometry.h"
 #include "terrain/globe_view.h"
 #include "terrain/light_state.h"
+#include "terrain/sphere.h"
 #include "terrain/sun.h"
 #include "tests/support/test_terrain.h"
 
@@ -24,8 +28,38 @@ protected:
     {
         GlobeOn = false;
         LightOn = false;
+        GlobeRasterHooks = {nullptr};
     }
 };
+
+// The rebuild's pixels against the per-pixel inverse's: the count of those that differ.
+std::size_t WrongPixels()
+{
+    MapDirty = true;
+    RebuildMapPixels();
+    std::vector<std::uint32_t> direct;
+    GlobePixelsDirect(direct);
+    if (MapPixels.size() != direct.size())
+        return direct.size() + 1;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < direct.size(); ++i)
+        wrong += MapPixels[i] != direct[i];
+    return wrong;
+}
+
+// The Sun on the horizon of g, a little north of its east: the terminator runs through g.
+SunPosition SunOnTheHorizonOf(GeoPoint g)
+{
+    const double lon = DegToRad(g.lon);
+    const double lat = DegToRad(g.lat);
+    const double c = std::cos(DegToRad(1.2));
+    const double t = std::sin(DegToRad(1.2));
+    SunPosition sun = {};
+    sun.x = -c * std::sin(lon) - t * std::sin(lat) * std::cos(lon);
+    sun.y = c * std::cos(lon) - t * std::sin(lat) * std::sin(lon);
+    sun.z = t * std::cos(lat);
+    return sun;
+}
 
 struct ViewCase {
     PixelRect rect;
@@ -54,6 +88,19 @@ TEST_F(GlobeRasterTest, EveryPixelIsThePerPixelInverses)
         {{20, 114, 780, 406}, 0, 0, 64},
         {{20, 114, 780, 406}, -120, 30, 32},
         {{0, 0, 1000, 700}, 37.25, -12.5, 8},
+        // A pole inside the panel where a texel spans pixels: every meridian meets there.
+        {{20, 114, 780, 406}, 0, 89.99, 64},
+        {{20, 114, 780, 406}, 45, -89.95, 64},
+        {{20, 114, 780, 406}, -179.999, 89.995, 64},
+        // The row 20 pixels above the centre tangent to the parallel at
+        // 46.0546875 degrees, the northern edge of texel row 1000, at the centre's meridian.
+        {{20, 114, 780, 406}, 0.0, 46.0546875 - RadToDeg(std::asin(20.0 / 9344.0)), 64},
+        // The limb in the panel with texels over 4 pixels wide at the centre.
+        {{0, 0, 10500, 164}, 10, 20, 64},
+        // One pixel wide or high.
+        {{10, 10, 11, 500}, 30, 60, 64},
+        {{0, 0, 900, 1}, -30, 0, 64},
+        {{0, 0, 1, 1}, 0, 0, 1},
     };
     std::vector<std::uint32_t> direct;
     for (const ViewCase& c : cases) {
@@ -77,6 +124,67 @@ TEST_F(GlobeRasterTest, EveryPixelIsThePerPixelInverses)
             EXPECT_GT(background, direct.size() / 10);
         }
     }
+}
+
+// The same with the light of the cells on (the terminator through the centre, the cells' light
+// computed during the rebuild, then kept), with the rows on threads, and with a platform that
+// starts no thread at all.
+TEST_F(GlobeRasterTest, LightAndThreadsKeepEveryPixel)
+{
+    const ViewCase cases[] = {
+        {{20, 114, 780, 406}, 37.25, -12.5, 1}, {{20, 114, 780, 406}, 37.25, -12.5, 6},
+        {{20, 114, 780, 406}, 120, 89.99, 64},  {{20, 114, 780, 406}, -179.999, -30, 64},
+        {{0, 0, 600, 400}, 0, 90, 20},
+    };
+    static int threads_used = 0;
+    const GlobeRasterPlatform platforms[] = {
+        {nullptr},
+        {[](GlobeWork& work) {
+            threads_used = GlobeWorkers(GlobeWorkPixels(work), 8);
+            std::vector<std::thread> workers;
+            for (int i = 1; i < threads_used; ++i)
+                workers.emplace_back([&work] { GlobeRows(work); });
+            GlobeRows(work);
+            for (std::thread& t : workers)
+                t.join();
+        }},
+        // Every thread failed to start: the rows are the calling thread's.
+        {[](GlobeWork&) {}},
+    };
+    for (const ViewCase& c : cases)
+        for (const GlobeRasterPlatform& platform : platforms)
+            for (const bool light : {false, true}) {
+                GlobeRasterHooks = platform;
+                MapRect = c.rect;
+                View = {c.lon, c.lat, c.zoom};
+                LightOn = light;
+                Sun = SunOnTheHorizonOf({c.lon, c.lat});
+                EXPECT_EQ(WrongPixels(), 0u)
+                    << "centre " << c.lon << " " << c.lat << " zoom " << c.zoom << (light ? " light" : "");
+                // Again, with the light now kept.
+                if (light) {
+                    EXPECT_EQ(WrongPixels(), 0u) << "kept, centre " << c.lon << " " << c.lat;
+                }
+            }
+    EXPECT_EQ(threads_used, 8);
+    // Both halves of the light show (the terminator crosses the views).
+    LightOn = true;
+    GlobeRasterHooks = {nullptr};
+    MapRect = cases[0].rect;
+    View = {cases[0].lon, cases[0].lat, cases[0].zoom};
+    Sun = SunOnTheHorizonOf({cases[0].lon, cases[0].lat});
+    MapDirty = true;
+    RebuildMapPixels();
+    const std::vector<std::uint32_t> lit = MapPixels;
+    LightOn = false;
+    MapDirty = true;
+    RebuildMapPixels();
+    std::size_t night = 0, day = 0;
+    for (std::size_t i = 0; i < lit.size(); ++i)
+        if (MapPixels[i] != MAP_BACKGROUND_PIXEL)
+            (lit[i] == MapPixels[i] ? day : night)++;
+    EXPECT_GT(night, 5000u);
+    EXPECT_GT(day, 5000u);
 }
 
 // The direct pixels are those of ScreenToGeo's point, by the grids' rules.
