@@ -226,41 +226,130 @@ double NextLevel(const Bound& b, double s2, double from, double level)
     if (!(disc >= 0.0))
         return NONE;
     const double root = std::fabs(b.alpha) * std::sqrt(disc);
-    const double low = (p * b.beta - root) / a2;
-    const double high = (p * b.beta + root) / a2;
+    const double inverse = 1.0 / a2;
+    const double low = (p * b.beta - root) * inverse;
+    const double high = (p * b.beta + root) * inverse;
     if (low > from)
         return low;
     return high > from ? high : NONE;
 }
 
-// Whether a convex bound stays at level or more between a and b (the ends apart, which the
-// caller tests).
-bool ConvexHolds(const Bound& b, double s2, double a, double e, double level)
+// Whether a convex bound stays at level or more between a and e (the ends apart, which the
+// caller tests). Its least value over the whole row, at X = sign(alpha) beta sqrt(s2) / n with
+// n = sqrt(alpha^2 + beta^2), is sigma (sign(alpha) sqrt(s2) n + gamma).
+bool ConvexHolds(const Bound& b, double root_s2, double a, double e, double level)
 {
     if (b.sigma * b.alpha >= 0.0)
         return true;
-    const double x =
-        (b.alpha > 0.0 ? b.beta : -b.beta) * std::sqrt(s2) / std::sqrt(b.alpha * b.alpha + b.beta * b.beta);
-    if (!(x > a && x < e))
+    const double n = std::sqrt(b.alpha * b.alpha + b.beta * b.beta);
+    const double sign = b.alpha > 0.0 ? 1.0 : -1.0;
+    if (b.sigma * (sign * root_s2 * n + b.gamma) >= level)
         return true;
-    const double w = std::sqrt(std::max(0.0, s2 - x * x));
-    return b.sigma * (b.alpha * w + b.beta * x + b.gamma) >= level;
+    const double x = sign * b.beta * root_s2 / n;
+    return !(x > a && x < e);
 }
+
+// The cells of one grid along the row being rastered and along the row above it, when the
+// same thread rastered that one.
+struct GridCells {
+    std::vector<std::int32_t> now, above;
+    std::int64_t above_row = -2;
+    std::size_t above_first = 0, above_end = 0;
+};
 
 struct RowScratch {
     std::vector<double> ws, zs, bxs, bys;
-    std::vector<std::int32_t> cells, cells_light;
-    explicit RowScratch(std::size_t width)
-        : ws(width), zs(width), bxs(width), bys(width), cells(width), cells_light(width)
+    GridCells relief, light;
+    explicit RowScratch(std::size_t width) : ws(width), zs(width), bxs(width), bys(width)
     {
+        for (GridCells* g : {&relief, &light}) {
+            g->now.resize(width);
+            g->above.resize(width);
+        }
     }
 };
 
+// What the runs of one row share.
+struct RunRow {
+    double Y, s2, root_s2;
+    // Runs end where w falls below RUN_LEAST_W.
+    double run_limit;
+    // The range of z over the part of the row where runs may lie.
+    double z_least, z_most;
+    // The pixel at the centre, which the inverse names the centre itself (end when none).
+    std::size_t centre;
+};
+
+constexpr double LEVEL = 2.0 * MARGIN;
+
+// A cell's bounds along a row: its west meridian's plane, its east one's (both
+// u sin(lambda0 - m) + X cos(lambda0 - m), u = w cos(phi0) - Y sin(phi0)) and its parallels
+// (z = w sin(phi0) + Y cos(phi0) against their sines), but those that hold beyond LEVEL all
+// along the row.
+struct CellBounds {
+    Bound bounds[4];
+    int count;
+    std::size_t west;  // the west meridian
+    bool test_north, test_south;
+    double north, south;
+};
+
+CellBounds BoundsOf(const GlobeSetup& s, const EdgeTables& e, const RunRow& rr, std::int32_t j, std::int32_t k)
+{
+    CellBounds cb;
+    cb.count = 0;
+    cb.west = static_cast<std::size_t>(j);
+    for (int side = 0; side < 2; ++side) {
+        const std::size_t m = cb.west + static_cast<std::size_t>(side);
+        const double S = s.sl * e.meridian_cos[m] - s.cl * e.meridian_sin[m];
+        const double C = s.cl * e.meridian_cos[m] + s.sl * e.meridian_sin[m];
+        cb.bounds[cb.count++] = {side == 0 ? 1.0 : -1.0, s.cp * S, C, -rr.Y * s.sp * S};
+    }
+    cb.north = k > 0 ? e.parallel_sin[static_cast<std::size_t>(k)] : 2.0;
+    cb.south = k < e.rows - 1 ? e.parallel_sin[static_cast<std::size_t>(k) + 1] : -2.0;
+    cb.test_north = k > 0 && !(cb.north - rr.z_most >= LEVEL);
+    cb.test_south = k < e.rows - 1 && !(rr.z_least - cb.south >= LEVEL);
+    if (cb.test_north)
+        cb.bounds[cb.count++] = {-1.0, s.sp, 0.0, rr.Y * s.cp - cb.north};
+    if (cb.test_south)
+        cb.bounds[cb.count++] = {1.0, s.sp, 0.0, rr.Y * s.cp - cb.south};
+    return cb;
+}
+
+// Whether the cell's bounds hold beyond LEVEL at X. Its point with w from s2 rather than rho:
+// within 1e-13 of the pixel's own where w is at least RUN_LEAST_W, far inside the margin, for
+// one square root less.
+bool HoldsAt(const GlobeSetup& s, const EdgeTables& e, const RunRow& rr, const CellBounds& cb, double X)
+{
+    const double w = std::sqrt(std::max(0.0, rr.s2 - X * X));
+    if (!(w >= RUN_LEAST_W))
+        return false;
+    const double xp = w * s.cp - rr.Y * s.sp;
+    const double bx = xp * s.cl - X * s.sl;
+    const double by = xp * s.sl + X * s.cl;
+    const double z = w * s.sp + rr.Y * s.cp;
+    return by * e.meridian_cos[cb.west] - bx * e.meridian_sin[cb.west] >= LEVEL &&
+           by * e.meridian_cos[cb.west + 1] - bx * e.meridian_sin[cb.west + 1] <= -LEVEL &&
+           (!cb.test_north || cb.north - z >= LEVEL) && (!cb.test_south || z - cb.south >= LEVEL);
+}
+
+// Whether the bounds, holding at a and at e, hold between them (only a convex one can fail).
+bool HoldsBetween(const RunRow& rr, const CellBounds& cb, double a, double e)
+{
+    for (int b = 0; b < cb.count; ++b)
+        if (!ConvexHolds(cb.bounds[b], rr.root_s2, a, e, LEVEL))
+            return false;
+    return true;
+}
+
 // The cell (row x columns + column) of grid e of every pixel first ... end - 1 of the row at
 // Y, into cells.
-void RowCells(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t first, std::size_t end, RowScratch& sc,
-              std::int32_t* cells)
+// Returns whether the row's cells are the row above's, every one.
+bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, double Y, std::size_t first, std::size_t end,
+              RowScratch& sc, GridCells& grid)
 {
+    std::swap(grid.now, grid.above);
+    std::int32_t* const cells = grid.now.data();
     const std::vector<double>& xs = s.xs;
     const double r = s.f.r;
     // Where a cell spans several pixels, a pixel far enough from its cell's edges vouches for
@@ -284,18 +373,64 @@ void RowCells(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t fi
             sc.bys[i] = xp * s.sl + X * s.cl;
         }
     }
-    const double s2 = 1.0 - Y * Y;
-    // Runs end where w falls below RUN_LEAST_W.
-    const double run_limit = std::sqrt(std::max(0.0, s2 - RUN_LEAST_W * RUN_LEAST_W));
-    // The pixel at the centre, which the inverse names the centre itself.
-    const std::size_t centre = Y == 0.0 && xs[s.middle] == 0.0 ? s.middle : end;
-    constexpr double LEVEL = 2.0 * MARGIN;
+    RunRow rr;
+    rr.Y = Y;
+    rr.s2 = 1.0 - Y * Y;
+    rr.root_s2 = std::sqrt(std::max(0.0, rr.s2));
+    rr.run_limit = std::sqrt(std::max(0.0, rr.s2 - RUN_LEAST_W * RUN_LEAST_W));
+    rr.centre = Y == 0.0 && xs[s.middle] == 0.0 ? s.middle : end;
+    // The range of z (= sin(phi0) w + Y cos(phi0), least or greatest at the ends or at X = 0):
+    // a cell row whose parallels hold beyond it all along the row needs no parallel tests.
+    rr.z_least = 2.0;
+    rr.z_most = -2.0;
+    if (runs) {
+        const double low = std::max(xs[first], -rr.run_limit);
+        const double high = std::min(xs[end - 1], rr.run_limit);
+        if (low <= high) {
+            const double z_low = s.sp * std::sqrt(std::max(0.0, rr.s2 - low * low)) + Y * s.cp;
+            const double z_high = s.sp * std::sqrt(std::max(0.0, rr.s2 - high * high)) + Y * s.cp;
+            rr.z_least = std::min(z_low, z_high);
+            rr.z_most = std::max(z_low, z_high);
+            if (low < 0.0 && high > 0.0) {
+                const double z_middle = s.sp * rr.root_s2 + Y * s.cp;
+                rr.z_least = std::min(rr.z_least, z_middle);
+                rr.z_most = std::max(rr.z_most, z_middle);
+            }
+        }
+    }
+    // Zoomed in, the row above's runs mostly hold here too, each vouched for by its two ends.
+    const std::int32_t* const above = runs && grid.above_row == row - 1 ? grid.above.data() : nullptr;
+    const std::size_t above_end = std::min(end, grid.above_end);
+    bool same = above != nullptr && first == grid.above_first && end == grid.above_end;
+    std::size_t fresh_until = first;  // the row above's run that failed here ends before it
+    const double inverse_columns = 1.0 / e.columns;
 
     std::int32_t col = -1;
     std::int32_t texel_row = 0;
     std::int32_t col_step = 0;
     std::int32_t row_step = 0;
     for (std::size_t i = first; i < end;) {
+        if (above != nullptr && i >= fresh_until && i >= grid.above_first && i < above_end) {
+            const std::int32_t c = above[i];
+            std::size_t b = i;
+            while (b + 1 < above_end && above[b + 1] == c)
+                ++b;
+            const auto k = static_cast<std::int32_t>((c + 0.5) * inverse_columns);
+            const std::int32_t j = c - k * e.columns;
+            const CellBounds cb = BoundsOf(s, e, rr, j, k);
+            if (!(rr.centre >= i && rr.centre <= b) && HoldsAt(s, e, rr, cb, xs[i]) && HoldsAt(s, e, rr, cb, xs[b]) &&
+                HoldsBetween(rr, cb, xs[i], xs[b])) {
+                std::fill(cells + i, cells + b + 1, c);
+                i = b + 1;
+                col = j;
+                texel_row = k;
+                col_step = 0;
+                row_step = 0;
+                continue;
+            }
+            fresh_until = b + 1;
+        }
+        same = false;
         const double X = xs[i];
         const SpherePoint pt = runs ? PointOf(s, X, Y) : SpherePoint{sc.ws[i], sc.zs[i], sc.bxs[i], sc.bys[i]};
         double column_room = 0;
@@ -334,7 +469,7 @@ void RowCells(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t fi
         if (k == -2)
             k = FindRow(e, pt.z, GridRow(RadToDeg(std::asin(std::clamp(pt.z, -1.0, 1.0))), e.rows), 3, &row_room);
         bool exact = true;
-        if (j < 0 || k < 0 || i == centre) {
+        if (j < 0 || k < 0 || i == rr.centre) {
             const GeoHit hit = GlobeInverse(X, Y, s.centre_lon, s.centre_lat);
             j = GridColumn(hit.point.lon, e.columns);
             k = GridRow(hit.point.lat, e.rows);
@@ -387,52 +522,25 @@ void RowCells(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t fi
             continue;
         }
         if (!runs || !exact || i >= end || column_room < LEVEL || row_room < LEVEL || !(pt.w >= RUN_LEAST_W) ||
-            !(X < run_limit))
+            !(X < rr.run_limit))
             continue;
 
-        // The cell's bounds along the row: its west meridian's plane, its east one's (both
-        // u sin(lambda0 - m) + X cos(lambda0 - m), u = w cos(phi0) - Y sin(phi0)) and its
-        // parallels (z = w sin(phi0) + Y cos(phi0) against their sines).
-        Bound bounds[4];
-        int count = 0;
-        for (int side = 0; side < 2; ++side) {
-            const auto m = static_cast<std::size_t>(j + side);
-            const double S = s.sl * e.meridian_cos[m] - s.cl * e.meridian_sin[m];
-            const double C = s.cl * e.meridian_cos[m] + s.sl * e.meridian_sin[m];
-            bounds[count++] = {side == 0 ? 1.0 : -1.0, s.cp * S, C, -Y * s.sp * S};
-        }
-        if (k > 0)
-            bounds[count++] = {-1.0, s.sp, 0.0, Y * s.cp - e.parallel_sin[static_cast<std::size_t>(k)]};
-        if (k < e.rows - 1)
-            bounds[count++] = {1.0, s.sp, 0.0, Y * s.cp - e.parallel_sin[static_cast<std::size_t>(k) + 1]};
-        double stop = run_limit;
-        for (int b = 0; b < count; ++b)
-            stop = std::min(stop, NextLevel(bounds[b], s2, X, LEVEL));
+        const CellBounds cb = BoundsOf(s, e, rr, j, k);
+        double stop = rr.run_limit;
+        for (int b = 0; b < cb.count; ++b)
+            stop = std::min(stop, NextLevel(cb.bounds[b], rr.s2, X, LEVEL));
         // The last pixel before stop.
         const double before = std::floor(stop * r + s.f.cx - static_cast<double>(s.f.left));
         std::size_t last = end - 1;
         if (before < static_cast<double>(last))
             last = before > static_cast<double>(i) ? static_cast<std::size_t>(before) : i - 1;
-        if (centre > i - 1 && centre <= last)
-            last = centre - 1;
-        // Vouched for when the bounds hold at its last pixel as tested there (and at a convex
-        // bound's least point between): stop is only a guess at where to look.
-        // A miss steps back a pixel, for the rounding of stop, and then halves the run.
+        if (rr.centre > i - 1 && rr.centre <= last)
+            last = rr.centre - 1;
+        // Vouched for when the bounds hold at its last pixel (and at a convex bound's least
+        // point between): stop is only a guess at where to look. A miss steps back a pixel, for
+        // the rounding of stop, and then halves the run.
         for (int tries = 0; tries < 4 && last > i; ++tries, last = tries == 1 ? last - 1 : i - 1 + (last - i + 1) / 2) {
-            const double Xe = xs[last];
-            const SpherePoint q = PointOf(s, Xe, Y);
-            if (!(q.w >= RUN_LEAST_W))
-                continue;
-            const auto w0 = static_cast<std::size_t>(j);
-            bool holds = q.by * e.meridian_cos[w0] - q.bx * e.meridian_sin[w0] >= LEVEL &&
-                         q.by * e.meridian_cos[w0 + 1] - q.bx * e.meridian_sin[w0 + 1] <= -LEVEL;
-            if (k > 0)
-                holds = holds && e.parallel_sin[static_cast<std::size_t>(k)] - q.z >= LEVEL;
-            if (k < e.rows - 1)
-                holds = holds && q.z - e.parallel_sin[static_cast<std::size_t>(k) + 1] >= LEVEL;
-            for (int b = 0; holds && b < count; ++b)
-                holds = ConvexHolds(bounds[b], s2, X, Xe, LEVEL);
-            if (holds) {
+            if (HoldsAt(s, e, rr, cb, xs[last]) && HoldsBetween(rr, cb, X, xs[last])) {
                 std::fill(cells + i, cells + last + 1, cell);
                 i = last + 1;
                 col_step = 0;
@@ -441,6 +549,10 @@ void RowCells(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t fi
             }
         }
     }
+    grid.above_row = row;
+    grid.above_first = first;
+    grid.above_end = end;
+    return same;
 }
 
 void WriteRow(const GlobeSetup& s, std::int64_t row, RowScratch& sc, std::vector<std::uint64_t>& pending)
@@ -477,28 +589,41 @@ void WriteRow(const GlobeSetup& s, std::int64_t row, RowScratch& sc, std::vector
     std::fill(out, out + first, MAP_BACKGROUND_PIXEL);
     std::fill(out + end, out + f.width, MAP_BACKGROUND_PIXEL);
 
-    const std::int32_t* const cells = sc.cells.data();
-    RowCells(s, ReliefEdges(), Y, first, end, sc, sc.cells.data());
+    const bool same = RowCells(s, ReliefEdges(), row, Y, first, end, sc, sc.relief);
+    const std::int32_t* const cells = sc.relief.now.data();
     const std::uint8_t* const relief = s.relief;
-    // Whole runs of one texel at a time where cells span pixels; otherwise the reads apart
-    // from the arithmetic, so that many of them are under way at once: at low zoom nearly
-    // every pixel's texel is a cache miss of its own.
-    for (std::size_t i = first; i < end;) {
-        const std::int32_t c = cells[i];
-        std::size_t n = i + 1;
-        while (n < end && cells[n] == c)
-            ++n;
-        const std::uint8_t* const t = relief + static_cast<std::size_t>(c >> 13) * RELIEF_ROW_STRIDE +
-                                      static_cast<std::size_t>(c & (RELIEF_COLUMNS - 1)) * 3;
-        std::fill(out + i, out + n, (std::uint32_t{t[0]} << 16) | (std::uint32_t{t[1]} << 8) | t[2]);
-        i = n;
+    const auto texel_at = [relief](std::int32_t c) {
+        return relief + static_cast<std::size_t>(c >> 13) * RELIEF_ROW_STRIDE +
+               static_cast<std::size_t>(c & (RELIEF_COLUMNS - 1)) * 3;
+    };
+    // The reads apart from the arithmetic, so that many of them are under way at once: at low
+    // zoom nearly every pixel's texel is a cache miss of its own. Where texels span many
+    // pixels, whole runs of one texel at a time.
+    if (same && !s.light) {
+        // The row above is this thread's, and without light its pixels are those of its cells.
+        std::copy(out - f.width + first, out - f.width + end, out + first);
+    } else if (s.f.r * DegToRad(360.0 / RELIEF_COLUMNS) > RUN_PIXELS) {
+        for (std::size_t i = first; i < end;) {
+            const std::int32_t c = cells[i];
+            std::size_t n = i + 1;
+            while (n < end && cells[n] == c)
+                ++n;
+            const std::uint8_t* const t = texel_at(c);
+            std::fill(out + i, out + n, (std::uint32_t{t[0]} << 16) | (std::uint32_t{t[1]} << 8) | t[2]);
+            i = n;
+        }
+    } else {
+        for (std::size_t i = first; i < end; ++i) {
+            const std::uint8_t* const t = texel_at(cells[i]);
+            out[i] = (std::uint32_t{t[0]} << 16) | (std::uint32_t{t[1]} << 8) | t[2];
+        }
     }
     if (!s.light)
         return;
     // The kept light of each pixel's elevation cell; the cells not known yet are listed for
     // the calling thread, which alone computes and keeps light.
-    const std::int32_t* const lit = sc.cells_light.data();
-    RowCells(s, ElevationEdges(), Y, first, end, sc, sc.cells_light.data());
+    RowCells(s, ElevationEdges(), row, Y, first, end, sc, sc.light);
+    const std::int32_t* const lit = sc.light.now.data();
     std::int32_t last = -1;
     std::uint32_t shift = 0;
     for (std::size_t i = first; i < end; ++i) {
@@ -545,11 +670,14 @@ void GlobeRows(GlobeWork& work)
 {
     const GlobeSetup& s = *work.setup;
     RowScratch scratch(static_cast<std::size_t>(s.f.width));
+    // Bands of rows, so that most rows follow the row above on the same thread.
+    constexpr std::int64_t BAND = 8;
     for (;;) {
-        const std::int64_t row = work.next.fetch_add(1, std::memory_order_relaxed);
-        if (row >= s.f.height)
+        const std::int64_t band = work.next.fetch_add(BAND, std::memory_order_relaxed);
+        if (band >= s.f.height)
             return;
-        WriteRow(s, row, scratch, (*work.pending)[static_cast<std::size_t>(row)]);
+        for (std::int64_t row = band; row < std::min(band + BAND, s.f.height); ++row)
+            WriteRow(s, row, scratch, (*work.pending)[static_cast<std::size_t>(row)]);
     }
 }
 
