@@ -95,6 +95,14 @@ TEST_F(GlobeRasterTest, EveryPixelIsThePerPixelInverses)
         // The row 20 pixels above the centre tangent to the parallel at
         // 46.0546875 degrees, the northern edge of texel row 1000, at the centre's meridian.
         {{20, 114, 780, 406}, 0.0, 46.0546875 - RadToDeg(std::asin(20.0 / 9344.0)), 64},
+        // Seen from the south, the parallel at -41.8359375 degrees (the northern edge of texel
+        // row 3000) peaks 1e-4 pixels above the row 20 pixels above the centre: that row dips
+        // south of it for 3 pixels in the middle of a texel whose ends, and the whole row
+        // above, lie north of it.
+        {{20, 114, 780, 406},
+         -180.0 + 4100.5 * (360.0 / 8192),
+         -41.8359375 - RadToDeg(std::asin(20.0001 / 9344.0)),
+         64},
         // The limb in the panel with texels over 4 pixels wide at the centre.
         {{0, 0, 10500, 164}, 10, 20, 64},
         // One pixel wide or high.
