@@ -876,6 +876,8 @@ void StartClearanceBound(const Vec3& p_km, double max_elevation_m, ClearanceBoun
     out.top_km = max_elevation_m / 1000.0;
     std::fill(std::begin(out.sine), std::end(out.sine), 2.0);
     std::fill(std::begin(out.known), std::end(out.known), std::uint8_t{0});
+    out.bound_clear = 0;
+    out.bound_blocked = 0;
     std::fill(std::begin(out.block_sine), std::end(out.block_sine), -2.0);
     std::fill(std::begin(out.critical), std::end(out.critical), 0.0);
     // A point above the top, or not finite, has every ray marched.
@@ -909,11 +911,14 @@ bool RayClearsTerrainBounded(const Vec3& dir, const ElevationMaxima& maxima, Cle
             if (!bound.known[bin])
                 WorkOutBin(bound, maxima, bin);
             if (q >= bound.sine[bin]) {
+                ++bound.bound_clear;
                 witness = 0;
                 return true;
             }
-            if (q < bound.block_sine[bin] && q >= BOUND_SINE_LEAST)
+            if (q < bound.block_sine[bin] && q >= BOUND_SINE_LEAST) {
+                ++bound.bound_blocked;
                 return false;
+            }
         }
     }
     return MarchClears(bound.p, bound.r, dir, maxima, bound.top_km, witness);
