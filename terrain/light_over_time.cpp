@@ -190,8 +190,9 @@ struct StatsCounter {
     }
 };
 
-// The span from which a sample's bound of the rays that clear pays for the bins it works out.
-constexpr std::int64_t BOUND_HOURS = 2000;
+// The span from which a sample's bounds of its rays pay for the bins they work out: half a year
+// (near the south pole, 4,400 h take about as long either way, a year a third less with them).
+constexpr std::int64_t BOUND_HOURS = 4400;
 
 // How many hours of a sample pass between looks at `cancel` and reports to `done`.
 constexpr std::int64_t REPORT_HOURS = 512;
@@ -209,7 +210,7 @@ void ComputeSpanStats(const ElevationProfile& profile, const SpanMoments& moment
         StatsCounter counter;
         // The steps that blocked the rays an hour before, which mostly block them again.
         std::int64_t sun_witness = 0, earth_witness = 0;
-        // Over a long span, the sample's bound of the rays that clear decides most of them.
+        // Over a long span, the sample's bounds decide most rays the witness does not.
         ClearanceBound bound;
         StartClearanceBound(at.p, max_elevation_m, bound);
         bound.usable = bound.usable && hours >= BOUND_HOURS;

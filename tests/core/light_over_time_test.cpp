@@ -481,7 +481,7 @@ TEST(LightOverTimeTest, LongSpanStatsMatchPlain)
     profile.samples = {polar[0], polar[2], polar[4]};
     const std::size_t n = profile.samples.size();
     const UtcSeconds start = 1798761600;
-    const std::int64_t hours = 2200;
+    const std::int64_t hours = 4400;
     std::vector<SampleSpanStats> plain(n), fast(n, SampleSpanStats{-1.0, -1, -1.0});
     ComputeSpanStatsPlain(profile, start, hours, 0, n, Grid(), Top(), plain.data());
     std::atomic<bool> cancel{false};
