@@ -600,8 +600,9 @@ namespace {
 // when it exceeds the largest of these over the piece, rc from the highest cell under it.
 
 constexpr double BIN_RAD = 2.0 * PI / CLEARANCE_BINS;
-// Rays steeper than about 44 degrees are marched: they are few where the bound pays, and the
-// first step of the others lies beyond the bound's first piece.
+// Rays steeper than about 11.5 degrees are marched: they are few where the bound pays (near the
+// poles), they mostly clear in a few runs anyway, and the first step of the others lies at
+// least 0.49 km from P, where the bound's ground begins.
 constexpr double BOUND_SINE_MOST = 0.2;
 // How far from P the bound looks, in radians (434 km): far enough for rays down to a few
 // degrees below the horizon to rise above the top.

@@ -11,7 +11,7 @@
 // the maxima of the ground it passes over on its way up, and one below which every ray of the
 // bin is blocked, from the lowest cells of the ground that holds the bin up. A ray between them
 // is marched. A bin is worked out when a ray first needs it (some microseconds), so the bound
-// pays only over many rays.
+// pays only over many rays. About 9 KB, kept where the caller keeps it: it allocates nothing.
 constexpr int CLEARANCE_BINS = 360;
 struct ClearanceBound {
     Vec3 p = {}, u = {};                              // the point P in km and P / |P|
@@ -28,8 +28,9 @@ struct ClearanceBound {
 // Sets the bound up for the point p_km (no bin worked out yet).
 void StartClearanceBound(const Vec3& p_km, double max_elevation_m, ClearanceBound& out);
 
-// RayClearsTerrainFrom's answer for a ray from the bound's point: by the bound where it shows
-// that the ray clears (witness then 0), else by the march. Identical to RayClearsTerrain for
-// every input.
+// RayClearsTerrainFrom's answer for a ray from the bound's point: by the witness when it still
+// blocks the ray, else by the bounds where they decide it (witness then 0 for a ray that
+// clears, unchanged for one that is blocked), else by the march. Identical to RayClearsTerrain
+// for every input.
 bool RayClearsTerrainBounded(const Vec3& dir, const ElevationMaxima& maxima, ClearanceBound& bound,
                              std::int64_t& witness);
