@@ -613,10 +613,12 @@ constexpr double BOUND_LEAF_RAD = 0.1 / LUNAR_RADIUS_KM;
 // Over the cells' heights, far above the rounding of these products (1e-9 km).
 constexpr double BOUND_SLACK_KM = 1e-6;
 constexpr int BOUND_PIECES_MOST = 128;
-// A step spans at most this much ground, its ray not under R - 20 km.
+// A step spans at most this much ground where its ray is 1700 km or more from the centre, as
+// every ray the bounds decide is: from P at R - 20 km or more (or the bound is not usable), no
+// steeper downward than asin 0.139, it comes no nearer than (R - 20) cos e > 1700.7 km.
 constexpr double BOUND_STEP_RAD = 1.01 * SUN_RAY_STEP_KM / (LUNAR_RADIUS_KM - 20.0);
-// Rays more than about 8 degrees downward are not bounded as blocked: they may pass under R -
-// 20 km, and mostly meet the ground in their first steps anyway.
+// Rays more than 8 degrees downward are not bounded as blocked (they could come nearer the
+// centre); they mostly meet the ground in their first steps anyway.
 constexpr double BOUND_SINE_LEAST = -0.139;
 // Pieces a bin is worked out with, at most.
 constexpr int BOUND_WORK_MOST = 96;
