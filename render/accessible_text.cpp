@@ -63,7 +63,7 @@ std::wstring MapValueText(const MapView& view, GeoPoint a, const GeoPoint* b, co
 
 std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place,
                             const EndPlaceNames& ends, const SampleSun* sample_light, const SampleEarth* sample_earth,
-                            const SampleSpanStats* sample_span)
+                            const SampleSpanStats* sample_span, const SpanStatistics* span)
 {
     if (profile.samples.empty())
         return LocalizedText(TXT_CLICK_TO_FINISH);
@@ -82,6 +82,10 @@ std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_
             const std::wstring piece[] = {end.place};
             text += L"; ";
             text += FillTemplate(LocalizedText(end.key), piece);
+        }
+        if (span != nullptr) {
+            text += L"; ";
+            text += AccessibleSpanText(*span);
         }
         return text;
     }

@@ -14,6 +14,7 @@
 #include "terrain/geo_types.h"
 #include "terrain/map_view.h"
 #include "terrain/light_over_time.h"
+#include "terrain/light_over_time_state.h"
 #include "terrain/sun.h"
 #include "terrain/sunlight.h"
 
@@ -65,7 +66,10 @@ struct EndPlaceNames {
 // While light is on, sample_light (the hovered sample's light, when given) follows the
 // sample's sentence: "…, 5.60° S 5.10° W; Sun 12.3°, lit" (SunAtSampleText, spoken).
 // With sample_earth the Earth there follows ("; Earth 57.3°, in view", EarthAtSampleText,
-// spoken), and with sample_span a span's three values ("; sunlit 42.5 %, ...").
+// spoken), and with sample_span a span's three values ("; sunlit 42.5 %, ..."). Without a
+// hover, span (the shown statistics, when given) follows the summary and its places
+// (AccessibleSpanText).
 std::wstring ChartValueText(const ElevationProfile& profile, std::int32_t hover_index, const wchar_t* place = nullptr,
                             const EndPlaceNames& ends = {}, const SampleSun* sample_light = nullptr,
-                            const SampleEarth* sample_earth = nullptr, const SampleSpanStats* sample_span = nullptr);
+                            const SampleEarth* sample_earth = nullptr, const SampleSpanStats* sample_span = nullptr,
+                            const SpanStatistics* span = nullptr);

@@ -106,6 +106,13 @@ std::wstring SpanHelpText(const SpanStatistics& span)
     return FillTemplate(LocalizedText(TXT_SPAN_HELP), pieces);
 }
 
+std::wstring AccessibleSpanText(const SpanStatistics& span)
+{
+    const std::wstring pieces[] = {MomentText(span.start), MomentText(span.end), std::to_wstring(span.hours),
+                                   NumberText(span.lowest_sunlit, 1), NumberText(span.highest_sunlit, 1)};
+    return FillTemplate(LocalizedText(TXT_ACC_SPAN), pieces);
+}
+
 std::wstring SpanAtSampleText(const SampleSpanStats& stats)
 {
     const std::wstring pieces[] = {NumberText(stats.sunlit_percent, 1), std::to_wstring(stats.longest_dark_h),

@@ -47,5 +47,9 @@ std::wstring SpanProgressText(std::int64_t hours, int percent);
 // TXT_SPAN_HELP: the span's moments, its hours and the range of sunlit_percent.
 std::wstring SpanHelpText(const SpanStatistics& span);
 
+// TXT_ACC_SPAN, for the chart's accessible summary: SpanHelpText's values without the key, the
+// hours without grouping, as the accessible texts write numbers.
+std::wstring AccessibleSpanText(const SpanStatistics& span);
+
 // TXT_SPAN_AT_SAMPLE: a sample's three values, the percentages with one decimal.
 std::wstring SpanAtSampleText(const SampleSpanStats& stats);

@@ -83,7 +83,9 @@ std::wstring ChartValue(Places with)
     EndPlaceNames ends;
     ends.a = a_place.c_str();
     ends.b = b_place.c_str();
-    return ChartValueText(Profile, HoverIndex, nullptr, ends);
+    const bool span_known = LightOn && ShownSpan.shown && ShownSpan.samples.size() == Profile.samples.size();
+    return ChartValueText(Profile, HoverIndex, nullptr, ends, nullptr, nullptr, nullptr,
+                          span_known ? &ShownSpan : nullptr);
 }
 
 std::wstring StatusText()

@@ -216,6 +216,11 @@ const wchar_t* const TEXT_TABLE[TEXT_KEY_COUNT][4] = {
     {L"lit {0} %, longest dark {1} h, Earth {2} %", L"luz {0} %, noche m\u00e1s larga {1} h, Tierra {2} %",
      L"\u00e9clair\u00e9 {0} %, plus longue nuit {1} h, Terre {2} %",
      L"Licht {0} %, l\u00e4ngste Nacht {1} h, Erde {2} %"},
+    /* TXT_ACC_SPAN */
+    {L"sunlight {0} to {1} UTC, {2} hours: sunlit {3} to {4} %",
+     L"luz solar del {0} al {1} UTC, {2} horas: iluminado del {3} al {4} %",
+     L"ensoleillement du {0} au {1} UTC, {2} heures\u00a0: \u00e9clair\u00e9 de {3} \u00e0 {4} %",
+     L"Sonnenlicht {0} bis {1} UTC, {2} Stunden: beleuchtet {3} bis {4} %"},
 };
 
 const wchar_t* const LOCALE_NAMES[4] = {L"en-US", L"es-ES", L"fr-FR", L"de-DE"};

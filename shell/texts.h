@@ -84,6 +84,8 @@ enum TextKey {
     TXT_SPAN_NO_MEMORY,
     TXT_STATUS_SPAN,  // the status line's shorter TXT_SPAN_AT_SAMPLE: {0} sunlit_percent, {1} longest_dark_h, {2}
                       // earth_in_view_percent
+    TXT_ACC_SPAN,     // the chart's summary of a span: {0} start, {1} end in UTC, {2} the hours, {3} lowest, {4}
+                      // highest sunlit_percent
     TEXT_KEY_COUNT
 };
 

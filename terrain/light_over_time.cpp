@@ -5,6 +5,7 @@
 
 #include "terrain/moment.h"
 #include "terrain/sphere.h"
+#include "terrain/sunlight_bound.h"
 
 namespace {
 
@@ -189,6 +190,10 @@ struct StatsCounter {
     }
 };
 
+// The span from which a sample's bounds of its rays pay for the bins they work out: half a year
+// (near the south pole, 4,400 h take about as long either way, a year a third less with them).
+constexpr std::int64_t BOUND_HOURS = 4400;
+
 // How many hours of a sample pass between looks at `cancel` and reports to `done`.
 constexpr std::int64_t REPORT_HOURS = 512;
 
@@ -205,6 +210,10 @@ void ComputeSpanStats(const ElevationProfile& profile, const SpanMoments& moment
         StatsCounter counter;
         // The steps that blocked the rays an hour before, which mostly block them again.
         std::int64_t sun_witness = 0, earth_witness = 0;
+        // Over a long span, the sample's bounds decide most rays the witness does not.
+        ClearanceBound bound;
+        StartClearanceBound(at.p, max_elevation_m, bound);
+        bound.usable = bound.usable && hours >= BOUND_HOURS;
         for (std::int64_t j0 = 0; j0 < hours; j0 += REPORT_HOURS) {
             if (cancel.load(std::memory_order_relaxed))
                 return;
@@ -213,10 +222,9 @@ void ComputeSpanStats(const ElevationProfile& profile, const SpanMoments& moment
                 const std::size_t h = static_cast<std::size_t>(j);
                 // PointLight's lit, from the sample's own P.
                 const SunPosition& sun = moments.sun[h];
-                const bool lit =
-                    RayClearsTerrainFrom(at.p, {sun.x, sun.y, sun.z}, maxima, max_elevation_m, sun_witness);
-                const bool earth = RayClearsTerrainFrom(at.p, EarthDirection(moments.earth[h], at.p), maxima,
-                                                        max_elevation_m, earth_witness);
+                const bool lit = RayClearsTerrainBounded({sun.x, sun.y, sun.z}, maxima, bound, sun_witness);
+                const bool earth =
+                    RayClearsTerrainBounded(EarthDirection(moments.earth[h], at.p), maxima, bound, earth_witness);
                 counter.Add(lit, earth);
             }
             done.fetch_add(j1 - j0, std::memory_order_relaxed);

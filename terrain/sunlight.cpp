@@ -1,10 +1,12 @@
 #include "terrain/sunlight.h"
+#include "terrain/sunlight_bound.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "terrain/sphere.h"
 
@@ -188,16 +190,18 @@ std::int32_t ColumnOf(double lon)
     return x <= 0.0 ? 0 : x >= ELEVATION_COLUMNS ? ELEVATION_COLUMNS - 1 : static_cast<std::int32_t>(x);
 }
 
-// The cells that a point within rho radians of the direction (lon, lat) in degrees can fall
-// in, secant being 1 / cos lat or more. A cap clear of the poles spans asin(sin rho / cos lat)
-// of longitude either way; rho * secant bounds that sine and x (1 + x^2 / 5) the arc sine up
-// to x = 1/2. The cell edges are found with a margin far below a cell and far above the
-// rounding of any of these positions.
-inline CellBox CapCells(double lon, double lat, double secant, double rho)
+// The cells that a point within rho radians of a direction can fall in, the direction given
+// as (lon, lat) in degrees, each off by up to `off` radians, and secant being 1 / cos lat or
+// more. A cap clear of the poles spans asin(sin rho / cos lat) of longitude either way;
+// rho * secant bounds that sine and x (1 + x^2 / 5) the arc sine up to x = 1/2. The cell edges
+// are found with a margin far below a cell and far above the rounding of any of these
+// positions.
+inline CellBox CapCells(double lon, double lat, double secant, double rho, double off)
 {
     constexpr double MARGIN_DEG = 1e-7;
     CellBox box = {};
-    const double rho_deg = RoughDegrees(rho) + MARGIN_DEG;
+    const double off_deg = RoughDegrees(off) + MARGIN_DEG;
+    const double rho_deg = RoughDegrees(rho) + off_deg;
     const double north = lat + rho_deg;
     const double south = lat - rho_deg;
     box.r0 = RowBelow(north);
@@ -207,7 +211,7 @@ inline CellBox CapCells(double lon, double lat, double secant, double rho)
         box.every_column = true;
         return box;
     }
-    const double half = RoughDegrees(x * (1.0 + 0.2 * x * x)) + MARGIN_DEG;
+    const double half = RoughDegrees(x * (1.0 + 0.2 * x * x)) + off_deg;
     double west = lon - half;
     double east = lon + half;
     if (west < -180.0) {
@@ -430,7 +434,7 @@ bool StepBlocksSettled(const ElevationMaxima& maxima, const Vec3& q, double at_m
     const double squared = SquaredLength(q);
     const double horizontal = std::sqrt(q.x * q.x + q.y * q.y);
     const CellBox box = CapCells(RoughDegrees(RoughAtan2(q.y, q.x)), RoughDegrees(RoughAtan2(q.z, horizontal)),
-                                 at_most / horizontal, ROUGH_ERROR_RAD);
+                                 at_most / horizontal, 0.0, ROUGH_ERROR_RAD);
     std::uint16_t low = 0, high = 0;
     if (FewCellsRange(maxima, box, low, high)) {
         if (squared < SquaredRadiusOf(low, -HEIGHT_SLACK_M))
@@ -443,12 +447,16 @@ bool StepBlocksSettled(const ElevationMaxima& maxima, const Vec3& q, double at_m
 
 // RayClearsTerrainPlain's answer; r is |p|. `witness` is a step that blocked the previous
 // sample's ray (0 for none), tried first, and becomes the step that blocks this one (or 0).
-bool MarchClears(const Vec3& p, double r, const Vec3& s, const ElevationMaxima& maxima, double top_km,
-                 std::int64_t& witness)
+enum class March : std::uint8_t { Blocked, Clear, Open };
+
+// With first_looks_only, it stops after the looks that settle most blocked rays at once (the
+// ray's lowest point and the witness), Open when neither blocks it.
+March MarchFrom(const Vec3& p, double r, const Vec3& s, const ElevationMaxima& maxima, double top_km,
+                std::int64_t& witness, bool first_looks_only)
 {
     if (!RayIsFinite(p, s, top_km)) {
         witness = 0;
-        return false;
+        return March::Blocked;
     }
     // The definition decides at one of the steps 1 ... last, the first above the top: blocked
     // if any of them blocks the ray (the last one too, for it is tested before the top), else
@@ -483,14 +491,16 @@ bool MarchClears(const Vec3& p, double r, const Vec3& s, const ElevationMaxima& 
         if (k_low <= reach && SquaredLength(StepPoint(p, s, k_low)) < SquaredRadiusOf(maxima.lowest, -HEIGHT_SLACK_M) &&
             counts(k_low)) {
             witness = k_low;
-            return false;
+            return March::Blocked;
         }
     }
     // Any step up to the last that blocks the ray settles it, whichever comes first; the
     // neighbouring sample's ray, parallel and a kilometre away, mostly meets the same ground.
     if (witness >= 1 && witness <= reach && counts(witness) &&
         StepBlocksSettled(maxima, StepPoint(p, s, witness), r + static_cast<double>(witness) * SUN_RAY_STEP_KM))
-        return false;
+        return March::Blocked;
+    if (first_looks_only)
+        return March::Open;
     // The steps are taken in runs: the run of n steps from step k lies within (n - 1) / 2 *
     // 0.5 km of the run's middle, so within a cap around the middle's direction, and no step
     // of it is nearer the centre than its first step (where the ray rises all along the run),
@@ -521,11 +531,11 @@ bool MarchClears(const Vec3& p, double r, const Vec3& s, const ElevationMaxima& 
             const Vec3 mid = MidPoint(p, s, k, n);
             const double mid_horizontal = std::sqrt(mid.x * mid.x + mid.y * mid.y);
             const double y = static_cast<double>(n - 1) * (SUN_RAY_STEP_KM / 2.0) * inverse_near;
-            const double rho = y * (1.0 + 0.2 * y * y) + ROUGH_ERROR_RAD;
+            const double rho = y * (1.0 + 0.2 * y * y);
             const double mid_at_most = r + (static_cast<double>(k) + static_cast<double>(n)) * SUN_RAY_STEP_KM;
             const CellBox box =
                 CapCells(RoughDegrees(RoughAtan2(mid.y, mid.x)), RoughDegrees(RoughAtan2(mid.z, mid_horizontal)),
-                         mid_at_most / mid_horizontal, rho);
+                         mid_at_most / mid_horizontal, rho, ROUGH_ERROR_RAD);
             if (lowest_squared >= SquaredRadiusOf(BoxHighest(maxima, box), HEIGHT_SLACK_M)) {
                 cleared = n;
                 break;
@@ -536,7 +546,7 @@ bool MarchClears(const Vec3& p, double r, const Vec3& s, const ElevationMaxima& 
                 if (!counts(k))
                     break;  // past the last step, and every step before it clear
                 witness = k;
-                return false;
+                return March::Blocked;
             }
             cleared = 1;
         }
@@ -546,7 +556,13 @@ bool MarchClears(const Vec3& p, double r, const Vec3& s, const ElevationMaxima& 
         k += cleared;
     }
     witness = 0;
-    return true;
+    return March::Clear;
+}
+
+bool MarchClears(const Vec3& p, double r, const Vec3& s, const ElevationMaxima& maxima, double top_km,
+                 std::int64_t& witness)
+{
+    return MarchFrom(p, r, s, maxima, top_km, witness, false) == March::Clear;
 }
 
 SampleSun SunFast(const SunPosition& sun, double lon, double lat, double elevation_m, const ElevationMaxima& maxima,
@@ -571,6 +587,344 @@ bool RayClearsTerrainFrom(const Vec3& p_km, const Vec3& dir, const ElevationMaxi
                           std::int64_t& witness)
 {
     return MarchClears(p_km, Length(p_km), dir, maxima, max_elevation_m / 1000.0, witness);
+}
+
+namespace {
+
+// The bound's geometry. A ray from P at elevation e (the angle of its direction over the
+// horizontal plane at P) stays in the plane of P, the centre and its direction, over the ground
+// along the great circle from P at its azimuth; at the angle psi from P it is at
+// |Q| = |P| cos e / cos(psi + e) from the centre, which grows with e for every psi > 0. So a
+// ray clears a cell of radius rc (R + its height) at psi when tan e exceeds
+// (rc cos psi - |P|) / (rc sin psi), and a piece of ground psi = a ... b in a bin of azimuth
+// when it exceeds the largest of these over the piece, rc from the highest cell under it.
+
+constexpr double BIN_RAD = 2.0 * PI / CLEARANCE_BINS;
+// Rays steeper than about 11.5 degrees are marched: they are few where the bound pays (near the
+// poles), they mostly clear in a few runs anyway, and the first step of the others lies at
+// least 0.49 km from P, where the bound's ground begins.
+constexpr double BOUND_SINE_MOST = 0.2;
+// How far from P the bound looks, in radians (434 km): far enough for rays down to a few
+// degrees below the horizon to rise above the top.
+constexpr double BOUND_FAR_RAD = 0.25;
+// Pieces of ground 100 m long are not split further: the rays that graze the ground mostly
+// pass within a few hundredths of a degree of it.
+constexpr double BOUND_LEAF_RAD = 0.1 / LUNAR_RADIUS_KM;
+// Over the cells' heights, far above the rounding of these products (1e-9 km).
+constexpr double BOUND_SLACK_KM = 1e-6;
+constexpr int BOUND_PIECES_MOST = 128;
+// A step spans at most this much ground where its ray is 1700 km or more from the centre, as
+// every ray the bounds decide is: from P at R - 20 km or more (or the bound is not usable), no
+// steeper downward than asin 0.139, it comes no nearer than (R - 20) cos e > 1700.7 km.
+constexpr double BOUND_STEP_RAD = 1.01 * SUN_RAY_STEP_KM / (LUNAR_RADIUS_KM - 20.0);
+// Rays more than 8 degrees downward are not bounded as blocked (they could come nearer the
+// centre); they mostly meet the ground in their first steps anyway.
+constexpr double BOUND_SINE_LEAST = -0.139;
+// Pieces a bin is worked out with, at most.
+constexpr int BOUND_WORK_MOST = 96;
+
+struct GroundPiece {
+    double bound;  // tan e above which the piece is cleared
+    double a, b;   // psi from a to b, radians
+};
+
+// The lowest and highest cells of columns c0 ... c1 (c0 <= c1) of rows r0 ... r1.
+void ScanCells(const ElevationMaxima& m, std::int32_t c0, std::int32_t c1, std::int32_t r0, std::int32_t r1,
+               std::uint16_t& low, std::uint16_t& high)
+{
+    constexpr std::size_t row_bytes = static_cast<std::size_t>(ELEVATION_COLUMNS) * 2;
+    const std::size_t width_bytes = static_cast<std::size_t>(c1 - c0 + 1) * 2;
+    const std::uint8_t* row =
+        m.grid.data() + static_cast<std::size_t>(r0) * row_bytes + static_cast<std::size_t>(c0) * 2;
+    for (std::int32_t r = r0; r <= r1; ++r, row += row_bytes)
+        for (std::size_t i = 0; i < width_bytes; i += 2) {
+            const std::uint16_t v = static_cast<std::uint16_t>(row[i] | (row[i + 1] << 8));
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+}
+
+// The lowest and highest cells of a box a few rows tall, read cell by cell (near the poles such
+// a box spans many thin columns, which the blocks would merge with rows far off); false for a
+// larger box.
+bool FewRowsRange(const ElevationMaxima& m, const CellBox& box, std::uint16_t& low, std::uint16_t& high)
+{
+    constexpr std::int32_t MOST_ROWS = 3, MOST_CELLS = 192;
+    if (box.every_column || box.r1 - box.r0 >= MOST_ROWS)
+        return false;
+    const std::int32_t columns = box.wraps ? ELEVATION_COLUMNS - box.c0 + box.c1 + 1 : box.c1 - box.c0 + 1;
+    if (columns * (box.r1 - box.r0 + 1) > MOST_CELLS)
+        return false;
+    low = 0xFFFF;
+    high = 0;
+    if (box.wraps) {
+        ScanCells(m, box.c0, ELEVATION_COLUMNS - 1, box.r0, box.r1, low, high);
+        ScanCells(m, 0, box.c1, box.r0, box.r1, low, high);
+    } else {
+        ScanCells(m, box.c0, box.c1, box.r0, box.r1, low, high);
+    }
+    return true;
+}
+
+// The highest cell of columns c0 ... c1 (c0 <= c1) of rows r0 ... r1.
+std::uint16_t ScanHighest(const ElevationMaxima& m, std::int32_t c0, std::int32_t c1, std::int32_t r0, std::int32_t r1)
+{
+    constexpr std::size_t row_bytes = static_cast<std::size_t>(ELEVATION_COLUMNS) * 2;
+    const std::size_t width = static_cast<std::size_t>(c1 - c0 + 1);
+    const std::uint8_t* row =
+        m.grid.data() + static_cast<std::size_t>(r0) * row_bytes + static_cast<std::size_t>(c0) * 2;
+    std::uint16_t h = 0;
+    for (std::int32_t r = r0; r <= r1; ++r, row += row_bytes)
+        for (std::size_t i = 0; i < width; ++i) {
+            std::uint16_t v;
+            if constexpr (std::endian::native == std::endian::little)
+                std::memcpy(&v, row + 2 * i, 2);
+            else
+                v = static_cast<std::uint16_t>(row[2 * i] | (row[2 * i + 1] << 8));
+            h = std::max(h, v);
+        }
+    return h;
+}
+
+// The highest cell of a box a few rows tall read cell by cell, else BoxHighest.
+std::uint16_t FewRowsHighest(const ElevationMaxima& m, const CellBox& box)
+{
+    constexpr std::int32_t MOST_ROWS = 3, MOST_CELLS = 192;
+    if (box.every_column || box.r1 - box.r0 >= MOST_ROWS)
+        return BoxHighest(m, box);
+    const std::int32_t columns = box.wraps ? ELEVATION_COLUMNS - box.c0 + box.c1 + 1 : box.c1 - box.c0 + 1;
+    if (columns * (box.r1 - box.r0 + 1) > MOST_CELLS)
+        return BoxHighest(m, box);
+    if (box.wraps)
+        return std::max(ScanHighest(m, box.c0, ELEVATION_COLUMNS - 1, box.r0, box.r1),
+                        ScanHighest(m, 0, box.c1, box.r0, box.r1));
+    return ScanHighest(m, box.c0, box.c1, box.r0, box.r1);
+}
+
+// sin x and cos x for |x| <= 0.26 by their series, to the rounding of the last term kept.
+inline void SmallSinCos(double x, double& sine, double& cosine)
+{
+    const double x2 = x * x;
+    sine = x * (1.0 - x2 / 6.0 * (1.0 - x2 / 20.0 * (1.0 - x2 / 42.0 * (1.0 - x2 / 72.0 * (1.0 - x2 / 110.0)))));
+    cosine =
+        1.0 -
+        x2 / 2.0 * (1.0 - x2 / 12.0 * (1.0 - x2 / 30.0 * (1.0 - x2 / 56.0 * (1.0 - x2 / 90.0 * (1.0 - x2 / 132.0)))));
+}
+
+// The cells the piece a ... b of the bin whose middle azimuth is the horizontal unit vector h
+// can lie over: every point of the piece lies within (b - a) / 2 of the piece's middle along
+// the great circle and sin b < b times half the bin's width across it; the bin is widened by
+// the error of the azimuth a ray is put in its bin with.
+CellBox PieceCells(const ClearanceBound& cb, const Vec3& h, double a, double b)
+{
+    double sm = 0.0, cm = 0.0;
+    SmallSinCos(0.5 * (a + b), sm, cm);
+    const Vec3 c = {cm * cb.u.x + sm * h.x, cm * cb.u.y + sm * h.y, cm * cb.u.z + sm * h.z};
+    const double horizontal = std::sqrt(c.x * c.x + c.y * c.y);
+    const double rho = 0.5 * (b - a) + b * (0.5 * BIN_RAD + 2.0 * ROUGH_ERROR_RAD) + 1e-9;
+    return CapCells(RoughDegrees(RoughAtan2(c.y, c.x)), RoughDegrees(RoughAtan2(c.z, horizontal)),
+                    (1.0 + 1e-9) / horizontal, rho, ROUGH_ERROR_RAD);
+}
+
+// (rc cos psi - |P|) / (rc sin psi): the tan e of the ray from P that passes psi at radius rc.
+double TangentAt(const ClearanceBound& cb, double rc, double psi)
+{
+    double sine = 0.0, cosine = 0.0;
+    SmallSinCos(psi, sine, cosine);
+    return (rc * cosine - cb.r) / (rc * sine);
+}
+
+// The tan e below which a ray is under the sphere of radius rc at psi = a and at psi = b, and
+// so over the whole of a ... b (|Q| is highest at an end of it).
+double UnderTangent(const ClearanceBound& cb, double rc, double a, double b)
+{
+    return std::min(TangentAt(cb, rc, a), TangentAt(cb, rc, b));
+}
+
+// The tan e below which every ray of the bin is blocked within the piece of ground one step
+// long around psi = mid, or -1e300 where that is not known: a piece of one step's length holds
+// a step of every ray not steeper downward than BOUND_SINE_LEAST, and a ray below the lowest
+// cell under the piece all along it is blocked there, if not before (it cannot pass the top
+// before, having started under it).
+double BlockedTangent(const ClearanceBound& cb, const ElevationMaxima& maxima, const Vec3& h, double mid)
+{
+    const double half = 0.5 * BOUND_STEP_RAD;
+    const double a = std::max(mid - half, BOUND_STEP_RAD);
+    const double b = a + BOUND_STEP_RAD;
+    std::uint16_t low = 0, high = 0;
+    if (!FewRowsRange(maxima, PieceCells(cb, h, a, b), low, high))
+        return -1e300;
+    const double rc = (LUNAR_RADIUS_KM - 10.0 - BOUND_SLACK_KM) + static_cast<double>(low) * 0.0005;
+    return UnderTangent(cb, rc, a, b);
+}
+
+// The tan e that clears the piece a ... b of the bin whose middle azimuth has cosine ca and
+// sine sa. Every point of the piece lies within (b - a) / 2 of the piece's middle along the
+// great circle and sin b times half the bin's width across it; the bin is widened by the
+// error of the azimuth a ray is put in its bin with.
+double PieceBound(const ClearanceBound& cb, const ElevationMaxima& maxima, const Vec3& h, double a, double b)
+{
+    const CellBox box = PieceCells(cb, h, a, b);
+    const double rc =
+        (LUNAR_RADIUS_KM - 10.0 + BOUND_SLACK_KM) + static_cast<double>(FewRowsHighest(maxima, box)) * 0.0005;
+    // Over psi, the bound falls where rc >= |P|; else it rises up to psi = acos(rc / |P|),
+    // where the ray grazes the sphere of radius rc, and falls after.
+    return TangentAt(cb, rc, rc >= cb.r ? a : std::clamp(std::acos(rc / cb.r), a, b));
+}
+
+void PushPiece(GroundPiece* heap, int& n, const GroundPiece& piece)
+{
+    int i = n++;
+    while (i > 0 && heap[(i - 1) / 2].bound < piece.bound) {
+        heap[i] = heap[(i - 1) / 2];
+        i = (i - 1) / 2;
+    }
+    heap[i] = piece;
+}
+
+GroundPiece PopPiece(GroundPiece* heap, int& n)
+{
+    const GroundPiece top = heap[0];
+    const GroundPiece last = heap[--n];
+    int i = 0;
+    for (;;) {
+        int child = 2 * i + 1;
+        if (child >= n)
+            break;
+        if (child + 1 < n && heap[child + 1].bound > heap[child].bound)
+            ++child;
+        if (!(heap[child].bound > last.bound))
+            break;
+        heap[i] = heap[child];
+        i = child;
+    }
+    if (n > 0)
+        heap[i] = last;
+    return top;
+}
+
+// Works out the bin's bounds. Any piece's bound is a floor the bin's bound may take, and the
+// piece that held up a neighbouring bin mostly holds up this one too: it is tried first, and
+// no piece under it is looked at. Then the pieces are split highest bound first until the
+// highest bound left belongs to a piece too short to split (or the work allowed runs out):
+// that bound is the bin's.
+void WorkOutBin(ClearanceBound& cb, const ElevationMaxima& maxima, int bin)
+{
+    const double azimuth = -PI + (static_cast<double>(bin) + 0.5) * BIN_RAD;
+    const double ca = std::cos(azimuth), sa = std::sin(azimuth);
+    const Vec3 h = {ca * cb.across.x + sa * cb.along.x, ca * cb.across.y + sa * cb.along.y,
+                    ca * cb.across.z + sa * cb.along.z};
+    // The first step, 0.5 km along a ray no steeper than the bound takes, is farther than this.
+    const double first = 0.5 * std::sqrt(1.0 - BOUND_SINE_MOST * BOUND_SINE_MOST) / (cb.r + 0.5) * (1.0 - 1e-6);
+    // The ray must also rise above the top within the bound's reach, one step short of it:
+    // then its last step, the first above the top, lies within the reach too.
+    const double reach = BOUND_FAR_RAD - BOUND_STEP_RAD;
+    const double rt = LUNAR_RADIUS_KM + cb.top_km + BOUND_SLACK_KM;
+    double floor = (rt * std::cos(reach) - cb.r) / (rt * std::sin(reach));
+    double critical = 0.0;
+    for (const int other : {bin == 0 ? CLEARANCE_BINS - 1 : bin - 1, bin == CLEARANCE_BINS - 1 ? 0 : bin + 1}) {
+        const double psi = cb.critical[other];
+        if (!(psi > 0.0))
+            continue;
+        const double half = 0.5 * BOUND_LEAF_RAD;
+        const double a = std::clamp(psi - half, first, BOUND_FAR_RAD - 2.0 * half);
+        const double bound = PieceBound(cb, maxima, h, a, a + 2.0 * half);
+        if (bound > floor) {
+            floor = bound;
+            critical = a + half;
+        }
+    }
+    GroundPiece heap[BOUND_PIECES_MOST];
+    int n = 0;
+    for (double a = first; a < BOUND_FAR_RAD;) {
+        const double b = std::min(2.0 * a, BOUND_FAR_RAD);
+        const double bound = PieceBound(cb, maxima, h, a, b);
+        if (bound > floor)
+            PushPiece(heap, n, {bound, a, b});
+        a = b;
+    }
+    double tangent = floor;
+    for (int spent = 0; n > 0; spent += 2) {
+        const GroundPiece piece = PopPiece(heap, n);
+        tangent = piece.bound;
+        if (piece.b - piece.a <= BOUND_LEAF_RAD || n + 2 > BOUND_PIECES_MOST || spent >= BOUND_WORK_MOST) {
+            critical = 0.5 * (piece.a + piece.b);
+            break;
+        }
+        const double mid = 0.5 * (piece.a + piece.b);
+        const GroundPiece halves[2] = {{PieceBound(cb, maxima, h, piece.a, mid), piece.a, mid},
+                                       {PieceBound(cb, maxima, h, mid, piece.b), mid, piece.b}};
+        for (const GroundPiece& half : halves)
+            if (half.bound > floor)
+                PushPiece(heap, n, half);
+    }
+    const double sine = tangent / std::sqrt(1.0 + tangent * tangent);
+    cb.sine[bin] = sine > BOUND_SINE_MOST ? 2.0 : sine + 1e-11;
+    cb.known[bin] = 1;
+    if (critical > 0.0) {
+        cb.critical[bin] = critical;
+        // The ground that holds the bin's rays up may also hold the lower ones down.
+        const double below = BlockedTangent(cb, maxima, h, critical);
+        if (below > -1e299)
+            cb.block_sine[bin] = below / std::sqrt(1.0 + below * below) - 1e-11;
+    }
+}
+
+}  // namespace
+
+void StartClearanceBound(const Vec3& p_km, double max_elevation_m, ClearanceBound& out)
+{
+    out.p = p_km;
+    out.r = Length(p_km);
+    out.top_km = max_elevation_m / 1000.0;
+    std::fill(std::begin(out.sine), std::end(out.sine), 2.0);
+    std::fill(std::begin(out.known), std::end(out.known), std::uint8_t{0});
+    out.bound_clear = 0;
+    out.bound_blocked = 0;
+    std::fill(std::begin(out.block_sine), std::end(out.block_sine), -2.0);
+    std::fill(std::begin(out.critical), std::end(out.critical), 0.0);
+    // A point above the top, or not finite, has every ray marched.
+    out.usable = std::isfinite(out.r) && std::isfinite(out.top_km) && out.r > LUNAR_RADIUS_KM - 20.0 &&
+                 out.r <= LUNAR_RADIUS_KM + out.top_km;
+    if (!out.usable)
+        return;
+    out.u = {p_km.x / out.r, p_km.y / out.r, p_km.z / out.r};
+    const Vec3 axis = std::fabs(out.u.z) < 0.9 ? Vec3{0.0, 0.0, 1.0} : Vec3{1.0, 0.0, 0.0};
+    const Vec3 across = Cross(axis, out.u);
+    const double n = Length(across);
+    out.across = {across.x / n, across.y / n, across.z / n};
+    out.along = Cross(out.u, out.across);
+}
+
+bool RayClearsTerrainBounded(const Vec3& dir, const ElevationMaxima& maxima, ClearanceBound& bound,
+                             std::int64_t& witness)
+{
+    if (bound.usable) {
+        // Most rays that stay blocked hour after hour are settled by the step that blocked them
+        // an hour before: only the others need a bin.
+        const March first = MarchFrom(bound.p, bound.r, dir, maxima, bound.top_km, witness, true);
+        if (first != March::Open)
+            return first == March::Clear;
+        const double q = Dot(dir, bound.u);
+        // The bound takes unit directions; a ray's azimuth comes within 1.2e-5 radians, which
+        // the bins are widened by.
+        if (q <= BOUND_SINE_MOST && std::fabs(Dot(dir, dir) - 1.0) <= 1e-12) {
+            const double azimuth = RoughAtan2(Dot(dir, bound.along), Dot(dir, bound.across));
+            const int bin = std::clamp(static_cast<int>((azimuth + PI) / BIN_RAD), 0, CLEARANCE_BINS - 1);
+            if (!bound.known[bin])
+                WorkOutBin(bound, maxima, bin);
+            if (q >= bound.sine[bin]) {
+                ++bound.bound_clear;
+                witness = 0;
+                return true;
+            }
+            if (q < bound.block_sine[bin] && q >= BOUND_SINE_LEAST) {
+                ++bound.bound_blocked;
+                return false;
+            }
+        }
+    }
+    return MarchClears(bound.p, bound.r, dir, maxima, bound.top_km, witness);
 }
 
 SampleSun SampleSunFast(const SunPosition& sun, const ProfileSample& sample, const ElevationMaxima& maxima,

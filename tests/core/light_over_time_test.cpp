@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <random>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "terrain/civil_time.h"
 #include "terrain/light_over_time.h"
 #include "terrain/sphere.h"
+#include "terrain/sunlight_bound.h"
 #include "terrain/transect.h"
 #include "tests/support/sun_terrain.h"
 
@@ -365,6 +367,135 @@ TEST(LightOverTimeTest, SpanStatsCountTheHours)
         EXPECT_DOUBLE_EQ(stats.earth_in_view_percent, 100.0 * static_cast<double>(earth_hours) / 240.0);
     }
     EXPECT_TRUE(tried);
+}
+
+// Samples across the south pole's rims (lit, dark and part-lit ones), as the bound sees them.
+std::vector<ProfileSample> PolarSamples()
+{
+    const ElevationProfile full = Transect({-137.49, -89.46}, {40.0, -87.45});
+    std::vector<ProfileSample> out;
+    for (std::size_t i = 3; i < full.samples.size(); i += full.samples.size() / 5)
+        out.push_back(full.samples[i]);
+    return out;
+}
+
+Vec3 PointOf(const ProfileSample& s)
+{
+    const Vec3 u = UnitVector({s.lon, s.lat});
+    const double r = LUNAR_RADIUS_KM + s.elevation_m / 1000.0;
+    return {r * u.x, r * u.y, r * u.z};
+}
+
+Vec3 EarthDirectionFrom(const EarthPosition& earth, const Vec3& p)
+{
+    const double n = std::hypot(earth.x - p.x, earth.y - p.y, earth.z - p.z);
+    return {(earth.x - p.x) / n, (earth.y - p.y) / n, (earth.z - p.z) / n};
+}
+
+// Hour after hour toward the Sun and the Earth from polar cells, the bound's answers are the
+// march's, and the bound decides most of them.
+TEST(LightOverTimeTest, BoundedRaysMatchTheMarch)
+{
+    std::int64_t rays = 0, clear = 0, blocked = 0, bound_clear = 0, bound_blocked = 0;
+    for (const ProfileSample& sample : PolarSamples()) {
+        const Vec3 p = PointOf(sample);
+        ClearanceBound bound;
+        StartClearanceBound(p, Top(), bound);
+        ASSERT_TRUE(bound.usable);
+        std::int64_t sun_witness = 0, earth_witness = 0;
+        for (int h = 0; h < 1200; ++h) {
+            const UtcSeconds t = 1798761600 + h * 3600;
+            const SunPosition sun = SunAt(t);
+            const Vec3 to_sun = {sun.x, sun.y, sun.z};
+            const Vec3 to_earth = EarthDirectionFrom(EarthAt(t), p);
+            const bool lit = RayClearsTerrain(p, to_sun, Maxima(), Top());
+            const bool seen = RayClearsTerrain(p, to_earth, Maxima(), Top());
+            ASSERT_EQ(RayClearsTerrainBounded(to_sun, Maxima(), bound, sun_witness), lit) << h;
+            ASSERT_EQ(RayClearsTerrainBounded(to_earth, Maxima(), bound, earth_witness), seen) << h;
+            clear += lit + seen;
+            blocked += !lit + !seen;
+            rays += 2;
+        }
+        bound_clear += bound.bound_clear;
+        bound_blocked += bound.bound_blocked;
+    }
+    EXPECT_GT(clear, rays / 10);
+    EXPECT_GT(blocked, rays / 10);
+    // The bound decides most rays that clear, and blocked rays the witness does not settle.
+    EXPECT_GT(bound_clear, clear * 2 / 3);
+    EXPECT_GT(bound_blocked, 0);
+    std::printf("%lld rays, %lld clear, the bound: %lld clear, %lld blocked\n", static_cast<long long>(rays),
+                static_cast<long long>(clear), static_cast<long long>(bound_clear),
+                static_cast<long long>(bound_blocked));
+}
+
+// At the edges of what the bound decides, the definition agrees: rays across each worked-out
+// bin just at its elevation clear, and rays just under its blocked elevation are blocked.
+TEST(LightOverTimeTest, BoundHoldsAtItsEdges)
+{
+    int tried_clear = 0, tried_blocked = 0;
+    for (const ProfileSample& sample : PolarSamples()) {
+        const Vec3 p = PointOf(sample);
+        ClearanceBound bound;
+        StartClearanceBound(p, Top(), bound);
+        std::int64_t witness = 0;
+        // The bins the Sun's rays of a month work out.
+        for (int h = 0; h < 720; ++h) {
+            const SunPosition sun = SunAt(1798761600 + h * 3600);
+            RayClearsTerrainBounded({sun.x, sun.y, sun.z}, Maxima(), bound, witness);
+        }
+        const double width = 2.0 * PI / CLEARANCE_BINS;
+        for (int bin = 0; bin < CLEARANCE_BINS; bin += 3) {
+            if (!bound.known[bin])
+                continue;
+            const auto ray = [&](double at, double sine) {
+                const double azimuth = -PI + (bin + at) * width;
+                const double c = std::sqrt(1.0 - sine * sine);
+                const Vec3 h = {std::cos(azimuth) * bound.across.x + std::sin(azimuth) * bound.along.x,
+                                std::cos(azimuth) * bound.across.y + std::sin(azimuth) * bound.along.y,
+                                std::cos(azimuth) * bound.across.z + std::sin(azimuth) * bound.along.z};
+                return Vec3{c * h.x + sine * bound.u.x, c * h.y + sine * bound.u.y, c * h.z + sine * bound.u.z};
+            };
+            for (const double at : {1e-4, 0.5, 1.0 - 1e-4}) {
+                if (bound.sine[bin] <= 1.0) {
+                    EXPECT_TRUE(RayClearsTerrainPlain(p, ray(at, bound.sine[bin]), Grid(), Top())) << bin << " " << at;
+                    ++tried_clear;
+                }
+                if (bound.block_sine[bin] >= -0.13) {
+                    EXPECT_FALSE(RayClearsTerrainPlain(p, ray(at, bound.block_sine[bin] - 1e-9), Grid(), Top()))
+                        << bin << " " << at;
+                    ++tried_blocked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(tried_clear, 30);
+    EXPECT_GT(tried_blocked, 30);
+}
+
+// Over a span long enough for the bound, the statistics of polar cells are the plain loop's.
+TEST(LightOverTimeTest, LongSpanStatsMatchPlain)
+{
+    ElevationProfile profile;
+    const std::vector<ProfileSample> polar = PolarSamples();
+    profile.samples = {polar[0], polar[2], polar[4]};
+    const std::size_t n = profile.samples.size();
+    const UtcSeconds start = 1798761600;
+    const std::int64_t hours = 4400;
+    std::vector<SampleSpanStats> plain(n), fast(n, SampleSpanStats{-1.0, -1, -1.0});
+    ComputeSpanStatsPlain(profile, start, hours, 0, n, Grid(), Top(), plain.data());
+    std::atomic<bool> cancel{false};
+    std::atomic<std::int64_t> done{0};
+    ComputeSpanStats(profile, start, hours, 0, n, Maxima(), Top(), cancel, done, fast.data());
+    bool part_lit = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fast[i].sunlit_percent, plain[i].sunlit_percent);
+        EXPECT_EQ(fast[i].longest_dark_h, plain[i].longest_dark_h);
+        EXPECT_EQ(fast[i].earth_in_view_percent, plain[i].earth_in_view_percent);
+        part_lit |= plain[i].sunlit_percent > 0.0 && plain[i].sunlit_percent < 100.0;
+    }
+    EXPECT_TRUE(part_lit);
 }
 
 // A cancelled item stops without writing its samples.

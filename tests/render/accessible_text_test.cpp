@@ -309,6 +309,39 @@ TEST_F(AccessibleTextTest, TheEarthAndASpanFollowTheLight)
     UiLanguage = 0;
 }
 
+// Without a hover the shown span's moments, hours and range of sunlit_percent follow the summary
+// and the places of the ends; a hover speaks the sample's values instead.
+TEST_F(AccessibleTextTest, TheSummaryTellsTheShownSpan)
+{
+    const ElevationProfile profile = ProfileWith(867, 311, {-5.1, -5.6, -823.0}, 1145.0);
+    SpanStatistics span = {};
+    span.shown = true;
+    span.start = 1798761600;  // 2027-01-01 00:00 UTC
+    span.end = span.start + 8760 * 3600;
+    span.hours = 8760;
+    span.lowest_sunlit = 0.0;
+    span.highest_sunlit = 82.84;
+    EndPlaceNames ends;
+    ends.a = L"in Shackleton";
+    const struct {
+        int language;
+        const char16_t* end;
+    } cases[] = {
+        {0, u"; sunlight 2027-01-01 00:00 to 2028-01-01 00:00 UTC, 8760 hours: sunlit 0.0 to 82.8 %"},
+        {2, u"; ensoleillement du 2027-01-01 00:00 au 2028-01-01 00:00 UTC, 8760 heures\u00a0: \u00e9clair\u00e9 "
+            u"de 0.0 \u00e0 82.8 %"},
+    };
+    for (const auto& c : cases) {
+        UiLanguage = c.language;
+        EXPECT_EQ(Utf16(ChartValueText(profile, -1, nullptr, ends, nullptr, nullptr, nullptr, &span).c_str()),
+                  Utf16(ChartValueText(profile, -1, nullptr, ends).c_str()) + c.end)
+            << c.language;
+        EXPECT_EQ(ChartValueText(profile, 311, nullptr, {}, nullptr, nullptr, nullptr, &span),
+                  ChartValueText(profile, 311));
+    }
+    UiLanguage = 0;
+}
+
 TEST(FillTemplate, PutsPiecesInAnyOrderAndLeavesTheRest)
 {
     const std::wstring pieces[] = {L"x", L"y"};
