@@ -657,6 +657,45 @@ void MapLightFails(RunState& r, int call)
           r.f.block->page_blocks);
 }
 
+// G as typed, as TypeLightKey types L.
+void TypeGlobeKey(RunState& r)
+{
+    SetForegroundWindow(r.w);
+    WaitUntil([&] { return FocusOf(r.f.p) != nullptr; }, EFFECT_MS);
+    TypeKey('G');
+}
+
+// The globe's rows with the first of their threads refused: the globe is drawn whole all the
+// same, pixel for pixel the globe drawn without the fault. The map comes back after it.
+void GlobeThreadFails(RunState& r, int call)
+{
+    PointerAway();
+    TypeGlobeKey(r);
+    Settle(r);
+    const Image whole = SettledClient(r.w);
+    TypeGlobeKey(r);
+    Settle(r);
+    const LONG failed = r.f.block->failed[call];
+    const LONG calls = r.f.block->calls[call];
+    SetPlan(r.f.block, FAULTS_AT_ORDINAL, call, 1, 0, 0);
+    TypeGlobeKey(r);
+    CHECK(WaitUntil([&] { return r.f.block->calls[call] != calls; }, EFFECT_MS),
+          "the globe's rebuild started no thread");
+    Settle(r);
+    FaultsOff(r.f.block);
+    const Image faulted = SettledClient(r.w);
+    CHECK(r.f.block->failed[call] == failed + 1, "%ld of the globe's threads were refused, not 1",
+          r.f.block->failed[call] - failed);
+    int differ = 0;
+    for (int y = MAP.top; y < MAP.bottom && y < whole.h && y < faulted.h; ++y)
+        for (int x = MAP.left; x < MAP.right && x < whole.w && x < faulted.w; ++x)
+            differ += whole.At(x, y) != faulted.At(x, y) ? 1 : 0;
+    CHECK(whole.w > 0 && faulted.w > 0 && differ == 0,
+          "with a thread of the globe's refused, %d pixels of the globe differ from the globe without it", differ);
+    TypeGlobeKey(r);
+    Settle(r);
+}
+
 void Act(RunState& r, Trigger trigger, int call)
 {
     switch (trigger) {
@@ -793,6 +832,8 @@ void SweepCalls(RunState& r)
         }
         r.total_leaked += row.leaked;
         r.total_unrecovered += row.unrecovered;
+        if (trigger == Trigger::MapLight && std::strcmp(c.name, "CreateThread") == 0)
+            GlobeThreadFails(r, row.call);
     }
 }
 
