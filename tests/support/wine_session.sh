@@ -45,8 +45,7 @@ end_session() {
         [ "$(process_start "$pid")" = "${SESSION_STARTS[$pid]:-}" ] && kill "$pid" 2>/dev/null
     done
     if $SESSION_WINE; then
-        wineserver -k >/dev/null 2>&1 || true
-        wait_for_server 30 "the Wine server of $WINEPREFIX to end" || true
+        end_prefix_wine
         SESSION_WINE=false
     fi
     release_prefix
@@ -70,6 +69,41 @@ end_session() {
     eval "$saved_traps"
     return 0
 }
+# The Wine processes that run in this session's prefix (the server, its services, the
+# programs), found by the prefix in their environment: the claim on the prefix makes them
+# this session's own.
+prefix_wine_pids() {
+    local dir pid comm
+    for dir in /proc/[0-9]*; do
+        pid=${dir#/proc/}
+        [ "$pid" = "$$" ] && continue
+        read -r comm 2>/dev/null <"$dir/comm" || continue
+        case "$comm" in wineserver | wine* | *.exe) ;; *) continue ;; esac
+        [[ $'\n'"$(tr '\0' '\n' 2>/dev/null <"$dir/environ")"$'\n' == *$'\n'"WINEPREFIX=$WINEPREFIX"$'\n'* ]] && echo "$pid"
+    done
+    return 0
+}
+
+# Ends the prefix's server and everything of it. A process that was being started when the
+# server went (rpcss.exe, as a step was ended while Wine started) has not reached the server
+# yet: it outlives the server's end and starts a server of its own. So what is left is ended
+# and the server ended again, until nothing of the prefix runs.
+end_prefix_wine() {
+    local round left
+    for round in 1 2 3 4 5; do
+        wineserver -k >/dev/null 2>&1 || true
+        # A server that such a process started would keep this wait for good: not long.
+        run_step timeout 10 wineserver -w >/dev/null 2>&1 || true
+        left=$(prefix_wine_pids)
+        [ -z "$left" ] && return 0
+        # shellcheck disable=SC2086
+        kill -KILL $left 2>/dev/null || true
+        sleep 0.2
+    done
+    echo "processes of the Wine prefix $WINEPREFIX are left: $(prefix_wine_pids | tr '\n' ' ')" >&2
+    return 0
+}
+
 trap end_session EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM

@@ -102,5 +102,28 @@ said=$(bash -c '
 [ -z "$said" ] || fail "end of a session" "$said"
 kill -0 "$unrelated" 2>/dev/null || fail "end of a session" "it signalled a process under a reused PID"
 
-[ $failures -eq 0 ] && echo "ok   wine-session: claims, stale claims, reused PIDs"
+# The end of a session ends a Wine process of its prefix that outlived the server (one that was
+# being started as the server went), and no process of another prefix. A copy of sleep
+# stands for it: the name and the environment are what the end looks at.
+mkdir -p "$WORK/bin"
+cp "$(command -v sleep)" "$WORK/bin/rpcss.exe"
+WINEPREFIX="$WORK/other-prefix" "$WORK/bin/rpcss.exe" 60 &
+other=$!
+KEEP_PIDS+=("$other")
+said=$(WINEPREFIX="$WORK/prefix" bash -c '
+    source "$1"
+    "$2" 60 &
+    left=$!
+    disown "$left"
+    SESSION_WINE=true
+    end_session
+    state=$(sed "s/.*) //" "/proc/$left/stat" 2>/dev/null | cut -d" " -f1)
+    [ -n "$state" ] && [ "$state" != Z ] && echo "a process of its prefix still runs"
+    kill "$left" 2>/dev/null
+    trap - EXIT
+' x "$HELPERS" "$WORK/bin/rpcss.exe" 2>&1)
+[ -z "$said" ] || fail "end of a session" "$said"
+kill -0 "$other" 2>/dev/null || fail "end of a session" "it ended a process of another prefix"
+
+[ $failures -eq 0 ] && echo "ok   wine-session: claims, stale claims, reused PIDs, processes the server left"
 [ $failures -eq 0 ]
