@@ -143,10 +143,26 @@ struct StartRow {
 
 constexpr wchar_t OPEN_FAILED[] = L"The lunar terrain viewer could not be opened.";
 
+bool InstanceHeld()
+{
+    const HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"Marovik.Profile.Instance");
+    if (mutex == nullptr)
+        return false;
+    CloseHandle(mutex);
+    return true;
+}
+
 // What one start with call `call` failing at its `ordinal`-th call does.
 void TryStart(StartRow& row, int ordinal)
 {
     const char* name = FAULT_CALLS[row.call].name;
+    // A start while the instance's mutex is held hands over and ends with 0, whatever the
+    // fault: the last start's process must be gone from the server, not only signalled.
+    if (!WaitUntil([] { return !InstanceHeld(); }, EFFECT_MS)) {
+        Fail("%s at call %d: an earlier start still holds the instance after %d ms", name, ordinal,
+             static_cast<int>(EFFECT_MS));
+        return;
+    }
     FaultedProgram f;
     ++row.starts;
     if (!LaunchFaulted(f, FAULTS_AT_ORDINAL, row.call, ordinal))
