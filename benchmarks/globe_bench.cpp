@@ -33,22 +33,6 @@ constexpr int ZOOMS[] = {1, 4, 64};
 constexpr double CENTRE_LON = 37.25;
 constexpr double CENTRE_LAT = -12.5;
 
-// The Sun on the horizon of the view's centre, 1.2 degrees north of its east (as in the map's
-// benchmark): the terminator crosses every view.
-SunPosition BenchSun()
-{
-    constexpr double RAD = 0.017453292519943295;
-    const double lon = CENTRE_LON * RAD;
-    const double lat = CENTRE_LAT * RAD;
-    const double c = std::cos(1.2 * RAD);
-    const double t = std::sin(1.2 * RAD);
-    SunPosition sun = {};
-    sun.x = -c * std::sin(lon) - t * std::sin(lat) * std::cos(lon);
-    sun.y = c * std::cos(lon) - t * std::sin(lat) * std::sin(lon);
-    sun.z = t * std::cos(lat);
-    return sun;
-}
-
 // The threads the globe's rows get: the calling thread and Threads - 1 of its own.
 int Threads = 1;
 
@@ -79,7 +63,7 @@ void SetUpPanel(int width, int height, int zoom, double lon = CENTRE_LON, double
     View = {lon, lat, static_cast<double>(zoom)};
     NormalizeView();
     LightOn = false;
-    Sun = BenchSun();
+    Sun = SunOnHorizonOf(CENTRE_LON, CENTRE_LAT);
 }
 
 std::vector<std::uint32_t> Direct;

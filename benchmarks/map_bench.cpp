@@ -39,23 +39,6 @@ void SetUpPanel(int width, int height, int zoom)
     LightOn = false;
 }
 
-// The Sun on the horizon of the view's centre, 1.2 degrees north of its east: the
-// terminator crosses every view of the benchmark, at every zoom, near its middle, about
-// as steep as the Sun's lunar latitudes (within 1.6 degrees) make it.
-SunPosition BenchSun()
-{
-    constexpr double RAD = 0.017453292519943295;
-    const double lon = CENTRE_LON * RAD;
-    const double lat = CENTRE_LAT * RAD;
-    const double c = std::cos(1.2 * RAD);
-    const double t = std::sin(1.2 * RAD);
-    SunPosition sun = {};
-    sun.x = -c * std::sin(lon) - t * std::sin(lat) * std::cos(lon);
-    sun.y = c * std::cos(lon) - t * std::sin(lat) * std::sin(lon);
-    sun.z = t * std::cos(lat);
-    return sun;
-}
-
 void SetUpPanel(const benchmark::State& state)
 {
     SetUpPanel(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
@@ -211,7 +194,7 @@ void RebuildNightNow()
 void BM_NightRebuild(benchmark::State& state)
 {
     SetUpPanel(state);
-    Sun = BenchSun();
+    Sun = SunOnHorizonOf(CENTRE_LON, CENTRE_LAT);
     RebuildNightNow();
     Alternate(state, RebuildNightNow, RebuildNow, "plain");
 }
@@ -287,7 +270,7 @@ bool SameBuffers()
             Gather(MakeGatherTables(), MapPixels.data());
             const bool gather_same = separable == MapPixels;
             // With light, against the per-pixel rebuild that marches every pixel's cell.
-            Sun = BenchSun();
+            Sun = SunOnHorizonOf(CENTRE_LON, CENTRE_LAT);
             LightOn = true;
             RebuildMapPixels();
             const std::vector<std::uint32_t> night = MapPixels;
