@@ -7,13 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "alternate.h"
 #include "bench_data.h"
 #include "render/globe_raster.h"
 #include "render/map_light.h"
@@ -68,35 +68,10 @@ void SetUpPanel(int width, int height, int zoom, double lon = CENTRE_LON, double
 
 std::vector<std::uint32_t> Direct;
 
-double SecondsOf(void (*work)())
+// Alternate, with the threads the globe's rows had beside the figures.
+void AlternateOnThreads(benchmark::State& state, void (*measured)(), void (*beside)(), const char* beside_name)
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    benchmark::DoNotOptimize(MapPixels.data());
-    benchmark::DoNotOptimize(Direct.data());
-    benchmark::ClobberMemory();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// `measured` and `beside` in turn, in alternating order, every iteration (as the map's
-// benchmark does): the time is `measured`'s, the counter `beside_name` is `beside`'s.
-void Alternate(benchmark::State& state, void (*measured)(), void (*beside)(), const char* beside_name)
-{
-    double beside_seconds = 0;
-    bool beside_first = false;
-    for (auto _ : state) {
-        double seconds = 0;
-        if (beside_first) {
-            beside_seconds += SecondsOf(beside);
-            seconds = SecondsOf(measured);
-        } else {
-            seconds = SecondsOf(measured);
-            beside_seconds += SecondsOf(beside);
-        }
-        beside_first = !beside_first;
-        state.SetIterationTime(seconds);
-    }
-    state.counters[beside_name] = benchmark::Counter(beside_seconds, benchmark::Counter::kAvgIterations);
+    Alternate(state, measured, beside, beside_name);
     state.counters["threads"] = Threads;
 }
 
@@ -136,14 +111,14 @@ void SetUpPanel(const benchmark::State& state, bool light)
 void BM_GlobeRebuild(benchmark::State& state)
 {
     SetUpPanel(state, false);
-    Alternate(state, GlobeNow, MapNow, "map");
+    AlternateOnThreads(state, GlobeNow, MapNow, "map");
     GlobeOn = false;
 }
 
 void BM_GlobeLitRebuild(benchmark::State& state)
 {
     SetUpPanel(state, true);
-    Alternate(state, GlobeNow, MapNow, "map");
+    AlternateOnThreads(state, GlobeNow, MapNow, "map");
     GlobeOn = false;
     LightOn = false;
 }
@@ -152,14 +127,14 @@ void BM_GlobeLitRebuild(benchmark::State& state)
 void BM_GlobePerPixel(benchmark::State& state)
 {
     SetUpPanel(state, false);
-    Alternate(state, DirectNow, GlobeNow, "globe");
+    AlternateOnThreads(state, DirectNow, GlobeNow, "globe");
     GlobeOn = false;
 }
 
 void BM_GlobeLitPerPixel(benchmark::State& state)
 {
     SetUpPanel(state, true);
-    Alternate(state, DirectNow, GlobeNow, "globe");
+    AlternateOnThreads(state, DirectNow, GlobeNow, "globe");
     GlobeOn = false;
     LightOn = false;
 }

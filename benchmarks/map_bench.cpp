@@ -9,12 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "alternate.h"
 #include "bench_data.h"
 #include "render/map_raster.h"
 #include "terrain/light_state.h"
@@ -132,39 +132,6 @@ std::int64_t RepeatedRows(const GatherTables& t)
     for (std::size_t r = 1; r < t.rows.size(); ++r)
         repeated += t.rows[r] != nullptr && t.rows[r] == t.rows[r - 1];
     return repeated;
-}
-
-double SecondsOf(void (*work)())
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    benchmark::DoNotOptimize(MapPixels.data());
-    benchmark::ClobberMemory();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Times `measured` and `beside` in turn, in alternating order, on every iteration: the
-// benchmark's time is that of `measured` and the counter `beside_name` that of `beside`
-// (seconds per iteration). A ratio of the two is then one of calls a few milliseconds
-// apart, which a shared machine whose load comes and goes disturbs alike; two benchmarks
-// run one after the other are seconds apart, and their ratio moved by a third at times.
-void Alternate(benchmark::State& state, void (*measured)(), void (*beside)(), const char* beside_name)
-{
-    double beside_seconds = 0;
-    bool beside_first = false;
-    for (auto _ : state) {
-        double seconds = 0;
-        if (beside_first) {
-            beside_seconds += SecondsOf(beside);
-            seconds = SecondsOf(measured);
-        } else {
-            seconds = SecondsOf(measured);
-            beside_seconds += SecondsOf(beside);
-        }
-        beside_first = !beside_first;
-        state.SetIterationTime(seconds);
-    }
-    state.counters[beside_name] = benchmark::Counter(beside_seconds, benchmark::Counter::kAvgIterations);
 }
 
 GatherTables FloorTables;
