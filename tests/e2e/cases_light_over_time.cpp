@@ -182,22 +182,9 @@ std::wstring Signed1(double v)
 
 bool Start(Run& r)
 {
-    if (!LaunchFaulted(r.f, FAULTS_OFF, -1, 0))
+    if (!StartCounted(r.f))
         return false;
-    Program& p = r.f.p;
-    if (!WaitUntil([&] { return (p.window = TopWindowOf(p.pi.dwProcessId, WINDOW_CLASS)) != nullptr; }, EFFECT_MS) ||
-        !WaitPainted(p)) {
-        Fail("the program shows no frame");
-        return false;
-    }
-    p.quit_message = WM_COMMAND;
-    p.quit_wparam = 101;
-    r.w = p.window;
-    PointerAway();
-    SetForegroundWindow(r.w);
-    CHECK(WaitUntil([&] { return FocusOf(p) == r.w; }, EFFECT_MS), "the main window does not start with the focus");
-    UseStartView();
-    LoadPatternTerrain();
+    r.w = r.f.p.window;
     BuildElevationMaxima(Terrain.elevation, r.maxima);
     r.highest_m = GridMaxElevation(Terrain.elevation);
     return true;

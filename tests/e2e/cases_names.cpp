@@ -73,31 +73,6 @@ std::string Shown(const std::wstring& text)
     return out + "\"";
 }
 
-// The variant started with the injector, faults off, shown with the focus on its window.
-bool StartCounted(FaultedProgram& f, const wchar_t* variant)
-{
-    if (!LaunchFaulted(f, FAULTS_OFF, -1, 0, nullptr, variant))
-        return false;
-    if (!WaitUntil([&] { return (f.p.window = TopWindowOf(f.p.pi.dwProcessId, WINDOW_CLASS)) != nullptr; },
-                   EFFECT_MS)) {
-        Fail("the %s program opens no window", Narrow(variant).c_str());
-        return false;
-    }
-    if (!WaitPainted(f.p)) {
-        Fail("the %s program paints no frame", Narrow(variant).c_str());
-        return false;
-    }
-    f.p.quit_message = WM_COMMAND;
-    f.p.quit_wparam = 101;
-    PointerAway();
-    SetForegroundWindow(f.p.window);
-    CHECK(WaitUntil([&] { return FocusOf(f.p) == f.p.window; }, EFFECT_MS),
-          "the main window does not start with the focus");
-    UseStartView();
-    LoadPatternTerrain();
-    return true;
-}
-
 LONG Count(const FaultedProgram& f, const char* call)
 {
     return f.block->calls[FaultCallIndex(call)];

@@ -36,3 +36,7 @@ struct FaultedProgram {
 bool LaunchFaulted(FaultedProgram& f, FaultMode mode, int target, int ordinal,
                    const wchar_t* environment_plan = nullptr, const wchar_t* variant = L"pattern",
                    LONG annotations = ANNOTATIONS_PASSED_ON);
+
+// The variant started with the injector, faults off, shown with the focus on its window, the
+// driver's view and terrain those of a fresh start (UseStartView, LoadPatternTerrain).
+bool StartCounted(FaultedProgram& f, const wchar_t* variant = L"pattern");
