@@ -5,6 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#if !defined(__GNUC__) && (defined(_M_X64) || defined(_M_IX86))
+#include <xmmintrin.h>
+#endif
+
 #include "render/map_light.h"
 #include "render/map_raster.h"
 #include "terrain/datasets.h"
@@ -258,9 +262,14 @@ struct GridCells {
 };
 
 struct RowScratch {
-    std::vector<double> ws, zs, bxs, bys;
+    // For the pixels of a row where cells are narrow, from the row's first on the globe: their
+    // points in the body frame; the sines and cosines (up to a common factor) of their
+    // longitudes, then of their latitudes; and those angles estimated.
+    std::vector<double> bxs, bys, zs;
+    std::vector<float> sines, cosines, angles;
     GridCells relief, light;
-    explicit RowScratch(std::size_t width) : ws(width), zs(width), bxs(width), bys(width)
+    explicit RowScratch(std::size_t width)
+        : bxs(width), bys(width), zs(width), sines(2 * width), cosines(2 * width), angles(2 * width)
     {
         for (GridCells* g : {&relief, &light}) {
             g->now.resize(width);
@@ -342,6 +351,139 @@ bool HoldsBetween(const RunRow& rr, const CellBounds& cb, double a, double e)
     return true;
 }
 
+// atan(t) for t in [0, 1], within 2e-8 (Abramowitz and Stegun 4.4.49) and the float's own
+// rounding: only a guess at a pixel's cell, which the plane tests then confirm, so in single
+// precision, four to a vector register.
+float AtanOfUnit(float t)
+{
+    const float q = t * t;
+    return t * (0.9999993329f +
+                q * (-0.3332985605f +
+                     q * (0.1994653599f +
+                          q * (-0.1390853351f +
+                               q * (0.0964200441f + q * (-0.0559098861f + q * (0.0218612288f + q * -0.0040540580f)))))));
+}
+
+// atan2(y, x) within a few 1e-7, without branches, so that a loop of it runs in vector
+// registers; 0 at the origin. Within -pi ... pi, as atan2.
+float RoughAtan2(float y, float x)
+{
+    constexpr float HALF_PI = static_cast<float>(0.5 * PI);
+    constexpr float FULL_PI = static_cast<float>(PI);
+    const float ax = std::fabs(x);
+    const float ay = std::fabs(y);
+    const float t = std::min(ax, ay) / std::max(std::max(ax, ay), std::numeric_limits<float>::min());
+    const float a = AtanOfUnit(t);
+    const float octant = ay > ax ? HALF_PI - a : a;
+    const float half = x < 0.0f ? FULL_PI - octant : octant;
+    return std::copysign(half, y);
+}
+
+// For every pixel first ... end - 1 of the row at Y: its point, and its estimated longitude
+// and latitude. Loops without branches, which the compiler vectorizes; the estimate in the
+// last is its only call, so that it is inlined there.
+void RowPoints(const GlobeSetup& s, double Y, std::size_t first, std::size_t end, RowScratch& sc)
+{
+    const double cp = s.cp, sp = s.sp, cl = s.cl, sl = s.sl;
+    const double* const xs = s.xs.data();
+    const std::size_t n = end - first;
+    double* const bxs = sc.bxs.data();
+    double* const bys = sc.bys.data();
+    double* const zs = sc.zs.data();
+    // Longitudes first, from by and bx; then latitudes, from z and the distance from the axis.
+    float* const sines = sc.sines.data();
+    float* const cosines = sc.cosines.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double X = xs[first + i];
+        const double rho = std::sqrt(X * X + Y * Y);
+        const double w = std::sqrt(std::max(0.0, (1.0 - rho) * (1.0 + rho)));
+        const double xp = w * cp - Y * sp;
+        const double bx = xp * cl - X * sl;
+        const double by = xp * sl + X * cl;
+        bxs[i] = bx;
+        bys[i] = by;
+        zs[i] = w * sp + Y * cp;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        sines[i] = static_cast<float>(bys[i]);
+        cosines[i] = static_cast<float>(bxs[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        sines[n + i] = static_cast<float>(zs[i]);
+        cosines[n + i] = std::sqrt(static_cast<float>(bxs[i] * bxs[i] + bys[i] * bys[i]));
+    }
+    float* const angles = sc.angles.data();
+    for (std::size_t i = 0; i < 2 * n; ++i)
+        angles[i] = RoughAtan2(sines[i], cosines[i]);
+}
+
+// Asks for the cache line at p, which a read a little later wants.
+void Prefetch(const void* p)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#elif defined(_M_X64) || defined(_M_IX86)
+    _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0);
+#else
+    static_cast<void>(p);
+#endif
+}
+
+// The cells of the pixels of a row where a cell is narrower than a few pixels: each pixel's
+// guess confirmed by its four tests, searched from there when they fail.
+void PixelCells(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t first, std::size_t end,
+                std::size_t centre, const RowScratch& sc, std::int32_t* cells, const std::uint8_t* texels)
+{
+    const double* const mc = e.meridian_cos.data();
+    const double* const ms = e.meridian_sin.data();
+    const double* const ps = e.parallel_sin.data();
+    const std::int32_t last_column = e.columns - 1;
+    const std::int32_t last_row = e.rows - 1;
+    // The angles, -pi ... pi and -pi/2 ... pi/2 (the estimate stays within them), as cell
+    // coordinates from 0 to columns and rows.
+    constexpr float FLOAT_PI = static_cast<float>(PI);
+    const auto column_scale = static_cast<float>(e.columns / (2.0 * PI));
+    const auto row_scale = static_cast<float>(e.rows / PI);
+    const std::size_t n = end - first;
+    const double* const bx = sc.bxs.data();
+    const double* const by = sc.bys.data();
+    const double* const z = sc.zs.data();
+    const float* const lon = sc.angles.data();
+    const float* const lat = sc.angles.data() + n;
+    for (std::size_t p = 0; p < n; ++p) {
+        std::int32_t j = std::min(static_cast<std::int32_t>((lon[p] + FLOAT_PI) * column_scale), last_column);
+        std::int32_t k = std::min(static_cast<std::int32_t>((0.5f * FLOAT_PI - lat[p]) * row_scale), last_row);
+        const auto g = static_cast<std::size_t>(j);
+        const auto h = static_cast<std::size_t>(k);
+        const double west = by[p] * mc[g] - bx[p] * ms[g];
+        const double east = by[p] * mc[g + 1] - bx[p] * ms[g + 1];
+        const double north = k > 0 ? ps[h] - z[p] : 2.0;
+        const double south = k < last_row ? z[p] - ps[h + 1] : 2.0;
+        const std::size_t i = first + p;
+        if (west > MARGIN && east < -MARGIN && north > MARGIN && south > MARGIN && i != centre) {
+            cells[i] = k * e.columns + j;
+            // Zoomed out, nearly every pixel's texel is a cache miss of its own: asked for
+            // here, it is on its way while the rest of the row is worked out.
+            if (texels != nullptr)
+                Prefetch(texels + static_cast<std::size_t>(k) * RELIEF_ROW_STRIDE + static_cast<std::size_t>(j) * 3);
+            continue;
+        }
+        double room = 0;
+        j = FindColumn(e, bx[p], by[p], j, NEAR_STEPS, &room);
+        if (j == -2)
+            j = FindColumn(e, bx[p], by[p], GridColumn(RadToDeg(std::atan2(by[p], bx[p])), e.columns), 3, &room);
+        k = FindRow(e, z[p], k, NEAR_STEPS, &room);
+        if (k == -2)
+            k = FindRow(e, z[p], GridRow(RadToDeg(std::asin(std::clamp(z[p], -1.0, 1.0))), e.rows), 3, &room);
+        if (j < 0 || k < 0 || i == centre) {
+            const GeoHit hit = GlobeInverse(s.xs[i], Y, s.centre_lon, s.centre_lat);
+            j = GridColumn(hit.point.lon, e.columns);
+            k = GridRow(hit.point.lat, e.rows);
+        }
+        cells[i] = k * e.columns + j;
+    }
+}
+
 // The cell (row x columns + column) of grid e of every pixel first ... end - 1 of the row at
 // Y, into cells.
 // Returns whether the row's cells are the row above's, every one.
@@ -354,24 +496,14 @@ bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, double
     const double r = s.f.r;
     // Where a cell spans several pixels, a pixel far enough from its cell's edges vouches for
     // its neighbours; there the points are worked out only for the pixels looked at.
-    const double cell_pixels = r * DegToRad(360.0 / e.columns);
-    const bool runs = cell_pixels > RUN_PIXELS;
-    // Below that, a pixel's distance to its cell's edges bounds how many pixels after it
-    // cannot reach them.
-    const bool skips = !runs && cell_pixels > 2.0;
-    if (!runs) {
-        // The arithmetic of the row's pixels first, in a loop without branches that the
-        // compiler can vectorize; the searches then only read it.
-        for (std::size_t i = first; i < end; ++i) {
-            const double X = xs[i];
-            const double rho = std::sqrt(X * X + Y * Y);
-            const double w = std::sqrt(std::max(0.0, (1.0 - rho) * (1.0 + rho)));
-            const double xp = w * s.cp - Y * s.sp;
-            sc.ws[i] = w;
-            sc.zs[i] = w * s.sp + Y * s.cp;
-            sc.bxs[i] = xp * s.cl - X * s.sl;
-            sc.bys[i] = xp * s.sl + X * s.cl;
-        }
+    if (!(r * DegToRad(360.0 / e.columns) > RUN_PIXELS)) {
+        RowPoints(s, Y, first, end, sc);
+        PixelCells(s, e, Y, first, end, Y == 0.0 && xs[s.middle] == 0.0 ? s.middle : end, sc, cells,
+                   &e == &ReliefEdges() ? s.relief : nullptr);
+        grid.above_row = row;
+        grid.above_first = first;
+        grid.above_end = end;
+        return false;
     }
     RunRow rr;
     rr.Y = Y;
@@ -383,7 +515,7 @@ bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, double
     // a cell row whose parallels hold beyond it all along the row needs no parallel tests.
     rr.z_least = 2.0;
     rr.z_most = -2.0;
-    if (runs) {
+    {
         const double low = std::max(xs[first], -rr.run_limit);
         const double high = std::min(xs[end - 1], rr.run_limit);
         if (low <= high) {
@@ -399,7 +531,7 @@ bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, double
         }
     }
     // Zoomed in, the row above's runs mostly hold here too, each vouched for by its two ends.
-    const std::int32_t* const above = runs && grid.above_row == row - 1 ? grid.above.data() : nullptr;
+    const std::int32_t* const above = grid.above_row == row - 1 ? grid.above.data() : nullptr;
     const std::size_t above_end = std::min(end, grid.above_end);
     bool same = above != nullptr && first == grid.above_first && end == grid.above_end;
     std::size_t fresh_until = first;  // the row above's run that failed here ends before it
@@ -432,7 +564,7 @@ bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, double
         }
         same = false;
         const double X = xs[i];
-        const SpherePoint pt = runs ? PointOf(s, X, Y) : SpherePoint{sc.ws[i], sc.zs[i], sc.bxs[i], sc.bys[i]};
+        const SpherePoint pt = PointOf(s, X, Y);
         double column_room = 0;
         double row_room = 0;
         // Looked for where the last step of the row points.
@@ -486,42 +618,7 @@ bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, double
         const std::int32_t cell = k * e.columns + j;
         cells[i] = cell;
         ++i;
-        if (skips && exact && i < end) {
-            // Along the row a meridian plane's distance changes by at most (1 + q) / r a
-            // pixel and z by |sin(phi0)| q / r, q = |X| / w (which rises with |X|, so its
-            // largest value over a run is at one of its ends): the columns that cannot reach
-            // an edge within the margin show the same cell.
-            const double w = pt.w;
-            const double column_reach = 0.99 * (column_room - 2.0 * MARGIN) * r;
-            const double row_reach = 0.99 * (row_room - 2.0 * MARGIN) * r;
-            if (!(w > 0.0) || !(column_reach > 2.0) || !(row_reach > 0.0))
-                continue;
-            std::size_t n = std::min(end - i, static_cast<std::size_t>(column_reach * w / (w + std::fabs(X))));
-            while (n > 0) {
-                const double we = sc.ws[i + n - 1];
-                const double q = std::max(std::fabs(X), std::fabs(xs[i + n - 1])) / std::min(w, we);
-                const double row_slope = std::fabs(s.sp) * q;
-                const auto count = static_cast<double>(n);
-                if (we > 0.0 && count * (1.0 + q) <= column_reach && count * row_slope <= row_reach)
-                    break;
-                if (!(we > 0.0)) {
-                    n /= 2;
-                    continue;
-                }
-                // Below count - 1 before the conversion, which a huge quotient would overflow.
-                const double most =
-                    std::min({column_reach / (1.0 + q), row_slope > 0.0 ? row_reach / row_slope : count, count - 1.0});
-                n = static_cast<std::size_t>(most);
-            }
-            if (n > 0) {
-                std::fill_n(cells + i, n, cell);
-                i += n;
-                col_step = 0;
-                row_step = 0;
-            }
-            continue;
-        }
-        if (!runs || !exact || i >= end || column_room < LEVEL || row_room < LEVEL || !(pt.w >= RUN_LEAST_W) ||
+        if (!exact || i >= end || column_room < LEVEL || row_room < LEVEL || !(pt.w >= RUN_LEAST_W) ||
             !(X < rr.run_limit))
             continue;
 
