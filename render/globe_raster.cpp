@@ -451,8 +451,8 @@ void PixelCells(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t 
     const float* const lon = sc.angles.data();
     const float* const lat = sc.angles.data() + n;
     for (std::size_t p = 0; p < n; ++p) {
-        std::int32_t j = std::min(static_cast<std::int32_t>((lon[p] + FLOAT_PI) * column_scale), last_column);
-        std::int32_t k = std::min(static_cast<std::int32_t>((0.5f * FLOAT_PI - lat[p]) * row_scale), last_row);
+        std::int32_t j = std::clamp(static_cast<std::int32_t>((lon[p] + FLOAT_PI) * column_scale), 0, last_column);
+        std::int32_t k = std::clamp(static_cast<std::int32_t>((0.5f * FLOAT_PI - lat[p]) * row_scale), 0, last_row);
         const auto g = static_cast<std::size_t>(j);
         const auto h = static_cast<std::size_t>(k);
         const double west = by[p] * mc[g] - bx[p] * ms[g];
