@@ -357,11 +357,12 @@ bool HoldsBetween(const RunRow& rr, const CellBounds& cb, double a, double e)
 float AtanOfUnit(float t)
 {
     const float q = t * t;
-    return t * (0.9999993329f +
-                q * (-0.3332985605f +
-                     q * (0.1994653599f +
-                          q * (-0.1390853351f +
-                               q * (0.0964200441f + q * (-0.0559098861f + q * (0.0218612288f + q * -0.0040540580f)))))));
+    return t *
+           (0.9999993329f +
+            q * (-0.3332985605f +
+                 q * (0.1994653599f +
+                      q * (-0.1390853351f +
+                           q * (0.0964200441f + q * (-0.0559098861f + q * (0.0218612288f + q * -0.0040540580f)))))));
 }
 
 // atan2(y, x) within a few 1e-7, without branches, so that a loop of it runs in vector
