@@ -498,9 +498,14 @@ bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, double
     // Where a cell spans several pixels, a pixel far enough from its cell's edges vouches for
     // its neighbours; there the points are worked out only for the pixels looked at.
     if (!(r * DegToRad(360.0 / e.columns) > RUN_PIXELS)) {
-        RowPoints(s, Y, first, end, sc);
-        PixelCells(s, e, Y, first, end, Y == 0.0 && xs[s.middle] == 0.0 ? s.middle : end, sc, cells,
-                   &e == &ReliefEdges() ? s.relief : nullptr);
+        // In pieces whose scratch stays in the first level of cache between the passes.
+        constexpr std::size_t PIECE = 512;
+        const std::size_t centre = Y == 0.0 && xs[s.middle] == 0.0 ? s.middle : end;
+        for (std::size_t a = first; a < end; a += PIECE) {
+            const std::size_t b = std::min(end, a + PIECE);
+            RowPoints(s, Y, a, b, sc);
+            PixelCells(s, e, Y, a, b, centre, sc, cells, &e == &ReliefEdges() ? s.relief : nullptr);
+        }
         grid.above_row = row;
         grid.above_first = first;
         grid.above_end = end;
