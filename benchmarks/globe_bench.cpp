@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -33,17 +35,56 @@ constexpr int ZOOMS[] = {1, 4, 64};
 constexpr double CENTRE_LON = 37.25;
 constexpr double CENTRE_LAT = -12.5;
 
-// The threads the globe's rows get: the calling thread and Threads - 1 of its own.
+// The threads the globe's rows get: the calling thread and Threads - 1 of its own, kept from
+// one rebuild to the next as the program keeps them, each woken for a rebuild that wants it.
 int Threads = 1;
+
+struct RowsThread {
+    std::mutex lock;
+    std::condition_variable changed;
+    GlobeWork* work = nullptr;  // set: rows to take; back to null when done
+};
+// Never destroyed: its threads wait on it until the process ends.
+std::vector<RowsThread*>& Pool = *new std::vector<RowsThread*>;
+
+void RowsThreadLoop(RowsThread& t)
+{
+    for (;;) {
+        GlobeWork* work = nullptr;
+        {
+            std::unique_lock<std::mutex> hold(t.lock);
+            t.changed.wait(hold, [&t] { return t.work != nullptr; });
+            work = t.work;
+        }
+        GlobeRows(*work);
+        {
+            const std::lock_guard<std::mutex> hold(t.lock);
+            t.work = nullptr;
+        }
+        t.changed.notify_all();
+    }
+}
 
 void RunRows(GlobeWork& work)
 {
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < Threads; ++i)
-        helpers.emplace_back([&work] { GlobeRows(work); });
+    while (static_cast<int>(Pool.size()) < Threads - 1) {
+        Pool.push_back(new RowsThread);
+        std::thread(RowsThreadLoop, std::ref(*Pool.back())).detach();
+    }
+    for (int i = 0; i < Threads - 1; ++i) {
+        RowsThread& t = *Pool[static_cast<std::size_t>(i)];
+        {
+            const std::lock_guard<std::mutex> hold(t.lock);
+            t.work = &work;
+        }
+        t.changed.notify_all();
+    }
     GlobeRows(work);
-    for (std::thread& t : helpers)
-        t.join();
+    for (int i = 0; i < Threads - 1; ++i) {
+        RowsThread& t = *Pool[static_cast<std::size_t>(i)];
+        std::unique_lock<std::mutex> hold(t.lock);
+        t.changed.wait(hold, [&t] { return t.work == nullptr; });
+    }
 }
 
 // 0 stands for the program's own count on this machine.

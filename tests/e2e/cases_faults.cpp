@@ -706,27 +706,31 @@ void TypeGlobeKey(RunState& r)
     TypeKey('G');
 }
 
-// The globe's rows with the first of their threads refused: the globe is drawn whole all the
-// same, pixel for pixel the globe drawn without the fault. The map comes back after it.
+// The globe's first rebuild, which starts the threads that its rows keep from then on, with
+// the first of them refused: the globe is drawn whole all the same, pixel for pixel the globe
+// that the next rebuild draws, which starts the refused thread. The map comes back after it.
 void GlobeThreadFails(RunState& r, int call)
 {
     PointerAway();
-    TypeGlobeKey(r);
-    Settle(r);
-    const Image whole = SettledClient(r.w);
-    TypeGlobeKey(r);
-    Settle(r);
     const LONG failed = r.f.block->failed[call];
     const LONG calls = r.f.block->calls[call];
     SetPlan(r.f.block, FAULTS_AT_ORDINAL, call, 1, 0, 0);
     TypeGlobeKey(r);
     CHECK(WaitUntil([&] { return r.f.block->calls[call] != calls; }, EFFECT_MS),
-          "the globe's rebuild started no thread");
+          "the globe's first rebuild started no thread");
     Settle(r);
     FaultsOff(r.f.block);
     const Image faulted = SettledClient(r.w);
     CHECK(r.f.block->failed[call] == failed + 1, "%ld of the globe's threads were refused, not 1",
           r.f.block->failed[call] - failed);
+    TypeGlobeKey(r);
+    Settle(r);
+    const LONG started = r.f.block->calls[call];
+    TypeGlobeKey(r);
+    CHECK(WaitUntil([&] { return r.f.block->calls[call] != started; }, EFFECT_MS),
+          "the globe's next rebuild did not start the thread that was refused");
+    Settle(r);
+    const Image whole = SettledClient(r.w);
     int differ = 0;
     for (int y = MAP.top; y < MAP.bottom && y < whole.h && y < faulted.h; ++y)
         for (int x = MAP.left; x < MAP.right && x < whole.w && x < faulted.w; ++x)
