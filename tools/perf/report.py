@@ -267,39 +267,63 @@ GLOBE_PER_MAP_GOAL = 3.0
 
 def globe_section(results):
     runs = load_median_runs(os.path.join(results, "globe_bench.json"))
-    sizes = []
-    for name in runs:
-        g = re.match(r"BM_GlobeRebuild/(\d+)/(\d+)/(\d+)$", name)
-        if g:
-            sizes.append(tuple(int(v) for v in g.groups()))
+    sizes = sorted({tuple(int(v) for v in g.groups()) for g in
+                    (re.match(r"BM_GlobeRebuild/(\d+)/(\d+)/(\d+)/1$", name) for name in runs) if g})
     if not sizes:
         return []
     lines = ["## Globe rebuild: `RebuildMapPixels` in the globe view", "",
              "The globe's rebuild against the map's rebuild of the same panel and zoom, alternated in one loop "
              "(globe, map, map, globe, ...), centre 37.25° E 12.5° S, so that at zoom 1 the limb and the "
-             "antimeridian are in the panel. Before any timing the globe's buffer is checked to be the per-pixel "
-             "inverse's exactly (`GlobePixelsDirect`: the inverse projection with its asin, atan2, sines and "
-             "cosines evaluated for every pixel on its own), at every panel and zoom, at this centre and at "
-             f"centres on each pole and next to one. Goal: at most {GLOBE_PER_MAP_GOAL:g}× the map's rebuild. The "
-             "per-pixel inverse is timed beside the globe's rebuild in a loop of its own.", "",
-             "| panel | zoom | globe | map | globe / map | goal | per-pixel inverse | per-pixel / globe |",
-             "|---|---|---|---|---|---|---|---|"]
-    for w, h, zoom in sorted(sizes):
-        run = runs[f"BM_GlobeRebuild/{w}/{h}/{zoom}"]
-        if "map" not in run:
-            continue
-        globe = real_time_ns(run)
-        flat = run["map"] * 1e9
-        ratio = globe / flat
-        direct = runs.get(f"BM_GlobePerPixel/{w}/{h}/{zoom}")
-        direct_text = ratio_text = ""
-        if direct is not None and "globe" in direct:
-            direct_ns = real_time_ns(direct)
-            direct_text = fmt_ns(direct_ns)
-            ratio_text = f"{direct_ns / (direct['globe'] * 1e9):.1f}"
-        lines.append(f"| {w} × {h} | {zoom} | {fmt_ns(globe)} | {fmt_ns(flat)} | {ratio:.2f} | "
-                     f"{verdict(ratio <= GLOBE_PER_MAP_GOAL)} | {direct_text} | {ratio_text} |")
-    return lines + [""]
+             "antimeridian are in the panel (`benchmarks/globe_bench.cpp`). The globe's rows are rastered on 1 "
+             "thread, on 2, and on as many as the program gives them on this machine (`GlobeWorkers`: a thread for "
+             "every 16 Ki pixels, up to 8 and the processors; the number in brackets); as in the program, the "
+             "threads beside the calling one are started once and kept for the next rebuilds. The map's rebuild "
+             "runs on its one thread in every row of the tables, and each ratio is against the map's figure "
+             "measured beside it (the map column shows the one of the 1-thread run). With light on, the Sun is on "
+             "the horizon of the view's centre and the light of every cell in view is kept (the frames of a pan or "
+             "a hover); the map beside it is the map's rebuild with light on. Before any timing the globe's buffer "
+             "is checked to be the per-pixel inverse's exactly (`GlobePixelsDirect`: the inverse projection with "
+             "its asin, atan2, sines and cosines evaluated for every pixel on its own), at every panel and zoom, "
+             "light off and on, on 1 thread and on the program's threads, at this centre, on each pole, next to the "
+             "north pole across 180° and on the antimeridian. Goal: at most "
+             f"{GLOBE_PER_MAP_GOAL:g}× the map's rebuild. The per-pixel inverse is timed beside the globe's rebuild "
+             "on 1 thread in a loop of its own.", ""]
+    header = ["| panel | zoom | map | globe, 1 thread (n) | globe / map | globe, 2 threads (n) | globe / map "
+              "| globe, program's threads (n) | globe / map | per-pixel inverse | per-pixel / globe on 1 thread |",
+              "|---|---|---|---|---|---|---|---|---|---|---|"]
+    summary = []
+    for lit, title in (("", "Light off:"), ("Lit", "Light on, the cells' light kept (the map's rebuild with "
+                                                    "light on beside it):")):
+        met = {1: 0, 2: 0, 0: 0}
+        rows = []
+        for w, h, zoom in sizes:
+            cells = []
+            for threads in (1, 2, 0):
+                run = runs.get(f"BM_Globe{lit}Rebuild/{w}/{h}/{zoom}/{threads}")
+                if run is None or "map" not in run:
+                    cells = []
+                    break
+                cells.append((threads, real_time_ns(run), run["map"] * 1e9, int(run.get("threads", threads))))
+            if not cells:
+                continue
+            row = f"| {w} × {h} | {zoom} | {fmt_ns(cells[0][2])} |"
+            for threads, globe, flat, n in cells:
+                ok = globe / flat <= GLOBE_PER_MAP_GOAL
+                met[threads] += ok
+                row += f" {fmt_ns(globe)} ({n}) | {globe / flat:.2f} {verdict(ok)} |"
+            direct = runs.get(f"BM_Globe{lit}PerPixel/{w}/{h}/{zoom}/1")
+            if direct is not None and "globe" in direct:
+                row += f" {fmt_ns(real_time_ns(direct))} | {real_time_ns(direct) / (direct['globe'] * 1e9):.1f} |"
+            else:
+                row += " | |"
+            rows.append(row)
+        if rows:
+            lines += [title, ""] + header + rows + [""]
+            summary.append(f"light {'on' if lit else 'off'} at {met[0]} of the {len(rows)} panels and zooms on the "
+                           f"program's threads, {met[2]} on 2 threads and {met[1]} on 1")
+    if summary:
+        lines += [f"The goal is met with {'; with '.join(summary)}.", ""]
+    return lines
 
 
 # A frame at the fastest rate the program reaches under Wine (100 frames/s dragging the map,
