@@ -262,9 +262,9 @@ struct GridCells {
 };
 
 struct RowScratch {
-    // For the pixels of a row where cells are narrow, from the row's first on the globe: their
-    // points in the body frame; the sines and cosines (up to a common factor) of their
-    // longitudes, then of their latitudes; and those angles estimated.
+    // For a piece of a row where cells are narrow, from its first pixel: their points in the
+    // body frame; the sines and cosines (up to a common factor) of their longitudes, then of
+    // their latitudes; and those angles estimated.
     std::vector<double> bxs, bys, zs;
     std::vector<float> sines, cosines, angles;
     GridCells relief, light;
@@ -380,8 +380,8 @@ float RoughAtan2(float y, float x)
     return std::copysign(half, y);
 }
 
-// For every pixel first ... end - 1 of the row at Y: its point, and its estimated longitude
-// and latitude. Loops without branches, which the compiler vectorizes; the estimate in the
+// For every pixel first ... end - 1 of the row at Y (at index i - first of the scratch): its
+// point, and its estimated longitude and latitude. Loops without branches, which the compiler vectorizes; the estimate in the
 // last is its only call, so that it is inlined there.
 void RowPoints(const GlobeSetup& s, double Y, std::size_t first, std::size_t end, RowScratch& sc)
 {
