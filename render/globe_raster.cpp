@@ -381,8 +381,8 @@ float RoughAtan2(float y, float x)
 }
 
 // For every pixel first ... end - 1 of the row at Y (at index i - first of the scratch): its
-// point, and its estimated longitude and latitude. Loops without branches, which the compiler vectorizes; the estimate in the
-// last is its only call, so that it is inlined there.
+// point, and its estimated longitude and latitude. Loops without branches, which the
+// compiler vectorizes; the estimate in the last is its only call, so that it is inlined there.
 void RowPoints(const GlobeSetup& s, double Y, std::size_t first, std::size_t end, RowScratch& sc)
 {
     const double cp = s.cp, sp = s.sp, cl = s.cl, sl = s.sl;
