@@ -186,6 +186,9 @@ struct GlobeSetup {
     // The column nearest the centre: X rises with the column, so |X| falls up to it and rises
     // after it.
     std::size_t middle, last;
+    // The first column whose X is 0 or more (width when none): z is monotone along a row on
+    // either side of it.
+    std::size_t zero;
     const std::uint8_t* relief;
     // Whether the kept light of the cells applies.
     bool light;
@@ -253,12 +256,37 @@ bool ConvexHolds(const Bound& b, double root_s2, double a, double e, double leve
     return !(x > a && x < e);
 }
 
+// Pixels a ... b of a row and what they share: a cell, a grid column or a grid row; -1 where
+// nothing vouches for them.
+struct Span {
+    std::size_t a, b;
+    std::int32_t v;
+    bool operator==(const Span& o) const { return a == o.a && b == o.b && v == o.v; }
+};
+
+// Appends pixels a ... b with v, joined to the last span when that has v too and ends at a - 1.
+void Emit(std::vector<Span>& out, std::size_t a, std::size_t b, std::int32_t v)
+{
+    if (!out.empty() && out.back().v == v && out.back().b + 1 == a)
+        out.back().b = b;
+    else
+        out.push_back({a, b, v});
+}
+
 // The cells of one grid along the row being rastered and along the row above it, when the
 // same thread rastered that one.
 struct GridCells {
     std::vector<std::int32_t> now, above;
     std::int64_t above_row = -2;
     std::size_t above_first = 0, above_end = 0;
+    // Zoomed in, the grid column of the pixels strip_first ... strip_end - 1 of the rows after
+    // a band's first (strip_row) up to strip_last, where the band's strips vouch for it.
+    std::vector<Span> strips;
+    std::int64_t strip_row = -1, strip_last = -1;
+    std::size_t strip_first = 0, strip_end = 0;
+    // In those rows: the grid rows along the row; and its cells, and the row above's, each
+    // span as long as it can be, so that two rows' cells are the same when their spans are.
+    std::vector<Span> row_spans, spans, spans_above;
 };
 
 struct RowScratch {
@@ -430,6 +458,26 @@ void Prefetch(const void* p)
 #endif
 }
 
+// The cell of a pixel whose guess failed: searched from the guess, then from its angles, and
+// the inverse's own where a test falls within the margin or the pixel is the centre.
+std::int32_t SearchCell(const GlobeSetup& s, const EdgeTables& e, double X, double Y, double bx, double by, double z,
+                        std::int32_t j, std::int32_t k, bool centre)
+{
+    double room = 0;
+    j = FindColumn(e, bx, by, j, NEAR_STEPS, &room);
+    if (j == -2)
+        j = FindColumn(e, bx, by, GridColumn(RadToDeg(std::atan2(by, bx)), e.columns), 3, &room);
+    k = FindRow(e, z, k, NEAR_STEPS, &room);
+    if (k == -2)
+        k = FindRow(e, z, GridRow(RadToDeg(std::asin(std::clamp(z, -1.0, 1.0))), e.rows), 3, &room);
+    if (j < 0 || k < 0 || centre) {
+        const GeoHit hit = GlobeInverse(X, Y, s.centre_lon, s.centre_lat);
+        j = GridColumn(hit.point.lon, e.columns);
+        k = GridRow(hit.point.lat, e.rows);
+    }
+    return k * e.columns + j;
+}
+
 // The cells of the pixels of a row where a cell is narrower than a few pixels: each pixel's
 // guess confirmed by its four tests, searched from there when they fail.
 void PixelCells(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t first, std::size_t end,
@@ -469,28 +517,262 @@ void PixelCells(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t 
                 Prefetch(texels + static_cast<std::size_t>(k) * RELIEF_ROW_STRIDE + static_cast<std::size_t>(j) * 3);
             continue;
         }
-        double room = 0;
-        j = FindColumn(e, bx[p], by[p], j, NEAR_STEPS, &room);
-        if (j == -2)
-            j = FindColumn(e, bx[p], by[p], GridColumn(RadToDeg(std::atan2(by[p], bx[p])), e.columns), 3, &room);
-        k = FindRow(e, z[p], k, NEAR_STEPS, &room);
-        if (k == -2)
-            k = FindRow(e, z[p], GridRow(RadToDeg(std::asin(std::clamp(z[p], -1.0, 1.0))), e.rows), 3, &room);
-        if (j < 0 || k < 0 || i == centre) {
-            const GeoHit hit = GlobeInverse(s.xs[i], Y, s.centre_lon, s.centre_lat);
-            j = GridColumn(hit.point.lon, e.columns);
-            k = GridRow(hit.point.lat, e.rows);
+        cells[i] = SearchCell(s, e, s.xs[i], Y, bx[p], by[p], z[p], j, k, i == centre);
+    }
+}
+
+double RowY(const GlobeSetup& s, std::int64_t row)
+{
+    return (s.f.cy - static_cast<double>(s.f.top + row)) / s.f.r;
+}
+
+// A rectangle of pixel centres, X0 ... X1 by Y1 ... Y0, and w = sqrt(1 - X^2 - Y^2) at its
+// corners.
+struct Strip {
+    double X0, X1, Y0, Y1;
+    double w[2][2];  // [x][y]
+};
+
+// Whether meridian m's plane holds beyond LEVEL over the strip, on the side sigma says (1:
+// the cell is east of it, -1: west). Its signed distance is a X + b Y + c w, and w is concave
+// over the disc: a concave distance (c >= 0) is least at a corner, and a convex one is at
+// least its tangent plane at the strip's centre, which is least at a corner.
+bool MeridianHolds(const GlobeSetup& s, const EdgeTables& e, std::size_t m, double sigma, const Strip& st)
+{
+    const double S = s.sl * e.meridian_cos[m] - s.cl * e.meridian_sin[m];
+    const double C = s.cl * e.meridian_cos[m] + s.sl * e.meridian_sin[m];
+    const double a = sigma * C;
+    const double b = -sigma * s.sp * S;
+    const double c = sigma * s.cp * S;
+    if (c >= 0.0) {
+        return a * st.X0 + b * st.Y0 + c * st.w[0][0] >= LEVEL && a * st.X1 + b * st.Y0 + c * st.w[1][0] >= LEVEL &&
+               a * st.X0 + b * st.Y1 + c * st.w[0][1] >= LEVEL && a * st.X1 + b * st.Y1 + c * st.w[1][1] >= LEVEL;
+    }
+    const double xc = 0.5 * (st.X0 + st.X1);
+    const double yc = 0.5 * (st.Y0 + st.Y1);
+    // At least the corners' least w: the disc where w is that much is convex.
+    const double wc = std::sqrt(std::max(0.0, 1.0 - xc * xc - yc * yc));
+    const double gx = a - c * xc / wc;
+    const double gy = b - c * yc / wc;
+    return a * xc + b * yc + c * wc - std::fabs(gx) * 0.5 * (st.X1 - st.X0) - std::fabs(gy) * 0.5 * (st.Y0 - st.Y1) >=
+           LEVEL;
+}
+
+// For the rows after `row` up to band_last: the column of every pixel of each run of one
+// column in this row's cells, where its two meridians hold beyond LEVEL over the run's
+// rectangle through those rows. Meridians are near upright when zoomed in, so such a strip
+// mostly holds through the band, where a cell's parallels cross the rows every few of them.
+void BuildStrips(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, std::int64_t band_last, std::size_t first,
+                 std::size_t end, const std::int32_t* cells, GridCells& grid)
+{
+    grid.strip_row = row;
+    grid.strip_last = band_last;
+    grid.strip_first = first;
+    grid.strip_end = end;
+    grid.strips.clear();
+    const double Y0 = RowY(s, row + 1);
+    const double Y1 = RowY(s, band_last);
+    const auto w_at = [](double X, double Y) { return std::sqrt(std::max(0.0, 1.0 - X * X - Y * Y)); };
+    const auto holds = [&](std::size_t a, std::size_t b, std::int32_t j) {
+        Strip st;
+        st.X0 = s.xs[a];
+        st.X1 = s.xs[b];
+        st.Y0 = Y0;
+        st.Y1 = Y1;
+        st.w[0][0] = w_at(st.X0, Y0);
+        st.w[1][0] = w_at(st.X1, Y0);
+        st.w[0][1] = w_at(st.X0, Y1);
+        st.w[1][1] = w_at(st.X1, Y1);
+        // Away from the limb, where w's rounding stays far inside the margin; the disc
+        // where it holds is convex, so the whole strip is in it and on the globe.
+        return st.w[0][0] >= RUN_LEAST_W && st.w[1][0] >= RUN_LEAST_W && st.w[0][1] >= RUN_LEAST_W &&
+               st.w[1][1] >= RUN_LEAST_W && MeridianHolds(s, e, static_cast<std::size_t>(j), 1.0, st) &&
+               MeridianHolds(s, e, static_cast<std::size_t>(j) + 1, -1.0, st);
+    };
+    for (std::size_t a = first; a < end;) {
+        const std::int32_t j = cells[a] % e.columns;
+        std::size_t b = a;
+        while (b + 1 < end && cells[b + 1] % e.columns == j)
+            ++b;
+        if (holds(a, b, j)) {
+            Emit(grid.strips, a, b, j);
+        } else if (b >= a + 2 && holds(a + 1, b - 1, j)) {
+            // Mostly a meridian crosses an end pixel of the run in a later row.
+            Emit(grid.strips, a, a, -1);
+            Emit(grid.strips, a + 1, b - 1, j);
+            Emit(grid.strips, b, b, -1);
+        } else {
+            Emit(grid.strips, a, b, -1);
         }
-        cells[i] = k * e.columns + j;
+        a = b + 1;
+    }
+}
+
+// What the grid rows of a row that strips cover share.
+struct RowSpan {
+    const GlobeSetup* s;
+    const EdgeTables* e;
+    double Y, s2;
+    std::int32_t guess;
+    std::vector<Span>* out;
+};
+
+// The grid row of pixel i where its parallels hold beyond LEVEL, else -1.
+std::int32_t VouchedRow(RowSpan& rs, std::size_t i)
+{
+    const GlobeSetup& s = *rs.s;
+    const double X = s.xs[i];
+    const double w = std::sqrt(std::max(0.0, rs.s2 - X * X));
+    if (!(w >= RUN_LEAST_W))
+        return -1;
+    const double z = w * s.sp + rs.Y * s.cp;
+    double room = 0;
+    std::int32_t k = FindRow(*rs.e, z, rs.guess, NEAR_STEPS, &room);
+    if (k == -2)
+        k = FindRow(*rs.e, z, GridRow(RadToDeg(std::asin(std::clamp(z, -1.0, 1.0))), rs.e->rows), 3, &room);
+    if (k >= 0)
+        rs.guess = k;
+    return k >= 0 && room >= LEVEL ? k : -1;
+}
+
+// Emits the grid rows of pixels lo ... hi - 1, where those of lo and hi are known (-1: not
+// vouched for): where z is monotone along the row, two pixels in one grid row, beyond LEVEL
+// from its parallels, vouch for every pixel between them.
+void SpanRows(RowSpan& rs, std::size_t lo, std::int32_t k_lo, std::size_t hi, std::int32_t k_hi)
+{
+    for (;;) {
+        if (hi == lo + 1 || (k_lo >= 0 && k_lo == k_hi)) {
+            Emit(*rs.out, lo, hi - 1, k_lo);
+            return;
+        }
+        // An end that vouches for nothing: its neighbour is the end.
+        if (k_lo < 0) {
+            Emit(*rs.out, lo, lo, -1);
+            ++lo;
+            k_lo = VouchedRow(rs, lo);
+            continue;
+        }
+        if (k_hi < 0) {
+            std::size_t h = hi - 1;
+            std::int32_t k = VouchedRow(rs, h);
+            while (k < 0 && h > lo + 1)
+                k = VouchedRow(rs, --h);
+            SpanRows(rs, lo, k_lo, h, k);
+            Emit(*rs.out, h, h, k);
+            if (h + 1 < hi)
+                Emit(*rs.out, h + 1, hi - 1, -1);
+            return;
+        }
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const std::int32_t k_mid = VouchedRow(rs, mid);
+        SpanRows(rs, lo, k_lo, mid, k_mid);
+        lo = mid;
+        k_lo = k_mid;
+    }
+}
+
+// The grid rows along pixels lo ... hi, where z is monotone, into rs.out.
+void SideRows(RowSpan& rs, std::size_t lo, std::size_t hi)
+{
+    const std::int32_t k_lo = VouchedRow(rs, lo);
+    if (hi == lo) {
+        Emit(*rs.out, lo, lo, k_lo);
+        return;
+    }
+    const std::int32_t k_hi = VouchedRow(rs, hi);
+    SpanRows(rs, lo, k_lo, hi, k_hi);
+    Emit(*rs.out, hi, hi, k_hi);
+}
+
+// The cells of a row after a band's first, as spans, into grid.spans: the strips give most
+// pixels' column; the grid rows are found along each side of X = 0 (where z is monotone) by
+// halving; the pixels that neither vouches for are tested on their own, guessed from the row
+// above, whose cells are grid.now.
+void StripSpans(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t first, std::size_t end, GridCells& grid)
+{
+    std::vector<Span>& rows = grid.row_spans;
+    rows.clear();
+    RowSpan rs{&s, &e, Y, 1.0 - Y * Y, 0, &rows};
+    const std::int32_t* const above = grid.now.data();
+    const auto above_at = [&](std::size_t i) { return above[std::clamp(i, grid.above_first, grid.above_end - 1)]; };
+    const std::size_t zero = std::clamp(s.zero, first, end);
+    if (first < zero) {
+        rs.guess = above_at(first) / e.columns;
+        SideRows(rs, first, zero - 1);
+    }
+    if (zero < end) {
+        rs.guess = above_at(zero) / e.columns;
+        SideRows(rs, zero, end - 1);
+    }
+    std::vector<Span>& out = grid.spans;
+    out.clear();
+    const std::size_t centre = Y == 0.0 && s.xs[s.middle] == 0.0 ? s.middle : end;
+    std::size_t si = 0;
+    std::size_t ri = 0;
+    for (std::size_t i = first; i < end;) {
+        std::int32_t j = -1;
+        std::size_t j_end = end - 1;
+        if (i < grid.strip_first) {
+            j_end = std::min(end, grid.strip_first) - 1;
+        } else if (i < grid.strip_end) {
+            while (grid.strips[si].b < i)
+                ++si;
+            j = grid.strips[si].v;
+            j_end = std::min(grid.strips[si].b, end - 1);
+        }
+        while (rows[ri].b < i)
+            ++ri;
+        const std::int32_t k = rows[ri].v;
+        const std::size_t b = std::min(j_end, rows[ri].b);
+        if (j >= 0 && k >= 0 && !(centre >= i && centre <= b)) {
+            Emit(out, i, b, k * e.columns + j);
+        } else {
+            for (std::size_t p = i; p <= b; ++p) {
+                if (j >= 0 && k >= 0 && p != centre) {
+                    Emit(out, p, p, k * e.columns + j);
+                    continue;
+                }
+                const std::int32_t near = above_at(p);
+                const SpherePoint pt = PointOf(s, s.xs[p], Y);
+                Emit(out, p, p,
+                     SearchCell(s, e, s.xs[p], Y, pt.bx, pt.by, pt.z, j >= 0 ? j : near % e.columns,
+                                k >= 0 ? k : near / e.columns, p == centre));
+            }
+        }
+        i = b + 1;
     }
 }
 
 // The cell (row x columns + column) of grid e of every pixel first ... end - 1 of the row at
 // Y, into cells.
-// Returns whether the row's cells are the row above's, every one.
-bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, double Y, std::size_t first, std::size_t end,
-              RowScratch& sc, GridCells& grid)
+// Returns whether the row's cells are the row above's, every one. The row is of a band of rows
+// up to band_last that the same thread rasters one after another.
+bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, std::int64_t band_last, double Y,
+              std::size_t first, std::size_t end, RowScratch& sc, GridCells& grid)
 {
+    if (grid.above_row == row - 1 && row > grid.strip_row && row <= grid.strip_last) {
+        grid.spans_above.swap(grid.spans);
+        StripSpans(s, e, Y, first, end, grid);
+        bool same = first == grid.above_first && end == grid.above_end;
+        if (same && row - 1 > grid.strip_row) {
+            same = grid.spans == grid.spans_above;
+        } else if (same) {
+            const std::int32_t* const above = grid.now.data();
+            same = std::all_of(grid.spans.begin(), grid.spans.end(), [above](const Span& sp) {
+                return std::all_of(above + sp.a, above + sp.b + 1, [&sp](std::int32_t c) { return c == sp.v; });
+            });
+        }
+        // The same cells are the row above's, kept where they are.
+        if (!same) {
+            std::swap(grid.now, grid.above);
+            for (const Span& sp : grid.spans)
+                std::fill(grid.now.data() + sp.a, grid.now.data() + sp.b + 1, sp.v);
+        }
+        grid.above_row = row;
+        grid.above_first = first;
+        grid.above_end = end;
+        return same;
+    }
     std::swap(grid.now, grid.above);
     std::int32_t* const cells = grid.now.data();
     const std::vector<double>& xs = s.xs;
@@ -655,10 +937,13 @@ bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, double
     grid.above_row = row;
     grid.above_first = first;
     grid.above_end = end;
+    if (band_last > row)
+        BuildStrips(s, e, row, band_last, first, end, cells, grid);
     return same;
 }
 
-void WriteRow(const GlobeSetup& s, std::int64_t row, RowScratch& sc, std::vector<std::uint64_t>& pending)
+void WriteRow(const GlobeSetup& s, std::int64_t row, std::int64_t band_last, RowScratch& sc,
+              std::vector<std::uint64_t>& pending)
 {
     const GlobeFrame& f = s.f;
     std::uint32_t* const out = MapPixels.data() + row * f.width;
@@ -692,7 +977,7 @@ void WriteRow(const GlobeSetup& s, std::int64_t row, RowScratch& sc, std::vector
     std::fill(out, out + first, MAP_BACKGROUND_PIXEL);
     std::fill(out + end, out + f.width, MAP_BACKGROUND_PIXEL);
 
-    const bool same = RowCells(s, ReliefEdges(), row, Y, first, end, sc, sc.relief);
+    const bool same = RowCells(s, ReliefEdges(), row, band_last, Y, first, end, sc, sc.relief);
     const std::int32_t* const cells = sc.relief.now.data();
     const std::uint8_t* const relief = s.relief;
     const auto texel_at = [relief](std::int32_t c) {
@@ -725,7 +1010,7 @@ void WriteRow(const GlobeSetup& s, std::int64_t row, RowScratch& sc, std::vector
         return;
     // The kept light of each pixel's elevation cell; the cells not known yet are listed for
     // the calling thread, which alone computes and keeps light.
-    RowCells(s, ElevationEdges(), row, Y, first, end, sc, sc.light);
+    RowCells(s, ElevationEdges(), row, band_last, Y, first, end, sc, sc.light);
     const std::int32_t* const lit = sc.light.now.data();
     std::int32_t last = -1;
     std::uint32_t shift = 0;
@@ -779,8 +1064,9 @@ void GlobeRows(GlobeWork& work)
         const std::int64_t band = work.next.fetch_add(BAND, std::memory_order_relaxed);
         if (band >= s.f.height)
             return;
-        for (std::int64_t row = band; row < std::min(band + BAND, s.f.height); ++row)
-            WriteRow(s, row, scratch, (*work.pending)[static_cast<std::size_t>(row)]);
+        const std::int64_t band_last = std::min(band + BAND, s.f.height) - 1;
+        for (std::int64_t row = band; row <= band_last; ++row)
+            WriteRow(s, row, band_last, scratch, (*work.pending)[static_cast<std::size_t>(row)]);
     }
 }
 
@@ -828,6 +1114,7 @@ void RebuildGlobePixels()
     s.last = static_cast<std::size_t>(f.width - 1);
     const std::size_t m = static_cast<std::size_t>(std::lower_bound(s.xs.begin(), s.xs.end(), 0.0) - s.xs.begin());
     s.middle = m > s.last ? s.last : (m > 0 && std::fabs(s.xs[m - 1]) < std::fabs(s.xs[m]) ? m - 1 : m);
+    s.zero = m;
     s.relief = Terrain.relief.data();
     // As LitMapPixel decides it for every pixel: the same answer for all of them in a rebuild.
     s.light = LightOn && CellLightMatches();
