@@ -36,44 +36,26 @@ constexpr double CENTRE_LON = 37.25;
 constexpr double CENTRE_LAT = -12.5;
 
 // The threads the globe's rows get: the calling thread and Threads - 1 of its own, kept from
-// one rebuild to the next as the program keeps them, each woken for a rebuild that wants it;
-// as in the program, they wake one another as a binary tree.
+// one rebuild to the next as the program keeps them, each woken for a rebuild that wants it.
 int Threads = 1;
 
 struct RowsThread {
     std::mutex lock;
     std::condition_variable changed;
     GlobeWork* work = nullptr;  // set: rows to take; back to null when done
-    int count = 0;
 };
 // Never destroyed: its threads wait on it until the process ends.
 std::vector<RowsThread*>& Pool = *new std::vector<RowsThread*>;
 
-// Its rows are set before any thread is woken, so that the caller can wait for each.
-void Wake(int i)
+void RowsThreadLoop(RowsThread& t)
 {
-    RowsThread& t = *Pool[static_cast<std::size_t>(i)];
-    {
-        const std::lock_guard<std::mutex> hold(t.lock);
-    }
-    t.changed.notify_all();
-}
-
-void RowsThreadLoop(int index)
-{
-    RowsThread& t = *Pool[static_cast<std::size_t>(index)];
     for (;;) {
         GlobeWork* work = nullptr;
-        int count = 0;
         {
             std::unique_lock<std::mutex> hold(t.lock);
             t.changed.wait(hold, [&t] { return t.work != nullptr; });
             work = t.work;
-            count = t.count;
         }
-        for (const int below : {2 * index + 1, 2 * index + 2})
-            if (below < count)
-                Wake(below);
         GlobeRows(*work);
         {
             const std::lock_guard<std::mutex> hold(t.lock);
@@ -87,16 +69,16 @@ void RunRows(GlobeWork& work)
 {
     while (static_cast<int>(Pool.size()) < Threads - 1) {
         Pool.push_back(new RowsThread);
-        std::thread(RowsThreadLoop, static_cast<int>(Pool.size()) - 1).detach();
+        std::thread(RowsThreadLoop, std::ref(*Pool.back())).detach();
     }
     for (int i = 0; i < Threads - 1; ++i) {
         RowsThread& t = *Pool[static_cast<std::size_t>(i)];
-        const std::lock_guard<std::mutex> hold(t.lock);
-        t.work = &work;
-        t.count = Threads - 1;
+        {
+            const std::lock_guard<std::mutex> hold(t.lock);
+            t.work = &work;
+        }
+        t.changed.notify_all();
     }
-    if (Threads > 1)
-        Wake(0);
     GlobeRows(work);
     for (int i = 0; i < Threads - 1; ++i) {
         RowsThread& t = *Pool[static_cast<std::size_t>(i)];
