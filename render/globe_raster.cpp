@@ -287,6 +287,7 @@ struct GridCells {
     // In those rows: the grid rows along the row; and its cells, and the row above's, each
     // span as long as it can be, so that two rows' cells are the same when their spans are.
     std::vector<Span> row_spans, spans, spans_above;
+    std::int64_t spans_row = -1;  // the row whose cells spans holds
 };
 
 struct RowScratch {
@@ -592,8 +593,9 @@ void BuildStrips(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, std
     for (std::size_t a = first; a < end;) {
         const std::int32_t j = cells[a] % e.columns;
         std::size_t b = a;
-        while (b + 1 < end && cells[b + 1] % e.columns == j)
-            ++b;
+        // The column changes only where the cell does.
+        for (std::int32_t c = cells[a]; b + 1 < end && (cells[b + 1] == c || cells[b + 1] % e.columns == j);)
+            c = cells[++b];
         if (holds(a, b, j)) {
             Emit(grid.strips, a, b, j);
         } else if (b >= a + 2 && holds(a + 1, b - 1, j)) {
@@ -743,6 +745,20 @@ void StripSpans(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t 
     }
 }
 
+// Whether a cell of grid e is at most RUN_PIXELS wide somewhere along the row: zoomed in
+// too, the cells narrow towards a pole, where runs are short and a pixel's guess from its
+// angles is the faster.
+bool RowNarrow(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t first, std::size_t end)
+{
+    // The greatest |z| (the sine of the latitude) along the row: at an end or where X = 0.
+    const auto z_at = [&](double X) { return s.sp * std::sqrt(std::max(0.0, 1.0 - Y * Y - X * X)) + Y * s.cp; };
+    double most = std::max(std::fabs(z_at(s.xs[first])), std::fabs(z_at(s.xs[end - 1])));
+    if (s.xs[first] < 0.0 && s.xs[end - 1] > 0.0)
+        most = std::max(most, std::fabs(z_at(0.0)));
+    const double least_cos = std::sqrt(std::max(0.0, (1.0 - most) * (1.0 + most)));
+    return !(s.f.r * least_cos * DegToRad(360.0 / e.columns) > RUN_PIXELS);
+}
+
 // The cell (row x columns + column) of grid e of every pixel first ... end - 1 of the row at
 // Y, into cells.
 // Returns whether the row's cells are the row above's, every one. The row is of a band of rows
@@ -750,9 +766,11 @@ void StripSpans(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t 
 bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, std::int64_t band_last, double Y,
               std::size_t first, std::size_t end, RowScratch& sc, GridCells& grid)
 {
-    if (grid.above_row == row - 1 && row > grid.strip_row && row <= grid.strip_last) {
+    const bool narrow = RowNarrow(s, e, Y, first, end);
+    if (!narrow && grid.above_row == row - 1 && row > grid.strip_row && row <= grid.strip_last) {
         grid.spans_above.swap(grid.spans);
         StripSpans(s, e, Y, first, end, grid);
+        grid.spans_row = row;
         bool same = first == grid.above_first && end == grid.above_end;
         if (same && row - 1 > grid.strip_row) {
             same = grid.spans == grid.spans_above;
@@ -779,7 +797,9 @@ bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, std::i
     const double r = s.f.r;
     // Where a cell spans several pixels, a pixel far enough from its cell's edges vouches for
     // its neighbours; there the points are worked out only for the pixels looked at.
-    if (!(r * DegToRad(360.0 / e.columns) > RUN_PIXELS)) {
+    if (narrow) {
+        // The band's later rows are worked out from their own cells, not from its strips.
+        grid.strip_last = -1;
         // In pieces whose scratch stays in the first level of cache between the passes.
         constexpr std::size_t PIECE = 512;
         const std::size_t centre = Y == 0.0 && xs[s.middle] == 0.0 ? s.middle : end;
@@ -990,6 +1010,11 @@ void WriteRow(const GlobeSetup& s, std::int64_t row, std::int64_t band_last, Row
     if (same && !s.light) {
         // The row above is this thread's, and without light its pixels are those of its cells.
         std::copy(out - f.width + first, out - f.width + end, out + first);
+    } else if (sc.relief.spans_row == row) {
+        for (const Span& sp : sc.relief.spans) {
+            const std::uint8_t* const t = texel_at(sp.v);
+            std::fill(out + sp.a, out + sp.b + 1, (std::uint32_t{t[0]} << 16) | (std::uint32_t{t[1]} << 8) | t[2]);
+        }
     } else if (s.f.r * DegToRad(360.0 / RELIEF_COLUMNS) > RUN_PIXELS) {
         for (std::size_t i = first; i < end;) {
             const std::int32_t c = cells[i];
