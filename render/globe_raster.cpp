@@ -967,7 +967,7 @@ void WriteRow(const GlobeSetup& s, std::int64_t row, std::int64_t band_last, Row
 {
     const GlobeFrame& f = s.f;
     std::uint32_t* const out = MapPixels.data() + row * f.width;
-    const double Y = (f.cy - static_cast<double>(f.top + row)) / f.r;
+    const double Y = RowY(s, row);
     const std::vector<double>& xs = s.xs;
     const auto on_globe = [&](std::size_t i) { return std::sqrt(xs[i] * xs[i] + Y * Y) <= 1.0; };
     // The inverse's own test, which holds on one run of columns around the middle.
