@@ -286,7 +286,9 @@ struct GridCells {
     std::size_t strip_first = 0, strip_end = 0;
     // In those rows: the grid rows along the row; and its cells, and the row above's, each
     // span as long as it can be, so that two rows' cells are the same when their spans are.
-    std::vector<Span> row_spans, spans, spans_above;
+    std::vector<Span> row_spans, row_spans_above, spans, spans_above;
+    // Whether every strip holds, so that the strips give the column of every pixel they span.
+    bool strips_whole = false;
     std::int64_t spans_row = -1;  // the row whose cells spans holds
 };
 
@@ -590,6 +592,7 @@ void BuildStrips(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, std
                st.w[1][1] >= RUN_LEAST_W && MeridianHolds(s, e, static_cast<std::size_t>(j), 1.0, st) &&
                MeridianHolds(s, e, static_cast<std::size_t>(j) + 1, -1.0, st);
     };
+    grid.strips_whole = true;
     for (std::size_t a = first; a < end;) {
         const std::int32_t j = cells[a] % e.columns;
         std::size_t b = a;
@@ -600,10 +603,12 @@ void BuildStrips(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, std
             Emit(grid.strips, a, b, j);
         } else if (b >= a + 2 && holds(a + 1, b - 1, j)) {
             // Mostly a meridian crosses an end pixel of the run in a later row.
+            grid.strips_whole = false;
             Emit(grid.strips, a, a, -1);
             Emit(grid.strips, a + 1, b - 1, j);
             Emit(grid.strips, b, b, -1);
         } else {
+            grid.strips_whole = false;
             Emit(grid.strips, a, b, -1);
         }
         a = b + 1;
@@ -686,11 +691,10 @@ void SideRows(RowSpan& rs, std::size_t lo, std::size_t hi)
     Emit(*rs.out, hi, hi, k_hi);
 }
 
-// The cells of a row after a band's first, as spans, into grid.spans: the strips give most
-// pixels' column; the grid rows are found along each side of X = 0 (where z is monotone) by
-// halving; the pixels that neither vouches for are tested on their own, guessed from the row
-// above, whose cells are grid.now.
-void StripSpans(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t first, std::size_t end, GridCells& grid)
+// The grid rows of a row after a band's first, as spans, into grid.row_spans: found along
+// each side of X = 0 (where z is monotone) by halving, guessed from the row above, whose cells
+// are grid.now.
+void StripRows(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t first, std::size_t end, GridCells& grid)
 {
     std::vector<Span>& rows = grid.row_spans;
     rows.clear();
@@ -706,6 +710,16 @@ void StripSpans(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t 
         rs.guess = above_at(zero) / e.columns;
         SideRows(rs, zero, end - 1);
     }
+}
+
+// The cells of that row, as spans, into grid.spans: the strips give most pixels' column and
+// grid.row_spans their grid row; the pixels that neither vouches for are tested on their own,
+// guessed from the row above.
+void StripSpans(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t first, std::size_t end, GridCells& grid)
+{
+    const std::vector<Span>& rows = grid.row_spans;
+    const std::int32_t* const above = grid.now.data();
+    const auto above_at = [&](std::size_t i) { return above[std::clamp(i, grid.above_first, grid.above_end - 1)]; };
     std::vector<Span>& out = grid.spans;
     out.clear();
     const std::size_t centre = Y == 0.0 && s.xs[s.middle] == 0.0 ? s.middle : end;
@@ -768,6 +782,17 @@ bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, std::i
 {
     const bool narrow = RowNarrow(s, e, Y, first, end);
     if (!narrow && grid.above_row == row - 1 && row > grid.strip_row && row <= grid.strip_last) {
+        grid.row_spans_above.swap(grid.row_spans);
+        StripRows(s, e, Y, first, end, grid);
+        // Where the strips give every pixel's column and the grid rows are the row above's,
+        // so are the cells: the row above's cells and spans stand for this row's.
+        if (row - 1 > grid.strip_row && grid.strips_whole && first == grid.above_first && end == grid.above_end &&
+            first >= grid.strip_first && end <= grid.strip_end && Y != 0.0 && grid.row_spans == grid.row_spans_above &&
+            std::none_of(grid.row_spans.begin(), grid.row_spans.end(), [](const Span& sp) { return sp.v < 0; })) {
+            grid.spans_row = row;
+            grid.above_row = row;
+            return true;
+        }
         grid.spans_above.swap(grid.spans);
         StripSpans(s, e, Y, first, end, grid);
         grid.spans_row = row;
@@ -1058,9 +1083,25 @@ void WriteRow(const GlobeSetup& s, std::int64_t row, std::int64_t band_last, Row
 
 }  // namespace
 
+// Bands of rows, so that most rows follow the row above on the same thread.
+constexpr std::int64_t BAND = 8;
+
+// The bands are dealt out in ranges, each taken from its front by one thread at a time, so
+// that a thread's bands follow one another and a band's first row follows the row above it:
+// zoomed in, bands whose row above another thread rastered took a quarter longer. A thread
+// that has no range left takes the back half of the one with the most bands left.
+constexpr int RANGES = 8;
+
+struct alignas(64) BandRange {
+    // Bands front ... end - 1 left: front << 32 | end.
+    std::atomic<std::uint64_t> left{0};
+    std::atomic<bool> taken{false};
+};
+
 struct GlobeWork {
     const GlobeSetup* setup;
-    std::atomic<std::int64_t> next{0};
+    std::atomic<int> arrivals{0};
+    BandRange ranges[RANGES];
     // For every row, the pixels whose cell's light is not known yet (pixel index << 32 | cell).
     std::vector<std::vector<std::uint64_t>>* pending;
 };
@@ -1079,18 +1120,104 @@ int GlobeWorkers(std::size_t pixels, int processors)
     return static_cast<int>(std::min<std::size_t>({wanted, 8, static_cast<std::size_t>(std::max(processors, 1))}));
 }
 
+namespace {
+
+std::uint64_t BandsLeft(std::uint64_t front, std::uint64_t end)
+{
+    return front << 32 | end;
+}
+
+// Deals the bands of a rebuild out into its ranges, before any thread takes one.
+void DealBands(GlobeWork& work)
+{
+    const auto bands = static_cast<std::uint64_t>((work.setup->f.height + BAND - 1) / BAND);
+    for (int i = 0; i < RANGES; ++i)
+        work.ranges[i].left.store(BandsLeft(bands * static_cast<std::uint64_t>(i) / RANGES,
+                                            bands * static_cast<std::uint64_t>(i + 1) / RANGES),
+                                  std::memory_order_relaxed);
+}
+
+// The front band of range r, or -1 when it has none left.
+std::int64_t TakeFront(BandRange& r)
+{
+    std::uint64_t left = r.left.load(std::memory_order_relaxed);
+    for (;;) {
+        const std::uint64_t front = left >> 32;
+        const std::uint64_t end = left & 0xFFFFFFFFu;
+        if (front >= end)
+            return -1;
+        if (r.left.compare_exchange_weak(left, BandsLeft(front + 1, end), std::memory_order_relaxed))
+            return static_cast<std::int64_t>(front);
+    }
+}
+
+// Moves the back half of the range with the most bands left into range `into` (one this
+// thread has taken and emptied) and returns `into`; where that range has one band left, or
+// when this thread has no range (`into` < 0), takes that range's last band alone and returns
+// it, with *band_alone set. -1 when no band is left anywhere.
+int TakeFromOthers(GlobeWork& work, int into, bool* band_alone)
+{
+    for (;;) {
+        int most = -1;
+        std::uint64_t most_left = 0, most_count = 0;
+        for (int i = 0; i < RANGES; ++i) {
+            const std::uint64_t left = work.ranges[i].left.load(std::memory_order_relaxed);
+            const std::uint64_t front = left >> 32;
+            const std::uint64_t end = left & 0xFFFFFFFFu;
+            if (end > front && end - front > most_count) {
+                most = i;
+                most_left = left;
+                most_count = end - front;
+            }
+        }
+        if (most < 0)
+            return -1;
+        const std::uint64_t front = most_left >> 32;
+        const std::uint64_t end = most_left & 0xFFFFFFFFu;
+        *band_alone = into < 0 || most_count == 1;
+        const std::uint64_t split = *band_alone ? end - 1 : end - most_count / 2;
+        if (!work.ranges[most].left.compare_exchange_weak(most_left, BandsLeft(front, split),
+                                                          std::memory_order_relaxed))
+            continue;
+        if (*band_alone)
+            return static_cast<int>(split);
+        work.ranges[into].left.store(BandsLeft(split, end), std::memory_order_relaxed);
+        return into;
+    }
+}
+
+}  // namespace
+
 void GlobeRows(GlobeWork& work)
 {
     const GlobeSetup& s = *work.setup;
     RowScratch scratch(static_cast<std::size_t>(s.f.width));
-    // Bands of rows, so that most rows follow the row above on the same thread.
-    constexpr std::int64_t BAND = 8;
+    const int arrival = work.arrivals.fetch_add(1, std::memory_order_relaxed);
+    int own = -1;
     for (;;) {
-        const std::int64_t band = work.next.fetch_add(BAND, std::memory_order_relaxed);
-        if (band >= s.f.height)
-            return;
-        const std::int64_t band_last = std::min(band + BAND, s.f.height) - 1;
-        for (std::int64_t row = band; row <= band_last; ++row)
+        std::int64_t band = own >= 0 ? TakeFront(work.ranges[own]) : -1;
+        // A range no thread has taken yet, from the one this thread's arrival points at.
+        for (int n = 0; band < 0 && n < RANGES; ++n) {
+            const int r = (arrival + n) % RANGES;
+            bool taken = false;
+            if (!work.ranges[r].taken.load(std::memory_order_relaxed) &&
+                work.ranges[r].taken.compare_exchange_strong(taken, true, std::memory_order_relaxed)) {
+                own = r;
+                band = TakeFront(work.ranges[r]);
+            }
+        }
+        if (band < 0) {
+            bool alone = false;
+            const int got = TakeFromOthers(work, own, &alone);
+            if (got < 0)
+                return;
+            if (!alone)
+                continue;
+            band = got;
+        }
+        const std::int64_t first = band * BAND;
+        const std::int64_t band_last = std::min(first + BAND, s.f.height) - 1;
+        for (std::int64_t row = first; row <= band_last; ++row)
             WriteRow(s, row, band_last, scratch, (*work.pending)[static_cast<std::size_t>(row)]);
     }
 }
@@ -1155,6 +1282,7 @@ void RebuildGlobePixels()
     GlobeWork work;
     work.setup = &s;
     work.pending = &pending;
+    DealBands(work);
     if (GlobeRasterHooks.run != nullptr && GlobeWorkers(GlobeWorkPixels(work), 64) > 1)
         GlobeRasterHooks.run(work);
     // Whatever rows the platform's threads left, this thread does.

@@ -35,6 +35,8 @@ protected:
 // The rebuild's pixels against the per-pixel inverse's: the count of those that differ.
 std::size_t WrongPixels()
 {
+    // No pixel is this: a row that no thread wrote shows.
+    MapPixels.assign(MapPixels.size(), 0xFF000000u);
     MapDirty = true;
     RebuildMapPixels();
     std::vector<std::uint32_t> direct;
@@ -88,6 +90,9 @@ TEST_F(GlobeRasterTest, EveryPixelIsThePerPixelInverses)
         {{20, 114, 780, 406}, 0, 0, 64},
         {{20, 114, 780, 406}, -120, 30, 32},
         {{0, 0, 1000, 700}, 37.25, -12.5, 8},
+        // Off the axes, where the columns of a band's later rows all hold from its first row's
+        // and the rows' grid rows mostly repeat from one row to the next.
+        {{20, 114, 780, 406}, 37.25, -12.5, 64},
         // A pole inside the panel where a texel spans pixels: every meridian meets there.
         {{20, 114, 780, 406}, 0, 89.99, 64},
         {{20, 114, 780, 406}, 45, -89.95, 64},
@@ -151,6 +156,15 @@ TEST_F(GlobeRasterTest, LightAndThreadsKeepEveryPixel)
             threads_used = GlobeWorkers(GlobeWorkPixels(work), 8);
             std::vector<std::thread> workers;
             for (int i = 1; i < threads_used; ++i)
+                workers.emplace_back([&work] { GlobeRows(work); });
+            GlobeRows(work);
+            for (std::thread& t : workers)
+                t.join();
+        }},
+        // More threads than the program starts: some find every range of rows taken.
+        {[](GlobeWork& work) {
+            std::vector<std::thread> workers;
+            for (int i = 1; i < 12; ++i)
                 workers.emplace_back([&work] { GlobeRows(work); });
             GlobeRows(work);
             for (std::thread& t : workers)
