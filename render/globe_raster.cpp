@@ -287,9 +287,13 @@ struct GridCells {
     // In those rows: the grid rows along the row; and its cells, and the row above's, each
     // span as long as it can be, so that two rows' cells are the same when their spans are.
     std::vector<Span> row_spans, row_spans_above, spans, spans_above;
-    // Whether every strip holds, so that the strips give the column of every pixel they span.
-    bool strips_whole = false;
     std::int64_t spans_row = -1;  // the row whose cells spans holds
+    std::int64_t rows_row = -1;   // the row whose grid rows row_spans holds
+    // A row whose pixels are the row above's but these.
+    std::vector<Span> patches;
+    // The cells of the pixels in a failed strip, one pixel a span.
+    std::vector<Span> loose;
+    std::int64_t patch_row = -1;
 };
 
 struct RowScratch {
@@ -592,7 +596,6 @@ void BuildStrips(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, std
                st.w[1][1] >= RUN_LEAST_W && MeridianHolds(s, e, static_cast<std::size_t>(j), 1.0, st) &&
                MeridianHolds(s, e, static_cast<std::size_t>(j) + 1, -1.0, st);
     };
-    grid.strips_whole = true;
     for (std::size_t a = first; a < end;) {
         const std::int32_t j = cells[a] % e.columns;
         std::size_t b = a;
@@ -603,12 +606,10 @@ void BuildStrips(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, std
             Emit(grid.strips, a, b, j);
         } else if (b >= a + 2 && holds(a + 1, b - 1, j)) {
             // Mostly a meridian crosses an end pixel of the run in a later row.
-            grid.strips_whole = false;
             Emit(grid.strips, a, a, -1);
             Emit(grid.strips, a + 1, b - 1, j);
             Emit(grid.strips, b, b, -1);
         } else {
-            grid.strips_whole = false;
             Emit(grid.strips, a, b, -1);
         }
         a = b + 1;
@@ -759,6 +760,68 @@ void StripSpans(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t 
     }
 }
 
+// The row's cells into grid.now, where they hold the row above's, and the pixels changed into
+// grid.patches: the two rows' grid rows (grid.row_spans and grid.row_spans_above, both over the
+// same pixels) differ only where a parallel lies between them, and the strips give every
+// pixel's column.
+void PatchCells(const EdgeTables& e, GridCells& grid)
+{
+    const std::vector<Span>& now = grid.row_spans;
+    const std::vector<Span>& above = grid.row_spans_above;
+    grid.patches.clear();
+    std::int32_t* const cells = grid.now.data();
+    std::size_t n = 0, a = 0, si = 0;
+    for (std::size_t p = now.front().a; n < now.size();) {
+        const std::size_t b = std::min(now[n].b, above[a].b);
+        for (std::size_t q = p; q <= b && now[n].v != above[a].v;) {
+            while (grid.strips[si].b < q)
+                ++si;
+            const Span& st = grid.strips[si];
+            const std::size_t last = std::min(b, st.b);
+            if (st.v >= 0) {
+                const std::int32_t cell = now[n].v * e.columns + st.v;
+                std::fill(cells + q, cells + last + 1, cell);
+                grid.patches.push_back({q, last, cell});
+            }
+            q = last + 1;
+        }
+        p = b + 1;
+        if (above[a].b < p)
+            ++a;
+        if (now[n].b < p)
+            ++n;
+    }
+    for (const Span& l : grid.loose)
+        if (cells[l.a] != l.v) {
+            cells[l.a] = l.v;
+            grid.patches.push_back(l);
+        }
+}
+
+// The cells of the pixels of the failed strips in such a row, each tested on its own as
+// StripSpans tests it, into grid.loose. Returns whether each is the row above's.
+bool LooseCells(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t first, std::size_t end, GridCells& grid)
+{
+    grid.loose.clear();
+    bool same = true;
+    std::size_t ri = 0;
+    for (const Span& st : grid.strips) {
+        if (st.v >= 0 || st.b < first || st.a >= end)
+            continue;
+        for (std::size_t p = std::max(st.a, first); p <= std::min(st.b, end - 1); ++p) {
+            while (grid.row_spans[ri].b < p)
+                ++ri;
+            const std::int32_t above = grid.now[p];
+            const SpherePoint pt = PointOf(s, s.xs[p], Y);
+            const std::int32_t cell =
+                SearchCell(s, e, s.xs[p], Y, pt.bx, pt.by, pt.z, above % e.columns, grid.row_spans[ri].v, false);
+            grid.loose.push_back({p, p, cell});
+            same = same && cell == above;
+        }
+    }
+    return same;
+}
+
 // Whether a cell of grid e is at most RUN_PIXELS wide somewhere along the row: zoomed in
 // too, the cells narrow towards a pole, where runs are short and a pixel's guess from its
 // angles is the faster.
@@ -782,22 +845,36 @@ bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, std::i
 {
     const bool narrow = RowNarrow(s, e, Y, first, end);
     if (!narrow && grid.above_row == row - 1 && row > grid.strip_row && row <= grid.strip_last) {
+        const bool rows_above = grid.rows_row == row - 1;
         grid.row_spans_above.swap(grid.row_spans);
         StripRows(s, e, Y, first, end, grid);
-        // Where the strips give every pixel's column and the grid rows are the row above's,
-        // so are the cells: the row above's cells and spans stand for this row's.
-        if (row - 1 > grid.strip_row && grid.strips_whole && first == grid.above_first && end == grid.above_end &&
-            first >= grid.strip_first && end <= grid.strip_end && Y != 0.0 && grid.row_spans == grid.row_spans_above &&
+        grid.rows_row = row;
+        // The strips give the column of their pixels, so that there the cells are the row
+        // above's but where the grid rows differ from its own; the pixels of failed strips are
+        // tested on their own.
+        if (rows_above && first == grid.above_first && end == grid.above_end && first >= grid.strip_first &&
+            end <= grid.strip_end && Y != 0.0 &&
             std::none_of(grid.row_spans.begin(), grid.row_spans.end(), [](const Span& sp) { return sp.v < 0; })) {
-            grid.spans_row = row;
             grid.above_row = row;
-            return true;
+            if (LooseCells(s, e, Y, first, end, grid) && grid.row_spans == grid.row_spans_above) {
+                grid.spans_row = grid.spans_row == row - 1 ? row : -1;
+                return true;
+            }
+            // Without light the row above's pixels are those of its cells: only the pixels
+            // whose cell changed are written again.
+            if (!s.light) {
+                PatchCells(e, grid);
+                grid.patch_row = row;
+                grid.spans_row = -1;
+                return false;
+            }
         }
+        const bool spans_above = grid.spans_row == row - 1;
         grid.spans_above.swap(grid.spans);
         StripSpans(s, e, Y, first, end, grid);
         grid.spans_row = row;
         bool same = first == grid.above_first && end == grid.above_end;
-        if (same && row - 1 > grid.strip_row) {
+        if (same && spans_above) {
             same = grid.spans == grid.spans_above;
         } else if (same) {
             const std::int32_t* const above = grid.now.data();
@@ -982,8 +1059,13 @@ bool RowCells(const GlobeSetup& s, const EdgeTables& e, std::int64_t row, std::i
     grid.above_row = row;
     grid.above_first = first;
     grid.above_end = end;
-    if (band_last > row)
+    if (band_last > row) {
         BuildStrips(s, e, row, band_last, first, end, cells, grid);
+        // The strips' column is this row's too: its grid rows let the next row be told apart
+        // from it by theirs.
+        StripRows(s, e, Y, first, end, grid);
+        grid.rows_row = row;
+    }
     return same;
 }
 
@@ -1035,6 +1117,12 @@ void WriteRow(const GlobeSetup& s, std::int64_t row, std::int64_t band_last, Row
     if (same && !s.light) {
         // The row above is this thread's, and without light its pixels are those of its cells.
         std::copy(out - f.width + first, out - f.width + end, out + first);
+    } else if (sc.relief.patch_row == row) {
+        std::copy(out - f.width + first, out - f.width + end, out + first);
+        for (const Span& sp : sc.relief.patches) {
+            const std::uint8_t* const t = texel_at(sp.v);
+            std::fill(out + sp.a, out + sp.b + 1, (std::uint32_t{t[0]} << 16) | (std::uint32_t{t[1]} << 8) | t[2]);
+        }
     } else if (sc.relief.spans_row == row) {
         for (const Span& sp : sc.relief.spans) {
             const std::uint8_t* const t = texel_at(sp.v);
