@@ -761,9 +761,9 @@ void StripSpans(const GlobeSetup& s, const EdgeTables& e, double Y, std::size_t 
 }
 
 // The row's cells into grid.now, where they hold the row above's, and the pixels changed into
-// grid.patches: the two rows' grid rows (grid.row_spans and grid.row_spans_above, both over the
-// same pixels) differ only where a parallel lies between them, and the strips give every
-// pixel's column.
+// grid.patches: in the strips that hold, the two rows' cells differ only where their grid rows
+// (grid.row_spans and grid.row_spans_above, both over the same pixels) do, as a parallel lies
+// between them; the failed strips' pixels are those of grid.loose.
 void PatchCells(const EdgeTables& e, GridCells& grid)
 {
     const std::vector<Span>& now = grid.row_spans;
