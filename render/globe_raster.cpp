@@ -1114,20 +1114,20 @@ void WriteRow(const GlobeSetup& s, std::int64_t row, std::int64_t band_last, Row
     // The reads apart from the arithmetic, so that many of them are under way at once: at low
     // zoom nearly every pixel's texel is a cache miss of its own. Where texels span many
     // pixels, whole runs of one texel at a time.
-    if (same && !s.light) {
+    const auto fill_spans = [&](const std::vector<Span>& spans) {
+        for (const Span& sp : spans) {
+            const std::uint8_t* const t = texel_at(sp.v);
+            std::fill(out + sp.a, out + sp.b + 1, (std::uint32_t{t[0]} << 16) | (std::uint32_t{t[1]} << 8) | t[2]);
+        }
+    };
+    const bool patched = sc.relief.patch_row == row;
+    if ((same && !s.light) || patched) {
         // The row above is this thread's, and without light its pixels are those of its cells.
         std::copy(out - f.width + first, out - f.width + end, out + first);
-    } else if (sc.relief.patch_row == row) {
-        std::copy(out - f.width + first, out - f.width + end, out + first);
-        for (const Span& sp : sc.relief.patches) {
-            const std::uint8_t* const t = texel_at(sp.v);
-            std::fill(out + sp.a, out + sp.b + 1, (std::uint32_t{t[0]} << 16) | (std::uint32_t{t[1]} << 8) | t[2]);
-        }
+        if (patched)
+            fill_spans(sc.relief.patches);
     } else if (sc.relief.spans_row == row) {
-        for (const Span& sp : sc.relief.spans) {
-            const std::uint8_t* const t = texel_at(sp.v);
-            std::fill(out + sp.a, out + sp.b + 1, (std::uint32_t{t[0]} << 16) | (std::uint32_t{t[1]} << 8) | t[2]);
-        }
+        fill_spans(sc.relief.spans);
     } else if (s.f.r * DegToRad(360.0 / RELIEF_COLUMNS) > RUN_PIXELS) {
         for (std::size_t i = first; i < end;) {
             const std::int32_t c = cells[i];
